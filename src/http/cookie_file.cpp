@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "http/cookie_rules.h"
 #include "http/cookie_store.h"
 
 namespace tamberlo {
@@ -50,7 +51,7 @@ std::optional<Cookie> parse_line(std::string_view line) {
   cookie.path = std::string(fields[2]);
   cookie.secure = fields[3] == "TRUE";
   if (seconds != 0) {
-    cookie.expires = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+    cookie.expires = clock_time_from_seconds(seconds);
   }
   cookie.name = std::string(fields[5]);
   cookie.value = std::string(fields[6]);

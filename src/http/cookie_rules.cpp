@@ -46,11 +46,23 @@ std::string default_path(std::string_view path) {
   return std::string(path.substr(0, last));
 }
 
+}  // namespace
+
+std::chrono::system_clock::time_point clock_time_from_seconds(long long seconds_since_epoch) {
+  constexpr long long kLimit =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::duration::max())
+          .count();
+  return std::chrono::system_clock::time_point(
+      std::chrono::seconds(std::clamp(seconds_since_epoch, -kLimit, kLimit)));
+}
+
+namespace {
+
 std::optional<std::chrono::system_clock::time_point> parse_expires(std::string_view text) {
   const std::string copy(text);
   const time_t seconds = curl_getdate(copy.c_str(), nullptr);
   if (seconds == -1) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(seconds);
+  return clock_time_from_seconds(seconds);
 }
 
 std::optional<long long> parse_max_age(std::string_view text) {
@@ -151,8 +163,11 @@ std::optional<Cookie> parse_set_cookie(const CookieOrigin& origin, std::string_v
   }
 
   if (max_age) {
+    const long long room = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::time_point::max() - now)
+                               .count();
     cookie.expires = *max_age <= 0 ? std::chrono::system_clock::time_point{}
-                                   : now + std::chrono::seconds(*max_age);
+                                   : now + std::chrono::seconds(std::min(*max_age, room));
   } else {
     cookie.expires = expires;
   }
