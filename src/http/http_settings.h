@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tamberlo {
 
@@ -10,9 +13,32 @@ namespace tamberlo {
 void set_default_proxy(std::string proxy_url);
 std::string default_proxy();
 
-// Answers longer than this fail the request instead of filling memory.
+// Answers longer than their limit fail the request instead of filling memory. Photos and covers
+// may be large; pages, album lists and album data never are, so they get a lower limit.
 inline constexpr std::size_t kDefaultBodyLimit = std::size_t{256} * 1024 * 1024;
+inline constexpr std::size_t kDefaultPageBodyLimit = std::size_t{32} * 1024 * 1024;
 void set_body_limit(std::size_t bytes);
 std::size_t body_limit();
+void set_page_body_limit(std::size_t bytes);
+std::size_t page_body_limit();
+
+// How long a transfer may take. A server that trickles a body a byte at a time would otherwise
+// hold a download for ever: a transfer fails when fewer than low_speed_bytes move in any
+// low_speed_window, or when it has been moving for longer than overall. Time spent paused by
+// the user counts for neither.
+struct TransferLimits {
+  std::size_t low_speed_bytes = 30 * 1024;
+  std::chrono::milliseconds low_speed_window{30000};
+  std::chrono::milliseconds overall{std::chrono::minutes(15)};
+};
+void set_transfer_limits(const TransferLimits& limits);
+TransferLimits transfer_limits();
+
+// The domains whose hosts may receive the user's login cookies when a request asks for that
+// scope: a host matches a domain when it is the domain or ends with "." + domain.
+void set_cookie_domains(std::vector<std::string> domains);
+void add_cookie_domain(std::string domain);
+std::vector<std::string> cookie_domains();
+bool host_in_cookie_domains(std::string_view host);
 
 }  // namespace tamberlo

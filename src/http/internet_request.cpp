@@ -59,9 +59,15 @@ Bytes internet_request(RequestDescription& request) {
   const Text host = url_host(request.url, false);
   const int port = url_port(request.url);
   // No connection can be opened to such an address: nothing is sent and nothing written back.
-  if (!plausible_host(host) || port < 1 || port > 65535) return {};
+  if (!plausible_host(host) || port < 1 || port > 65535) {
+    request.failure = {TransferError::bad_address, {}};
+    return {};
+  }
   const HandleLease lease(nullptr);
-  if (lease.get() == nullptr) return {};
+  if (lease.get() == nullptr) {
+    request.failure = {TransferError::other, "no transfer handle"};
+    return {};
+  }
 
   TransferOptions options;
   options.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
@@ -74,6 +80,8 @@ Bytes internet_request(RequestDescription& request) {
   options.follow_redirects = !request.no_redirect;
   options.browser_cookies = !request.cookies.has_value();
   options.gate = request.gate;
+  options.cookie_scope = request.cookie_scope;
+  options.body_limit = request.body_limit;
 
   request.headers = complete_headers(request.headers, request.url, HeaderForm::internet,
                                      request.cookies.value_or(Text{}));
@@ -87,6 +95,8 @@ Bytes internet_request(RequestDescription& request) {
   TransferResult result = perform_transfer(lease.get(), std::move(options));
   AnswerCookies answer = collect_answer_cookies(result.raw_headers);
   request.response_headers = std::move(answer.normalised_headers);
+  request.status = result.status;
+  request.failure = std::move(result.failure);
   request.answer_cookies = std::move(answer.cookies);
   if (request.cookies) merge_cookies(*request.cookies, request.answer_cookies);
   return std::move(result.body);

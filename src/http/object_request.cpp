@@ -56,7 +56,10 @@ Text header_lines_of(const std::string& raw_headers) {
 Bytes object_request(RequestDescription& request) {
   const Text verb = verb_for(request.method);
   const HandleLease lease(request.request_object);
-  if (lease.get() == nullptr) return {};
+  if (lease.get() == nullptr) {
+    request.failure = {TransferError::other, "no transfer handle"};
+    return {};
+  }
 
   TransferOptions options;
   options.url = wire_url(request.url);
@@ -75,6 +78,8 @@ Bytes object_request(RequestDescription& request) {
   }
   options.follow_redirects = !request.no_redirect;
   options.gate = request.gate;
+  options.cookie_scope = request.cookie_scope;
+  options.body_limit = request.body_limit;
 
   request.headers = complete_headers(request.headers, request.url, HeaderForm::object, Text{});
   Text cookies = request.cookies.value_or(Text{});
@@ -97,6 +102,7 @@ Bytes object_request(RequestDescription& request) {
   AnswerCookies answer = collect_answer_cookies(header_lines_of(result.raw_headers));
   request.response_headers = std::move(answer.normalised_headers);
   request.status = result.status;
+  request.failure = std::move(result.failure);
   request.answer_cookies = std::move(answer.cookies);
   merge_cookies(cookies, request.answer_cookies);
   if (request.cookies) *request.cookies = std::move(cookies);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "http/transfer_outcome.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -28,7 +29,7 @@ struct RequestDescription {
   // out: the final answer's header lines, each ended by "\r\n" (internet_request puts the
   // status line first, object_request gives the header lines alone)
   Text response_headers;
-  int status = 0;            // out (object_request): status code, 0 when nothing answered
+  int status = 0;            // out: status code, 0 when nothing answered
   bool no_redirect = false;  // true: redirections are not followed
   Bytes body_bytes;          // request body as bytes; wins over body_text
   Text proxy;                // "host:port" or "http://host:port"; empty: default_proxy()
@@ -39,6 +40,10 @@ struct RequestDescription {
   std::shared_ptr<RequestObject> request_object;  // object_request: null = a fresh transfer
   // Lets a download pause a transfer in flight (it stops moving) or cancel it (it fails).
   TransferGate* gate = nullptr;
+  // Requests that carry the user's login keep it to the album service's own hosts.
+  CookieScope cookie_scope = CookieScope::any_host;
+  std::size_t body_limit = 0;  // 0: the settings' body_limit()
+  TransferFailure failure;     // out: why no whole answer came, when none came
 };
 
 // "GET" for 0, "POST" for 1, "HEAD" for 2, "GET" for anything else.

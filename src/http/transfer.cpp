@@ -9,6 +9,7 @@
 #include "http/http_settings.h"
 #include "http/request_description.h"
 #include "http/transfer_gate.h"
+#include "text/encoding.h"
 
 namespace tamberlo {
 namespace {
@@ -33,15 +34,42 @@ struct Exchange {
   std::size_t limit = 0;
   TransferGate* gate = nullptr;
   std::optional<std::chrono::milliseconds> idle_timeout;
+  TransferLimits limits;
   Clock::time_point last_activity = Clock::now();
+  // The speed check looks at the bytes moved since window_start; paused time is not counted.
+  Clock::time_point window_start = Clock::now();
+  curl_off_t window_start_bytes = 0;
+  Clock::duration moving_time{};  // time spent transferring, pauses left out
+  Clock::time_point moving_since = Clock::now();
   std::string headers;
   bool headers_done = false;
   Bytes body;
   curl_off_t uploaded = 0;
   bool expect_body = true;
+  bool over_limit = false;
+  TransferError stopped_by = TransferError::none;  // why a callback broke the transfer off
 };
 
-constexpr std::size_t kLargestReserve = std::size_t{32} * 1024 * 1024;
+// A body's buffer is reserved once, for its announced length or, without one, for its limit:
+// growing it by doubling would hold the old and the new buffer at once and pass the limit by
+// half. Pages of a reservation that are never written cost no memory.
+void reserve_body(Exchange& exchange, curl_off_t announced_length) {
+  if (!exchange.expect_body) return;
+  std::size_t wanted = exchange.limit;
+  if (announced_length >= 0 && static_cast<std::size_t>(announced_length) < exchange.limit) {
+    wanted = static_cast<std::size_t>(announced_length);
+  }
+  if (wanted > exchange.body.capacity()) exchange.body.reserve(wanted);
+}
+
+// A small body left in a large reservation is moved to a buffer of its size, so a caller that
+// keeps many answers (covers) keeps no reservation with them.
+void release_slack(Bytes& body) {
+  constexpr std::size_t kTolerableSlack = std::size_t{1} << 20;
+  if (body.capacity() - body.size() > kTolerableSlack && body.size() <= body.capacity() / 2) {
+    body.shrink_to_fit();
+  }
+}
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
@@ -57,12 +85,15 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   if (line.empty()) {
     exchange.headers_done = true;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
-            CURLE_OK &&
-        length > 0 && static_cast<std::size_t>(length) <= exchange.limit && exchange.expect_body) {
-      // A length the server merely claims reserves a bounded amount; growth does the rest.
-      exchange.body.reserve(std::min(static_cast<std::size_t>(length), kLargestReserve));
+    if (curl_easy_getinfo(exchange.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) !=
+        CURLE_OK) {
+      length = -1;
     }
+    if (length > 0 && static_cast<std::size_t>(length) > exchange.limit) {
+      exchange.over_limit = true;
+      return 0;  // announced too large: no need to wait for the bytes
+    }
+    reserve_body(exchange, length);
   } else {
     exchange.headers.append(line);
     exchange.headers.append("\r\n");
@@ -73,13 +104,26 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
-  if (exchange.body.size() + length > exchange.limit) return 0;  // fails the transfer
+  if (exchange.body.size() + length > exchange.limit) {
+    exchange.over_limit = true;
+    return 0;  // fails the transfer
+  }
   exchange.last_activity = Clock::now();
+  if (exchange.body.size() + length > exchange.body.capacity()) {
+    // A body longer than announced: from here on it may take up to its limit.
+    reserve_body(exchange, -1);
+  }
   exchange.body.append(data, length);
   return length;
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+int stop(Exchange& exchange, TransferError why) {
+  exchange.stopped_by = why;
+  return 1;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t,
+                curl_off_t uploaded) {
   auto& exchange = *static_cast<Exchange*>(user);
   if (uploaded != exchange.uploaded) {
     exchange.uploaded = uploaded;
@@ -88,25 +132,72 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploa
   if (exchange.gate != nullptr) {
     if (exchange.gate->paused()) {
       // Blocking here keeps libcurl from reading, so the transfer stands still until resumed.
-      if (!exchange.gate->pass()) return 1;
-      exchange.last_activity = Clock::now();
+      exchange.moving_time += Clock::now() - exchange.moving_since;
+      if (!exchange.gate->pass()) return stop(exchange, TransferError::cancelled);
+      const Clock::time_point resumed = Clock::now();
+      exchange.last_activity = resumed;
+      exchange.moving_since = resumed;
+      exchange.window_start = resumed;
+      exchange.window_start_bytes = downloaded + uploaded;
     }
-    if (exchange.gate->cancelled()) return 1;
+    if (exchange.gate->cancelled()) return stop(exchange, TransferError::cancelled);
   }
-  if (exchange.idle_timeout && Clock::now() - exchange.last_activity > *exchange.idle_timeout) {
-    return 1;
+  const Clock::time_point now = Clock::now();
+  if (exchange.idle_timeout && now - exchange.last_activity > *exchange.idle_timeout) {
+    return stop(exchange, TransferError::timed_out);
+  }
+  if (exchange.moving_time + (now - exchange.moving_since) > exchange.limits.overall) {
+    return stop(exchange, TransferError::timed_out);
+  }
+  if (now - exchange.window_start >= exchange.limits.low_speed_window) {
+    const curl_off_t moved = downloaded + uploaded - exchange.window_start_bytes;
+    if (moved < static_cast<curl_off_t>(exchange.limits.low_speed_bytes)) {
+      return stop(exchange, TransferError::too_slow);
+    }
+    exchange.window_start = now;
+    exchange.window_start_bytes = downloaded + uploaded;
   }
   return 0;
 }
 
-std::string host_of(const std::string& url) {
-  std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  char* host = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return {};
-  std::unique_ptr<char, CurlTextDeleter> owned(host);
-  return to_lower_ascii(host);
+TransferError error_of(CURLcode code, const Exchange& exchange) {
+  if (exchange.over_limit) return TransferError::too_large;
+  if (exchange.stopped_by != TransferError::none) return exchange.stopped_by;
+  switch (code) {
+    case CURLE_URL_MALFORMAT:
+      return TransferError::bad_address;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return TransferError::refused_scheme;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return TransferError::cannot_resolve;
+    case CURLE_COULDNT_CONNECT:
+      return TransferError::connection_refused;
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransferError::timed_out;
+    case CURLE_FILESIZE_EXCEEDED:
+      return TransferError::too_large;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return TransferError::too_many_redirects;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_WEIRD_SERVER_REPLY:
+      return TransferError::connection_lost;
+    default:
+      return TransferError::other;
+  }
 }
+
+TransferResult failed(TransferError error, std::string detail = {}) {
+  TransferResult result;
+  result.failure = {error, std::move(detail)};
+  return result;
+}
+
 
 bool named(std::string_view line, std::string_view name) {
   return to_lower_ascii(header_name(line)) == name;
@@ -194,10 +285,16 @@ Slist header_list(const TransferOptions& options) {
       list.reset(grown);
     }
   };
-  for (const std::string& line : options.header_lines) add(line);
+  // The user's login cookies and credentials stay with the album service's own hosts.
+  const bool may_carry_cookies = options.cookie_scope == CookieScope::any_host ||
+                                 host_in_cookie_domains(host_of(options.url));
+  for (const std::string& line : options.header_lines) {
+    if (!may_carry_cookies && (named(line, "cookie") || named(line, "authorization"))) continue;
+    add(line);
+  }
   // libcurl would otherwise hold back a large body for a "100 Continue" first.
   add("Expect:");
-  if (options.browser_cookies &&
+  if (options.browser_cookies && may_carry_cookies &&
       std::none_of(options.header_lines.begin(), options.header_lines.end(),
                    [](const std::string& line) { return named(line, "cookie"); })) {
     const std::string cookies = process_cookie_store().cookie_header_for(options.url);
@@ -234,23 +331,31 @@ bool is_followed_redirect(int status) {
 }  // namespace
 
 TransferResult perform_transfer(CURL* handle, TransferOptions options) {
-  if (handle == nullptr) return {};
+  if (handle == nullptr) return failed(TransferError::other, "no transfer handle");
+  const TransferLimits limits = transfer_limits();
   for (int hop = 0; hop <= kRedirectLimit; ++hop) {
     Exchange exchange;
     exchange.handle = handle;
-    exchange.limit = body_limit();
+    exchange.limit = options.body_limit != 0 ? options.body_limit : body_limit();
     exchange.gate = options.gate;
     exchange.idle_timeout = options.idle_timeout;
+    exchange.limits = limits;
     exchange.expect_body = options.verb != "HEAD";
     const Slist headers = header_list(options);
-    if (!configure(handle, options, headers.get(), exchange)) return {};
+    if (!configure(handle, options, headers.get(), exchange)) {
+      return failed(TransferError::bad_address);
+    }
     const CURLcode code = curl_easy_perform(handle);
-    if (options.browser_cookies && exchange.headers_done) {
+    // Cookies of an answer from outside the service's domains are not kept for a request
+    // that must not carry any there.
+    if (options.browser_cookies && exchange.headers_done &&
+        (options.cookie_scope == CookieScope::any_host ||
+         host_in_cookie_domains(host_of(options.url)))) {
       for (const std::string& value : set_cookie_values(exchange.headers)) {
         process_cookie_store().store_from_header(options.url, value);
       }
     }
-    if (code != CURLE_OK) return {};
+    if (code != CURLE_OK) return failed(error_of(code, exchange), curl_easy_strerror(code));
 
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -258,7 +363,7 @@ TransferResult perform_transfer(CURL* handle, TransferOptions options) {
     curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
     if (options.follow_redirects && is_followed_redirect(static_cast<int>(status)) &&
         location != nullptr) {
-      if (!has_http_scheme(location)) return {};
+      if (!has_http_scheme(location)) return failed(TransferError::refused_scheme, location);
       prepare_redirect(options, static_cast<int>(status), location);
       continue;
     }
@@ -267,9 +372,51 @@ TransferResult perform_transfer(CURL* handle, TransferOptions options) {
     result.status = static_cast<int>(status);
     result.raw_headers = std::move(exchange.headers);
     result.body = std::move(exchange.body);
+    release_slack(result.body);
     return result;
   }
-  return {};  // redirected in circles
+  return failed(TransferError::too_many_redirects);
+}
+
+Text failure_text(TransferError error) {
+  const char* words = "请求失败";
+  switch (error) {
+    case TransferError::none:
+      return {};
+    case TransferError::bad_address:
+      words = "地址无效";
+      break;
+    case TransferError::cannot_resolve:
+      words = "找不到主机";
+      break;
+    case TransferError::connection_refused:
+      words = "连接被拒绝";
+      break;
+    case TransferError::connection_lost:
+      words = "连接中断";
+      break;
+    case TransferError::timed_out:
+      words = "超时";
+      break;
+    case TransferError::too_slow:
+      words = "速度过慢";
+      break;
+    case TransferError::too_large:
+      words = "应答过大";
+      break;
+    case TransferError::too_many_redirects:
+      words = "重定向次数过多";
+      break;
+    case TransferError::refused_scheme:
+      words = "不允许的协议";
+      break;
+    case TransferError::cancelled:
+      words = "已取消";
+      break;
+    case TransferError::other:
+      break;
+  }
+  return utf8_to_local(words);
 }
 
 namespace {
@@ -286,6 +433,15 @@ bool names_scheme(std::string_view url) {
 }
 
 }  // namespace
+
+std::string host_of(const std::string& url) {
+  std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  char* host = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return {};
+  std::unique_ptr<char, CurlTextDeleter> owned(host);
+  return to_lower_ascii(host);
+}
 
 std::string wire_url(std::string_view url) {
   return (names_scheme(url) ? "" : "http://") + escape_unsafe_bytes(url);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "http/transfer_outcome.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -31,6 +32,8 @@ struct TransferOptions {
   bool follow_redirects = true;
   // Send and keep cookies through process_cookie_store(), as the embedded browser does.
   bool browser_cookies = false;
+  CookieScope cookie_scope = CookieScope::any_host;
+  std::size_t body_limit = 0;  // 0: body_limit() of the settings
   TransferGate* gate = nullptr;
 };
 
@@ -39,18 +42,21 @@ struct TransferResult {
   int status = 0;
   std::string raw_headers;  // status line and header lines of the final answer, each "\r\n"
   Bytes body;
+  TransferFailure failure;  // why answered is false
 };
 
 inline constexpr int kRedirectLimit = 20;
 
 // Runs the request on handle, following redirections itself so that every hop can carry and
 // keep its own cookies. Anything short of a whole final answer gives answered == false and
-// nothing else.
+// the reason, nothing else.
 TransferResult perform_transfer(CURL* handle, TransferOptions options);
 
 // The address as libcurl takes it: "http://" in front when no scheme is named, and spaces,
 // control bytes and bytes of double-byte characters percent-encoded.
 std::string wire_url(std::string_view url);
+// The host libcurl connects to for this absolute address, lower-cased; empty when it has none.
+std::string host_of(const std::string& url);
 // Spaces, control bytes and bytes of double-byte characters percent-encoded, the rest as is.
 std::string escape_unsafe_bytes(std::string_view url);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "text/encoding_offsets.h"
 #include "text/gbk_table.h"
@@ -272,5 +273,10 @@ std::size_t local_offset_of_utf8_offset(std::string_view local, std::size_t utf8
 }
 
 Text body_as_text(std::string_view bytes) { return Text(up_to_zero(bytes)); }
+
+Text body_as_text(Bytes&& bytes) {
+  bytes.resize(up_to_zero(bytes).size());
+  return std::move(bytes);
+}
 
 }  // namespace tamberlo

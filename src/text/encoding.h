@@ -27,5 +27,8 @@ std::string local_to_utf8(std::string_view local);
 
 // An answer body read as text without conversion: the bytes up to the first zero byte.
 Text body_as_text(std::string_view bytes);
+// The same for a body the caller hands over: cut where it stands, never copied (answers can be
+// tens of megabytes).
+Text body_as_text(Bytes&& bytes);
 
 }  // namespace tamberlo

@@ -1,0 +1,237 @@
+// Answers a hostile or broken server can give: each fails the request with a reason the log can
+// show, within bounded time and memory, and the user's cookies never leave the service's hosts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "http/cookie_store.h"
+#include "http/http_settings.h"
+#include "http/internet_request.h"
+#include "http/object_request.h"
+#include "http/transfer_gate.h"
+#include "sample-service/sample_service.h"
+
+namespace tamberlo {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostileAnswers : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    service_ = std::make_unique<sample::SampleService>();
+    service_->start();
+  }
+  static void TearDownTestSuite() { service_.reset(); }
+  void SetUp() override {
+    service_->clear_received();
+    process_cookie_store().clear();
+  }
+  void TearDown() override {
+    set_body_limit(kDefaultBodyLimit);
+    set_transfer_limits(TransferLimits{});
+  }
+
+  static RequestDescription request(std::string url) {
+    RequestDescription description;
+    description.url = std::move(url);
+    description.proxy = service_->proxy_url();
+    return description;
+  }
+
+  // The Cookie header the service received for requests to this host ("" when none came).
+  static std::string cookies_received_by(std::string_view host) {
+    std::string cookies;
+    for (const sample::ReceivedRequest& received : service_->received()) {
+      if (received.host == host) cookies += received.header("Cookie");
+    }
+    return cookies;
+  }
+
+  static std::unique_ptr<sample::SampleService> service_;
+};
+
+std::unique_ptr<sample::SampleService> HostileAnswers::service_;
+
+struct FailureCase {
+  const char* name;
+  std::string path;  // on photo.163.com
+  TransferError expected;
+  std::size_t body_limit = 0;  // 0: the default
+  TransferLimits limits{};
+  int timeout_s = 0;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class TransportFailures : public HostileAnswers,
+                          public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
+  const FailureCase& c = GetParam();
+  if (c.body_limit != 0) set_body_limit(c.body_limit);
+  set_transfer_limits(c.limits);
+  for (const bool object : {true, false}) {
+    RequestDescription r = request("http://photo.163.com" + c.path);
+    r.timeout_s = c.timeout_s;
+    const Bytes body = object ? object_request(r) : internet_request(r);
+    EXPECT_EQ(body, "") << (object ? "object" : "internet");
+    EXPECT_EQ(r.failure.error, c.expected) << (object ? "object: " : "internet: ")
+                                           << r.failure.detail;
+    EXPECT_FALSE(failure_text(r.failure.error).empty());
+  }
+}
+
+TransferLimits slow_limits() {
+  TransferLimits limits;
+  limits.low_speed_bytes = 20000;
+  limits.low_speed_window = 500ms;
+  return limits;
+}
+
+TransferLimits short_overall_limit() {
+  TransferLimits limits;
+  limits.overall = 400ms;
+  return limits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TransportFailures,
+    testing::Values(
+        FailureCase{"dropped", "/_test/drop", TransferError::connection_lost},
+        FailureCase{"announced too large", "/_test/bytes?n=5000", TransferError::too_large, 1000},
+        FailureCase{"redirected to ftp", "/_test/redirect?to=ftp%3A%2F%2Fphoto.163.com%2Fx",
+                    TransferError::refused_scheme},
+        FailureCase{"trickling below the speed floor",
+                    "/_test/trickle?bytes=100000&chunk=100&ms=100", TransferError::too_slow, 0,
+                    slow_limits()},
+        FailureCase{"moving for longer than allowed",
+                    "/_test/trickle?bytes=400000&chunk=20000&ms=50", TransferError::timed_out, 0,
+                    short_overall_limit()}),
+    [](const testing::TestParamInfo<FailureCase>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
+  int closed_port = 0;
+  {
+    sample::SampleService gone;
+    closed_port = gone.start();
+  }
+  RequestDescription refused = request("http://photo.163.com/_test/echo");
+  refused.proxy = "http://127.0.0.1:" + std::to_string(closed_port);
+  EXPECT_EQ(object_request(refused), "");
+  EXPECT_EQ(refused.failure.error, TransferError::connection_refused);
+}
+
+TEST_F(HostileAnswers, AnEndlessBodyWithoutALengthStopsAtTheLimit) {
+  set_body_limit(std::size_t{1} << 20);
+  service_->faults().photo_endless = true;
+  RequestDescription photo = request("http://img.ph.126.net/photo/demo/1001/1.jpg");
+  const Bytes body = object_request(photo);
+  service_->faults().photo_endless = false;
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(photo.failure.error, TransferError::too_large);
+}
+
+TEST_F(HostileAnswers, PausedTimeCountsAgainstNoLimit) {
+  TransferLimits limits;
+  limits.overall = 1500ms;
+  limits.low_speed_bytes = 1000;
+  limits.low_speed_window = 400ms;
+  set_transfer_limits(limits);
+  TransferGate gate;
+  gate.pause();
+  auto transfer = std::async(std::launch::async, [&gate] {
+    RequestDescription r = request("http://photo.163.com/_test/trickle?bytes=4000&chunk=1000&ms=50");
+    r.gate = &gate;
+    return std::make_pair(object_request(r), r.failure.error);
+  });
+  std::this_thread::sleep_for(2s);
+  gate.resume();
+  const auto [body, error] = transfer.get();
+  EXPECT_EQ(body, std::string(4000, 'a'));
+  EXPECT_EQ(error, TransferError::none);
+}
+
+TEST_F(HostileAnswers, LoginCookiesStayWithTheServicesHosts) {
+  struct Case {
+    std::string url;
+    CookieScope scope;
+    std::string expected;  // the Cookie header the service got
+  };
+  const Case cases[] = {
+      {"http://photo.163.com/_test/cookies", CookieScope::service_domains, "NTES_SESS=secret"},
+      {"http://img1.ph.126.net/_test/cookies", CookieScope::service_domains, "NTES_SESS=secret"},
+      {"http://elsewhere.example/_test/cookies", CookieScope::service_domains, ""},
+      {"http://ph.126.net.elsewhere.example/_test/cookies", CookieScope::service_domains, ""},
+      {"http://evil163.com/_test/cookies", CookieScope::service_domains, ""},
+      // Redirected away from the image host: the next hop carries nothing.
+      {"http://img.ph.126.net/_test/redirect?to=http%3A%2F%2Felsewhere.example%2F_test%2Fcookies",
+       CookieScope::service_domains, ""},
+      // Callers that name no scope keep the routine's general behaviour.
+      {"http://elsewhere.example/_test/cookies", CookieScope::any_host, "NTES_SESS=secret"},
+  };
+  for (const Case& c : cases) {
+    RequestDescription r = request(c.url);
+    r.cookies = "NTES_SESS=secret";
+    r.cookie_scope = c.scope;
+    EXPECT_EQ(object_request(r), c.expected) << c.url;
+
+    RequestDescription page = request(c.url);
+    page.headers = "Cookie: NTES_SESS=secret";
+    page.cookie_scope = c.scope;
+    page.cookies = "";
+    EXPECT_EQ(internet_request(page), c.expected) << "internet_request " << c.url;
+  }
+}
+
+TEST_F(HostileAnswers, ForeignHostsNeitherGetNorSetBrowserCookies) {
+  Cookie login;
+  login.name = "NTES_SESS";
+  login.value = "secret";
+  login.domain = "163.com";
+  login.host_only = false;
+  process_cookie_store().set(login);
+
+  RequestDescription foreign = request(
+      "http://elsewhere.example/_test/headers?line=Set-Cookie%3A%20planted%3D1%3B%20Path%3D%2F");
+  foreign.cookie_scope = CookieScope::service_domains;
+  EXPECT_EQ(internet_request(foreign), "headers");
+  EXPECT_EQ(process_cookie_store().cookie_header_for("http://elsewhere.example/"), "");
+
+  RequestDescription home = request("http://photo.163.com/_test/cookies");
+  home.cookie_scope = CookieScope::service_domains;
+  EXPECT_EQ(internet_request(home), "NTES_SESS=secret");
+  EXPECT_EQ(cookies_received_by("elsewhere.example"), "");
+}
+
+TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
+  struct Case {
+    const char* host;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"photo.163.com", true},       {"163.com", true},         {"IMG1.PH.126.NET", true},
+      {"evil163.com", false},        {"163.com.evil.example", false},
+      {"elsewhere.example", false},  {"", false},              {"126.net.", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host_in_cookie_domains(c.host), c.inside) << c.host;
+
+  add_cookie_domain("albums.test");
+  EXPECT_TRUE(host_in_cookie_domains("img.albums.test"));
+  set_cookie_domains({"163.com", "126.net"});
+  EXPECT_FALSE(host_in_cookie_domains("img.albums.test"));
+}
+
+}  // namespace
+}  // namespace tamberlo
