@@ -1,8 +1,10 @@
 #include "catalogue/album_protocol.h"
 
 #include "catalogue/service_hosts.h"
+#include "http/http_settings.h"
 #include "http/internet_request.h"
 #include "http/request_description.h"
+#include "http/transfer.h"
 #include "text/encoding.h"
 #include "text/regex_matcher.h"
 
@@ -109,8 +111,24 @@ Text album_data_document_address(std::string_view data_address) {
   return "http://" + Text(data_address);
 }
 
+namespace {
+
+bool holds_control_or_separator(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '@' || c == '\\') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Text cover_address(std::string_view cover_path) {
-  return "http://" + service_hosts().cover_host + "/" + Text(cover_path);
+  const std::string& host = service_hosts().cover_host;
+  if (holds_control_or_separator(cover_path)) return {};
+  Text address = "http://" + host + "/" + Text(cover_path);
+  if (!address_on_host(address, host)) return {};
+  return address;
 }
 
 Text alternate_cover_address(std::string_view cover_address) {
@@ -133,10 +151,25 @@ Text alternate_photo_address(std::string_view photo_path) {
   return "http://" + service_hosts().alternate_image_host + Text(photo_path);
 }
 
+bool is_safe_photo_path(std::string_view photo_path) {
+  return !photo_path.empty() && photo_path.front() == '/' &&
+         !holds_control_or_separator(photo_path);
+}
+
+bool address_on_host(const Text& address, std::string_view host) {
+  return !host.empty() && host_of(wire_url(address)) == to_lower_ascii(host);
+}
+
+void shape_as_page_request(RequestDescription& request) {
+  request.cookie_scope = CookieScope::service_domains;
+  request.body_limit = page_body_limit();
+}
+
 Text get_text(const Text& url, TransferGate* gate) {
   RequestDescription request;
   request.url = url;
   request.gate = gate;
+  shape_as_page_request(request);
   return body_as_text(internet_request(request));
 }
 

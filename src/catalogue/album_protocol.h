@@ -11,6 +11,7 @@
 namespace tamberlo {
 
 class TransferGate;
+struct RequestDescription;
 
 // The owner account taken from what the user typed (blanks at both ends removed first).
 // `accepted` is false when the input has none of the accepted forms.
@@ -50,14 +51,26 @@ Text data_address_from_download_answer(std::string_view answer);
 inline constexpr std::string_view kPlaceholderAnswer = "GIF89a?";
 Text album_data_document_address(std::string_view data_address);  // "http://" data address
 
-Text cover_address(std::string_view cover_path);               // first cover address
+// The first cover address; empty when the path could lead the request to another host.
+Text cover_address(std::string_view cover_path);
 Text alternate_cover_address(std::string_view cover_address);  // after a 404
 Text photo_path(std::string_view photo_entry);                 // the entry without its first byte
 Text photo_address(std::string_view photo_path);               // primary image host
 Text alternate_photo_address(std::string_view photo_path);     // after a 404
 
+// A photo path the image hosts can be asked for: it starts with "/" and holds no "@", "\\" or
+// control characters, so that joined to a host it can never name another host. Album data
+// comes from the service, and the photo requests carry the user's login cookies.
+bool is_safe_photo_path(std::string_view photo_path);
+// Whether a request to the address goes to this host and no other.
+bool address_on_host(const Text& address, std::string_view host);
+
 // One address fetched with internet_request, every option at its default, the body read as text
 // (empty when the request fails). A gate, when given, lets the caller break the request off.
 Text get_text(const Text& url, TransferGate* gate = nullptr);
+
+// A page, album list or album data: these stay small, so their answers get the page limit, and
+// they carry the user's cookies to the service's own hosts only.
+void shape_as_page_request(RequestDescription& request);
 
 }  // namespace tamberlo

@@ -4,6 +4,8 @@
 #include <forward_list>
 #include <mutex>
 
+#include "http/http_settings.h"
+
 namespace tamberlo {
 namespace {
 
@@ -30,6 +32,11 @@ void set_service_hosts(const ServiceHosts& hosts) {
   std::lock_guard lock(hosts_registry.mutex);
   hosts_registry.every_set.push_front(hosts);
   hosts_registry.current.store(&hosts_registry.every_set.front());
+  // Hosts the service was pointed at may receive the user's login like its own domains.
+  for (const std::string* host : {&hosts.web_host, &hosts.cover_host, &hosts.alternate_cover_host,
+                                  &hosts.image_host, &hosts.alternate_image_host}) {
+    add_cookie_domain(*host);
+  }
 }
 
 }  // namespace tamberlo

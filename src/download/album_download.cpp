@@ -8,9 +8,11 @@
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/gbk_literal.h"
+#include "catalogue/service_hosts.h"
 #include "catalogue/session_state.h"
 #include "catalogue/window_port.h"
 #include "download/folder_naming.h"
+#include "download/photo_body.h"
 #include "download/photo_file.h"
 #include "download/texts_between.h"
 #include "http/object_request.h"
@@ -30,28 +32,37 @@ constexpr int kAlternateHostStatus = 404;
 struct Answer {
   Bytes body;
   int status = 0;
+  TransferError error = TransferError::none;
 };
 
 bool success_status(int status) { return status >= 200 && status < 300; }
 
-// Every download request carries the browser cookie text and leaves the answer's cookies in
-// it for the next one.
-Answer fetch(const Text& url, DownloadContext& context) {
+enum class AnswerKind { page, picture };
+
+// Every download request carries the browser cookie text (to the service's own hosts only) and
+// leaves the answer's cookies in it for the next one.
+Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context) {
   RequestDescription request;
   request.url = url;
   request.method = 0;
   request.cookies = context.session.browser_cookie_text();
   request.gate = &context.gate;
+  if (kind == AnswerKind::page) {
+    shape_as_page_request(request);
+  } else {
+    request.cookie_scope = CookieScope::service_domains;
+  }
   Answer answer;
   answer.body = object_request(request);
   answer.status = request.status;
+  answer.error = request.failure.error;
   if (request.cookies) context.session.set_browser_cookie_text(*request.cookies);
   return answer;
 }
 
 // An error page is no album data, so only a successful answer counts.
 Text fetch_album_text(const Text& url, DownloadContext& context) {
-  Answer answer = fetch(url, context);
+  Answer answer = fetch(url, AnswerKind::page, context);
   if (!success_status(answer.status)) return {};
   return utf8_to_local(answer.body);
 }
@@ -75,21 +86,48 @@ struct PhotoAnswer {
   Text reason;  // GBK, when not ok
 };
 
+// The album data names the photo paths; a path that could send the request (and the user's
+// login cookies with it) to another host is not asked for at all.
+bool safe_photo_addresses(const Text& path) {
+  const ServiceHosts& hosts = service_hosts();
+  return is_safe_photo_path(path) && address_on_host(photo_address(path), hosts.image_host) &&
+         address_on_host(alternate_photo_address(path), hosts.alternate_image_host);
+}
+
+Text no_answer_reason(const Answer& answer) {
+  Text reason = gbk("无应答");
+  const Text why = failure_text(answer.error);
+  if (!why.empty()) reason += gbk("（") + why + gbk("）");
+  return reason;
+}
+
 PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
   PhotoAnswer photo;
-  photo.answer = fetch(photo_address(path), context);
+  photo.answer = fetch(photo_address(path), AnswerKind::picture, context);
   if (photo.answer.status == kAlternateHostStatus && !context.gate.cancelled()) {
-    photo.answer = fetch(alternate_photo_address(path), context);
+    photo.answer = fetch(alternate_photo_address(path), AnswerKind::picture, context);
   }
   const int status = photo.answer.status;
   if (status == 0) {
-    photo.reason = gbk("无应答");
+    photo.reason = no_answer_reason(photo.answer);
   } else if (!success_status(status)) {
     photo.reason = gbk("HTTP状态码 ") + std::to_string(status);
   } else if (photo.answer.body.empty()) {
     photo.reason = gbk("应答为空");
   } else {
-    photo.ok = true;
+    // A status of 200 does not make the body a photo: an error page, or an answer without a
+    // length that broke off half-way, must not be saved as one.
+    switch (check_photo_body(photo.answer.body)) {
+      case PhotoBody::picture:
+        photo.ok = true;
+        break;
+      case PhotoBody::not_picture:
+        photo.reason = gbk("不是图片");
+        break;
+      case PhotoBody::incomplete:
+        photo.reason = gbk("内容不完整");
+        break;
+    }
   }
   return photo;
 }
@@ -194,6 +232,13 @@ class AlbumRun final {
     port_.set_text(control::kPhotoInHand, job_.listed_count + "/" + std::to_string(number));
 
     const Text path = photo_path(entry);
+    if (!safe_photo_addresses(path)) {
+      ++result_.photos_failed;
+      port_.append_log(gbk("第") + std::to_string(number) + gbk("张照片下载失败：照片地址无效") +
+                       "\r\n");
+      port_.process_events();
+      return;
+    }
     PhotoAnswer fetched;
     // Dropped on a cancellation, the staged photo takes its temporary file with it.
     std::future<StagedPhoto> staging;

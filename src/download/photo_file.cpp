@@ -71,6 +71,14 @@ class TemporaryPhotoFile final {
       }
       body.remove_prefix(static_cast<std::size_t>(written));
     }
+    // On the disk before it gets its name: after a power loss the photo is there whole or not
+    // at all.
+    if (::fsync(descriptor_) != 0 && errno != EINVAL && errno != EROFS) {
+      error_ = last_error();
+      ::close(descriptor_);
+      descriptor_ = -1;
+      return false;
+    }
     const int closed = ::close(descriptor_);
     descriptor_ = -1;
     if (closed != 0) error_ = last_error();
@@ -94,6 +102,14 @@ class TemporaryPhotoFile final {
     }
     error = last_error();
     return false;
+  }
+
+  // The new name itself is made durable by flushing the folder that holds it.
+  static void flush_folder(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
   }
 
   bool written() const { return written_; }
@@ -144,6 +160,7 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
   for (int draw = 0; draw < kNameDraws; ++draw) {
     if (draw > 0) result.path = staged.folder_ / photo_file_name(photo_number, draw_suffix());
     if (staged.file_->place_at(result.path, result.error)) {
+      TemporaryPhotoFile::flush_folder(staged.folder_);
       result.error.clear();
       result.saved = true;
       return result;

@@ -1,6 +1,7 @@
 #include "shell/update_check.h"
 
 #include "catalogue/service_hosts.h"
+#include "http/http_settings.h"
 #include "http/internet_request.h"
 #include "text/encoding.h"
 #include "text/text.h"
@@ -15,6 +16,7 @@ std::string fetch_update_page() {
   RequestDescription request;
   request.url = update_page_address();
   request.method = 0;
+  request.body_limit = page_body_limit();
   return body_as_text(internet_request(request));
 }
 

@@ -46,7 +46,13 @@ void reset_sample_service() {
   faults.lowercase_set_cookie = false;
   faults.blank_photo_entry = 0;
   faults.photo_drops = 0;
+  faults.photo_as_html = false;
+  faults.photo_cuts_unsized = 0;
+  faults.photo_endless = false;
+  faults.photo_redirect_away = false;
   faults.extra_header_bytes = 0;
+  faults.photo_new_cookies = 0;
+  faults.album_name_controls = false;
   sample_service().clear_received();
 }
 

@@ -51,7 +51,11 @@ std::string album_record(const State& state, const Owner& owner, const Album& al
   const bool withheld = album.access != Album::Access::open;
   const std::string purl =
       withheld ? std::string() : state.hosts.script + album_data_path(owner.account, album.id);
-  return "{id:" + album.id + ",name:'" + album.name_utf8 +
+  // Sets the terminal's title, clears its screen and rings its bell, if printed unchanged.
+  const std::string name = state.faults.album_name_controls
+                               ? "\x1b]0;owned\x07\x1b[2J" + album.name_utf8 + "\x07"
+                               : album.name_utf8;
+  return "{id:" + album.id + ",name:'" + name +
          "',s:0,count:" + std::to_string(listed_count(album)) + ",t:'" + (withheld ? "1" : "0") +
          "',lurl:'8" + cover_path(owner.account, album.id) + "',dmt:1339171200000,purl:'" + purl +
          "'}";
@@ -73,8 +77,10 @@ void album_data(State& state, const Owner& owner, const Album& album, httplib::R
   for (std::size_t i = 0; i < album.photos.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     // The entry's first byte is not part of the path; the client drops it.
-    const std::string entry =
-        number == blank ? std::string() : std::to_string(number % 9 + 1) + album.photos[i].path;
+    const Photo& photo = album.photos[i];
+    std::string entry = number == blank ? std::string()
+                        : photo.entry.empty() ? std::to_string(number % 9 + 1) + photo.path
+                                              : photo.entry;
     document += "{id:" + std::to_string(number) + ",ourl:'" + entry + "',desc:'" + owner.account +
                 " 第" + std::to_string(number) + "张',w:96,h:64}";
     document += i + 1 < album.photos.size() ? ",\n" : "\n";

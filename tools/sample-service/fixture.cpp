@@ -67,9 +67,10 @@ Album album_from_json(const nlohmann::json& object, const std::string& where) {
     } else if (photos.is_array()) {
       for (std::size_t i = 0; i < photos.size(); ++i) {
         std::string at = where + ".photos[" + std::to_string(i) + "]";
-        only_keys(photos[i], {"path", "size"}, at);
+        only_keys(photos[i], {"path", "size", "entry"}, at);
         Photo photo;
         if (photos[i].contains("path")) photo.path = text_of(photos[i]["path"], at + ".path");
+        if (photos[i].contains("entry")) photo.entry = text_of(photos[i]["entry"], at + ".entry");
         photo.size_bytes =
             photos[i].contains("size") ? number_of(photos[i]["size"], at + ".size") : default_size;
         result.photos.push_back(std::move(photo));

@@ -9,14 +9,63 @@ namespace tamberlo::sample {
 namespace {
 
 constexpr std::size_t kSlowChunk = 4096;
+constexpr std::size_t kNewCookieValueBytes = 16;
 
 void not_found(httplib::Response& res) {
   res.status = 404;
   res.set_content("<html><body><h1>404 Not Found</h1></body></html>\n", "text/html");
 }
 
+// The ways a hostile or broken image host answers instead of a photo; false when none is on.
+bool send_hostile_answer(State& state, const std::string& body, httplib::Response& res) {
+  Faults& faults = state.faults;
+  if (faults.photo_redirect_away) {
+    res.status = 302;
+    res.set_header("Location", "http://elsewhere.example/_test/cookies");
+    return true;
+  }
+  if (faults.photo_as_html) {
+    res.set_content("<html><head><title>Service busy</title></head><body>Please come back "
+                    "later.</body></html>\n",
+                    "text/html");
+    return true;
+  }
+  if (faults.photo_endless) {
+    res.set_chunked_content_provider("image/jpeg", [&state](std::size_t, httplib::DataSink& sink) {
+      static const std::string block(64 * 1024, 'x');
+      return state.serving && sink.write(block.data(), block.size());
+    });
+    return true;
+  }
+  if (State::take_one(faults.photo_cuts_unsized)) {
+    // Chunks without a length: the answer ends cleanly after half the picture.
+    auto half = std::make_shared<std::string>(body.substr(0, body.size() / 2));
+    res.set_chunked_content_provider("image/jpeg", [half](std::size_t, httplib::DataSink& sink) {
+      const bool written = sink.write(half->data(), half->size());
+      sink.done();
+      return written;
+    });
+    return true;
+  }
+  return false;
+}
+
+// Cookies of names never used before ("pile1", "pile2", ...), so a client that keeps every
+// cookie it is given keeps more with each photo.
+void add_new_cookies(State& state, httplib::Response& res) {
+  const int count = state.faults.photo_new_cookies;
+  for (int nth = 0; nth < count; ++nth) {
+    const long long number = ++state.new_cookies_set;
+    add_cookie(state, res,
+               "pile" + std::to_string(number) + "=" + std::string(kNewCookieValueBytes, 'v') +
+                   "; Path=/",
+               nth);
+  }
+}
+
 // Sends the picture in small pieces with a pause between them, or breaks off halfway.
 void send_picture(State& state, std::string body, httplib::Response& res) {
+  if (send_hostile_answer(state, body, res)) return;
   const bool drop = State::take_one(state.faults.photo_drops);
   const int delay = state.faults.photo_chunk_delay_ms;
   if (!drop && delay <= 0) {
@@ -72,6 +121,7 @@ bool answer_image(State& state, const RequestHead& head, httplib::Response& res)
         not_found(res);
         return true;
       }
+      add_new_cookies(state, res);
       const PhotoPlace& place = found->second;
       const Photo& photo = place.album->photos[static_cast<std::size_t>(place.number - 1)];
       send_picture(state,

@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
   bool album_data_drops = false, lowercase_set_cookie = false;
   int album_data_failures = 0, answer_delay_ms = 0, photo_chunk_delay_ms = 0;
   int blank_photo_entry = 0, photo_drops = 0, extra_header_bytes = 0;
+  int photo_new_cookies = 0;
+  bool album_name_controls = false;
+  bool photo_as_html = false, photo_endless = false, photo_redirect_away = false;
+  int photo_cuts_unsized = 0;
   tamberlo::sample::ServiceOptions options;
 
   app.add_option("--port", port, "port to listen on (0: a free one)");
@@ -68,6 +72,16 @@ int main(int argc, char** argv) {
   app.add_option("--photo-drops", photo_drops, "the first N photos break off halfway");
   app.add_option("--extra-header-bytes", extra_header_bytes,
                  "every answer carries a header line of about N bytes");
+  app.add_option("--photo-new-cookies", photo_new_cookies,
+                 "every photo answer sets N cookies never set before");
+  app.add_flag("--album-name-controls", album_name_controls,
+               "album names carry terminal control sequences");
+  app.add_flag("--photo-as-html", photo_as_html, "photos answer 200 with an HTML page");
+  app.add_option("--photo-cuts-unsized", photo_cuts_unsized,
+                 "the first N photos end cleanly after half their bytes, no length given");
+  app.add_flag("--photo-endless", photo_endless, "photos answer an endless body");
+  app.add_flag("--photo-redirect-away", photo_redirect_away,
+               "photos redirect to a host outside the service");
   CLI11_PARSE(app, argc, argv);
 
   // Signals are taken by sigwait below, never by the serving threads.
@@ -98,6 +112,12 @@ int main(int argc, char** argv) {
     faults.blank_photo_entry = blank_photo_entry;
     faults.photo_drops = photo_drops;
     faults.extra_header_bytes = extra_header_bytes;
+    faults.photo_new_cookies = photo_new_cookies;
+    faults.album_name_controls = album_name_controls;
+    faults.photo_as_html = photo_as_html;
+    faults.photo_cuts_unsized = photo_cuts_unsized;
+    faults.photo_endless = photo_endless;
+    faults.photo_redirect_away = photo_redirect_away;
 
     service.start(port);
     std::cout << "listening on " << service.proxy_url() << std::endl;

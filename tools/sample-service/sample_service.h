@@ -16,6 +16,9 @@ namespace tamberlo::sample {
 struct Photo {
   std::string path;    // the photo path, e.g. "/photo/ab/1.jpg"; empty: one is made up
   int size_bytes = 0;  // 0: a small default picture
+  // The album data's entry for the photo, verbatim, when a hostile service is played (e.g.
+  // "2@127.0.0.1:9/x.jpg"); empty: a digit and the path, as the service writes it.
+  std::string entry;
 };
 
 struct Album {
@@ -35,7 +38,7 @@ struct Owner {
 
 struct Fixture {
   std::vector<Owner> owners;
-  std::string newest_version = "2.0";   // what the maker's update page announces
+  std::string newest_version = TAMBERLO_VERSION;  // what the maker's update page announces
   std::string login_password = "demo";  // the login page takes any user name with this password
 
   static Fixture demo();
@@ -77,6 +80,14 @@ struct Faults {
   std::atomic<int> blank_photo_entry{0};   // album data: the Nth "ourl:'" value (1-based) is empty
   std::atomic<int> photo_drops{0};         // the next N photos break off halfway through the body
   std::atomic<int> extra_header_bytes{0};  // every answer carries a header line of about N bytes
+  std::atomic<int> photo_new_cookies{0};   // every photo answer sets N cookies never set before
+  // Album names in the album list carry terminal control sequences (ESC, OSC, BEL).
+  std::atomic<bool> album_name_controls{false};
+  std::atomic<bool> photo_as_html{false};  // photos answer 200 with an HTML page
+  std::atomic<int> photo_cuts_unsized{0};  // the next N photos: half the body, no length given
+  std::atomic<bool> photo_endless{false};  // photos answer an endless body without a length
+  // Photos answer 302 to "http://elsewhere.example/_test/cookies", a host outside the service.
+  std::atomic<bool> photo_redirect_away{false};
 };
 
 struct ReceivedRequest {
