@@ -1,22 +1,52 @@
 #pragma once
 
+#include <vector>
+
+#include "catalogue/album_entry.h"
+#include "text/text.h"
+
+// Album list retrieval: from what the user typed to the owner's albums, asked at the pace of the
+// service's own pages, each album reported as soon as it is known.
 namespace tamberlo {
 
-class SessionState;
+class Pacing;
 class TransferGate;
-class WindowPort;
 
-// The "2:获取相册" button, on the window thread: refuses an empty input, takes the browser's
-// cookie text for later downloads, and announces the retrieval. Returns true when the front end
-// is to run run_album_list_retrieval() on a worker thread (only the first service of 组合框1
-// has a retrieval).
-bool start_album_list_retrieval(WindowPort& port, SessionState& session);
+struct AlbumListRequest {
+  Text owner_input;         // GBK, as typed (blanks at both ends are removed)
+  bool own_albums = false;  // ask again for albums the list withholds (the user's own list)
+  bool with_covers = false;
+};
 
-// The retrieval worker: owner account, home page, album-list script, one row per album with
-// optional cover and access probe, progress and total. Stops at once, without touching the
-// window again, when port.wait() reports the task cancelled. A gate, when given, lets the
-// front end break off a request in flight as well (cancel it when the window closes).
-void run_album_list_retrieval(WindowPort& port, SessionState& session,
-                              TransferGate* gate = nullptr);
+class AlbumListObserver {
+ public:
+  virtual ~AlbumListObserver() = default;
+  // An operation-log text, "\r\n" included.
+  virtual void log(const Text& text) = 0;
+  // On the user's own list, the service grants a withheld album only once its page has been
+  // opened in the browser: the front end opens this address there before the engine asks.
+  virtual void album_page_opened(const Text& address) = 0;
+  // Album `entry.serial` of `total` is known (cover included when asked for).
+  virtual void album_listed(const AlbumEntry& entry, int total) = 0;
+};
+
+enum class AlbumListOutcome {
+  listed,     // the albums the service named (possibly none)
+  bad_input,  // the input has none of the accepted forms: nothing was asked
+  cancelled,  // stopped on the way
+};
+
+struct AlbumListResult {
+  AlbumListOutcome outcome = AlbumListOutcome::listed;
+  Text owner_account;  // worked out from the input (empty for bad_input)
+  std::vector<AlbumEntry> albums;
+  Text message;  // for bad_input: what to tell the user (GBK)
+};
+
+// Owner account, home page, album-list script, then each album with its optional cover and
+// access probe; the total is logged at the end. Stops without another report when pacing or
+// the gate say the work was cancelled.
+AlbumListResult retrieve_album_list(const AlbumListRequest& request, AlbumListObserver& observer,
+                                    Pacing& pacing, TransferGate* gate = nullptr);
 
 }  // namespace tamberlo

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "http/cookie_text.h"
+
 namespace tamberlo {
 
 std::string SessionState::owner_account() const {
@@ -22,6 +24,11 @@ std::string SessionState::browser_cookie_text() const {
 void SessionState::set_browser_cookie_text(std::string cookies) {
   std::lock_guard lock(mutex_);
   browser_cookie_text_ = std::move(cookies);
+}
+
+void SessionState::merge_answer_cookies(std::string answer_cookies) {
+  std::lock_guard lock(mutex_);
+  merge_cookies(browser_cookie_text_, answer_cookies);
 }
 
 }  // namespace tamberlo

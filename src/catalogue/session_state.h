@@ -16,6 +16,9 @@ class SessionState final {
   // download request and merged with every answer's cookies.
   std::string browser_cookie_text() const;
   void set_browser_cookie_text(std::string cookies);
+  // Merges an answer's cookies into the text as it stands now, under the lock: two requests
+  // answered at once each add their cookies, and neither overwrites the other's.
+  void merge_answer_cookies(std::string answer_cookies);
 
  private:
   mutable std::mutex mutex_;

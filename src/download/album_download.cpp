@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "catalogue/album_protocol.h"
-#include "catalogue/gbk_literal.h"
+#include "catalogue/pacing.h"
 #include "catalogue/service_hosts.h"
 #include "catalogue/session_state.h"
-#include "catalogue/window_port.h"
+#include "download/download_log.h"
 #include "download/folder_naming.h"
 #include "download/photo_body.h"
 #include "download/photo_file.h"
@@ -23,10 +23,12 @@
 namespace tamberlo {
 namespace {
 
+using std::chrono::milliseconds;
+
 constexpr int kAlbumDataAttempts = 10;
-constexpr int kAlbumDataRetryWaitMs = 2000;
-constexpr int kPhotoWaitMs = 100;
-constexpr int kPhotoRetryWaitMs = 500;
+constexpr milliseconds kAlbumDataRetryWait{2000};
+constexpr milliseconds kPhotoWait{100};
+constexpr milliseconds kPhotoRetryWait{500};
 constexpr int kAlternateHostStatus = 404;
 
 struct Answer {
@@ -39,8 +41,8 @@ bool success_status(int status) { return status >= 200 && status < 300; }
 
 enum class AnswerKind { page, picture };
 
-// Every download request carries the browser cookie text (to the service's own hosts only) and
-// leaves the answer's cookies in it for the next one.
+// Every download request carries the browser cookie text (to the service's own hosts only); the
+// answer's cookies are merged into the text as it stands then, for the next request.
 Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context) {
   RequestDescription request;
   request.url = url;
@@ -56,7 +58,7 @@ Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context) {
   answer.body = object_request(request);
   answer.status = request.status;
   answer.error = request.failure.error;
-  if (request.cookies) context.session.set_browser_cookie_text(*request.cookies);
+  context.session.merge_answer_cookies(std::move(request.answer_cookies));
   return answer;
 }
 
@@ -69,11 +71,11 @@ Text fetch_album_text(const Text& url, DownloadContext& context) {
 
 // The service sends a GIF in place of the data of some albums; the remote call then names
 // where the data really is.
-Text fetch_album_data(const AlbumJob& job, DownloadContext& context) {
-  Text data = fetch_album_text(album_data_document_address(job.data_address), context);
+Text fetch_album_data(const AlbumEntry& album, DownloadContext& context) {
+  Text data = fetch_album_text(album_data_document_address(album.data_address), context);
   if (data != kPlaceholderAnswer) return data;
   if (context.gate.cancelled()) return {};
-  const Text call_answer = fetch_album_text(album_data_call_download(job.album_id), context);
+  const Text call_answer = fetch_album_text(album_data_call_download(album.id), context);
   const Text address = data_address_from_download_answer(call_answer);
   // Without an address there is nothing to ask for: the attempt has failed.
   if (address.empty() || context.gate.cancelled()) return {};
@@ -94,13 +96,6 @@ bool safe_photo_addresses(const Text& path) {
          address_on_host(alternate_photo_address(path), hosts.alternate_image_host);
 }
 
-Text no_answer_reason(const Answer& answer) {
-  Text reason = gbk("无应答");
-  const Text why = failure_text(answer.error);
-  if (!why.empty()) reason += gbk("（") + why + gbk("）");
-  return reason;
-}
-
 PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
   PhotoAnswer photo;
   photo.answer = fetch(photo_address(path), AnswerKind::picture, context);
@@ -109,11 +104,11 @@ PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
   }
   const int status = photo.answer.status;
   if (status == 0) {
-    photo.reason = no_answer_reason(photo.answer);
+    photo.reason = download_log::no_answer(failure_text(photo.answer.error));
   } else if (!success_status(status)) {
-    photo.reason = gbk("HTTP状态码 ") + std::to_string(status);
+    photo.reason = download_log::status_reason(status);
   } else if (photo.answer.body.empty()) {
-    photo.reason = gbk("应答为空");
+    photo.reason = download_log::empty_answer();
   } else {
     // A status of 200 does not make the body a photo: an error page, or an answer without a
     // length that broke off half-way, must not be saved as one.
@@ -122,10 +117,10 @@ PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
         photo.ok = true;
         break;
       case PhotoBody::not_picture:
-        photo.reason = gbk("不是图片");
+        photo.reason = download_log::not_a_picture();
         break;
       case PhotoBody::incomplete:
-        photo.reason = gbk("内容不完整");
+        photo.reason = download_log::incomplete_picture();
         break;
     }
   }
@@ -149,146 +144,133 @@ std::future<StagedPhoto> stage_during_pause(const std::filesystem::path& folder,
 
 Text system_reason(const std::error_code& error) { return utf8_to_local(error.message()); }
 
-// A listed count of 0 (or no number at all) gives no share worth showing.
-Text percent_caption(int position, int maximum) {
-  if (maximum <= 0) return {};
-  const double share = static_cast<double>(position) / static_cast<double>(maximum) * 100.0;
-  return std::to_string(static_cast<long long>(share)) + "%";
-}
-
-std::filesystem::path base_folder(DownloadContext& context) {
-  const Text save_location = context.port.text(control::kSaveLocation);
-  if (save_location.empty()) return context.program_folder;
-  return local_path(save_location);
-}
-
 // The album folder, created when missing; a folder that cannot be made is logged with the
 // system's reason, since every photo of the album would be lost without a word otherwise.
 bool prepare_folder(std::filesystem::path& folder, DownloadContext& context) {
   if (folder_exists(folder)) return true;
   std::error_code error;
   if (ensure_folder(folder, error) || ensure_folder(folder, error)) return true;
-  context.port.append_log(gbk("无法创建文件夹：") + path_text(folder) + gbk("：") +
-                          system_reason(error) + "\r\n");
+  context.observer.log(download_log::folder_failed(folder, system_reason(error)));
   return false;
 }
 
 class AlbumRun final {
  public:
-  AlbumRun(const AlbumJob& job, DownloadContext& context)
-      : job_(job), context_(context), port_(context.port) {}
+  AlbumRun(const AlbumEntry& album, const DownloadPlan& plan, DownloadContext& context)
+      : album_(album), plan_(plan), context_(context), observer_(context.observer) {
+    report_.album = album;
+  }
 
-  AlbumResult run() {
-    const int maximum = std::max(0, leading_integer(job_.listed_count));
-    port_.set_text(control::kProgressPercent, "");
-    port_.set_progress_position(0);
-    port_.set_progress_maximum(maximum);
-    port_.append_log(gbk("准备下载相册《") + job_.album_name + gbk("》\r\n\r\n"));
+  AlbumReport run(int number) {
+    observer_.album_started(number, album_);
+    const Text album_name = trim_text(album_.name);
+    observer_.log(download_log::album_starting(album_name));
 
-    const Text folder_name = album_folder_name(job_.album_name, job_.listed_count);
-    std::filesystem::path folder = base_folder(context_) /
-                                   local_path(owner_folder_name(context_.session.owner_account())) /
+    const Text folder_name = album_folder_name(album_name, album_.listed_count);
+    std::filesystem::path folder = plan_.save_root /
+                                   local_path(owner_folder_name(plan_.owner_account)) /
                                    local_path(folder_name);
-    result_.folder_ready = prepare_folder(folder, context_);
+    report_.folder_ready = prepare_folder(folder, context_);
+    report_.folder = folder;
 
-    if (result_.folder_ready) {
-      const Text data = album_data();
-      if (result_.cancelled) return result_;
+    if (report_.folder_ready) {
+      const Text data = album_data(album_name);
+      if (report_.cancelled) return report_;
       std::vector<Text> entries;
       const int count = texts_between(data, "ourl:'", "',", entries);
-      result_.photos_listed = count;
-      for (int number = 1; number <= count; ++number) {
-        photo(number, maximum, entries[static_cast<std::size_t>(number - 1)], folder);
-        if (result_.cancelled) return result_;
+      report_.photos_listed = count;
+      for (int photo_number = 1; photo_number <= count; ++photo_number) {
+        photo(photo_number, entries[static_cast<std::size_t>(photo_number - 1)], folder);
+        if (report_.cancelled) return report_;
       }
     }
 
-    port_.append_log(gbk("---完成相册《") + folder_name + gbk("》下载\r\n\r\n"));
-    port_.set_text(control::kPhotoInHand, "");
-    return result_;
+    observer_.log(download_log::album_done(folder_name));
+    observer_.album_finished(report_);
+    return report_;
   }
 
  private:
-  Text album_data() {
+  bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
+
+  Text album_data(const Text& album_name) {
     for (int attempt = 1; attempt <= kAlbumDataAttempts; ++attempt) {
       if (!context_.gate.pass()) return cancel();
-      Text data = fetch_album_data(job_, context_);
+      Text data = fetch_album_data(album_, context_);
       if (context_.gate.cancelled()) return cancel();
       if (!data.empty()) {
-        result_.data_found = true;
+        report_.data_found = true;
         return data;
       }
-      if (!port_.wait(kAlbumDataRetryWaitMs)) return cancel();
+      if (!wait(kAlbumDataRetryWait)) return cancel();
     }
-    port_.append_log(gbk("未能取得相册《") + job_.album_name + gbk("》的照片列表（已尝试") +
-                     std::to_string(kAlbumDataAttempts) + gbk("次）\r\n"));
+    observer_.log(download_log::album_data_missing(album_name, kAlbumDataAttempts));
     return {};
   }
 
-  void photo(int number, int maximum, const Text& entry, const std::filesystem::path& folder) {
+  void failed(int number, const Text& reason, const Text& log_text) {
+    ++report_.photos_failed;
+    observer_.log(log_text);
+    observer_.photo_failed(number, reason);
+  }
+
+  void photo(int number, const Text& entry, const std::filesystem::path& folder) {
     if (!context_.gate.pass()) return static_cast<void>(cancel());
-    port_.set_progress_position(number);
-    port_.set_text(control::kProgressPercent, percent_caption(number, maximum));
-    port_.set_text(control::kPhotoInHand, job_.listed_count + "/" + std::to_string(number));
+    observer_.photo_started(number);
 
     const Text path = photo_path(entry);
     if (!safe_photo_addresses(path)) {
-      ++result_.photos_failed;
-      port_.append_log(gbk("第") + std::to_string(number) + gbk("张照片下载失败：照片地址无效") +
-                       "\r\n");
-      port_.process_events();
-      return;
+      const Text reason = download_log::unsafe_photo_address();
+      return failed(number, reason, download_log::photo_failed(number, reason));
     }
     PhotoAnswer fetched;
     // Dropped on a cancellation, the staged photo takes its temporary file with it.
     std::future<StagedPhoto> staging;
-    for (int attempt = 1; attempt <= std::max(1, context_.photo_attempts); ++attempt) {
-      if (attempt > 1 && !port_.wait(kPhotoRetryWaitMs * (attempt - 1))) {
+    const int attempts = std::max(1, plan_.options.photo_attempts);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+      if (attempt > 1 && !wait(kPhotoRetryWait * (attempt - 1))) {
         return static_cast<void>(cancel());
       }
       if (!context_.gate.pass()) return static_cast<void>(cancel());
       fetched = fetch_photo(path, context_);
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
       if (fetched.ok) staging = stage_during_pause(folder, std::move(fetched.answer.body));
-      if (!port_.wait(kPhotoWaitMs)) return static_cast<void>(cancel());
+      if (!wait(kPhotoWait)) return static_cast<void>(cancel());
       if (fetched.ok) break;
     }
 
     if (!fetched.ok) {
-      ++result_.photos_failed;
-      port_.append_log(gbk("第") + std::to_string(number) + gbk("张照片下载失败：") +
-                       fetched.reason + "\r\n");
-      port_.process_events();
-      return;
+      return failed(number, fetched.reason, download_log::photo_failed(number, fetched.reason));
     }
     // A pause holds the photo here, before it appears under its name.
     if (!context_.gate.pass()) return static_cast<void>(cancel());
-    const SavedPhoto saved = place_photo(staging.get(), number, context_.draw_suffix);
+    const SavedPhoto saved = place_photo(staging.get(), number, plan_.options.draw_suffix);
     if (saved.saved) {
-      ++result_.photos_saved;
+      ++report_.photos_saved;
+      observer_.photo_saved(number, saved.path);
     } else {
-      ++result_.photos_failed;
-      port_.append_log(gbk("第") + std::to_string(number) + gbk("张照片无法保存：") +
-                       path_text(saved.path) + gbk("：") + system_reason(saved.error) + "\r\n");
+      const Text reason = system_reason(saved.error);
+      failed(number, reason, download_log::photo_not_written(number, saved.path, reason));
     }
-    port_.process_events();
   }
 
   Text cancel() {
-    result_.cancelled = true;
+    report_.cancelled = true;
     return {};
   }
 
-  const AlbumJob& job_;
+  const AlbumEntry& album_;
+  const DownloadPlan& plan_;
   DownloadContext& context_;
-  WindowPort& port_;
-  AlbumResult result_;
+  DownloadObserver& observer_;
+  AlbumReport report_;
 };
 
 }  // namespace
 
-AlbumResult download_album(const AlbumJob& job, DownloadContext& context) {
-  return AlbumRun(job, context).run();
+AlbumReport download_album(const AlbumEntry& album, int number, const DownloadPlan& plan,
+                           DownloadContext& context) {
+  return AlbumRun(album, plan, context).run(number);
 }
 
 }  // namespace tamberlo

@@ -1,30 +1,21 @@
 #pragma once
 
-#include <filesystem>
-
-#include "download/folder_naming.h"
-#include "download/photo_file.h"
-
 namespace tamberlo {
 
-class WindowPort;
+class DownloadObserver;
+class Pacing;
 class SessionState;
 class TransferGate;
 
-// What one download worker works with. The front end owns all of it and keeps it alive until
-// the worker has returned.
+// What a download batch works with besides its plan. The front end owns all of it and keeps it
+// alive until the batch has returned.
 struct DownloadContext {
-  WindowPort& port;
-  // The owner account (read when each album starts) and the browser cookie text (read and
-  // merged at each request).
+  DownloadObserver& observer;
+  // The browser cookie text, sent with every request and merged with every answer's cookies.
   SessionState& session;
-  // Paused and resumed by the window's buttons, cancelled when the window closes.
+  // Paused and resumed by the user, cancelled when the front end stops.
   TransferGate& gate;
-  // The base folder when the save location is empty.
-  std::filesystem::path program_folder = tamberlo::program_folder();
-  SuffixSource draw_suffix = clock_suffix_source();
-  // A photo that cannot be fetched is tried this many times in all before it counts as failed.
-  int photo_attempts = 3;
+  Pacing& pacing;
 };
 
 }  // namespace tamberlo

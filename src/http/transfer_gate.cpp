@@ -39,4 +39,10 @@ bool TransferGate::pass() {
   return !cancelled_;
 }
 
+bool TransferGate::wait_for(std::chrono::milliseconds duration) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, duration, [this] { return cancelled_; });
+  return !cancelled_;
+}
+
 }  // namespace tamberlo

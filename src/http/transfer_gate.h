@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -18,6 +19,8 @@ class TransferGate final {
   bool cancelled() const;
   // Blocks while paused; false once cancelled.
   bool pass();
+  // Sleeps for the time given, or until cancelled: false then.
+  bool wait_for(std::chrono::milliseconds duration);
 
  private:
   mutable std::mutex mutex_;

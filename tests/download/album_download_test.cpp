@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/gbk_literal.h"
-#include "catalogue/window_port.h"
 #include "download_service_fixture.h"
 #include "text/encoding.h"
 
@@ -26,17 +24,17 @@ using testing::photo_path_of;
 
 class AlbumDownload : public testing::DownloadServiceTest {
  protected:
-  // The first list row as a job, the way the batch hands it over.
-  AlbumJob first_job() {
-    const auto row = port.rows().at(0);
-    return AlbumJob{row.cells[column::kCount], row.cells[column::kDataAddress],
-                    trim_text(row.cells[column::kName]), row.cells[column::kAlbumId]};
-  }
-  int count_calls(const std::string& call) const {
-    const auto calls = port.calls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-  }
-  std::string log_utf8() const { return local_to_utf8(port.log()); }
+  std::string log_utf8() const { return observer.log_utf8(); }
+};
+
+// Pauses whose answer the test decides.
+class DecidingPacing final : public Pacing {
+ public:
+  explicit DecidingPacing(std::function<bool()> go_on) : go_on_(std::move(go_on)) {}
+  bool wait(std::chrono::milliseconds) override { return go_on_(); }
+
+ private:
+  std::function<bool()> go_on_;
 };
 
 struct DataFailureCase {
@@ -56,19 +54,19 @@ class AlbumDataAttempts : public AlbumDownload,
 TEST_P(AlbumDataAttempts, WaitTwoSecondsAfterEachFailedAttemptUpToTen) {
   const DataFailureCase& c = GetParam();
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().album_data_failure_drops = c.dropped;
   service->faults().album_data_failures = c.failures;
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   if (c.dropped) {
     // The request layer may try a dropped connection once more by itself, so one attempt can
     // use up two of the service's failures.
-    EXPECT_GE(count_calls("wait 2000"), 1);
-    EXPECT_LE(count_calls("wait 2000"), c.expected_waits);
+    EXPECT_GE(pacing.count(2000), 1);
+    EXPECT_LE(pacing.count(2000), c.expected_waits);
   } else {
-    EXPECT_EQ(count_calls("wait 2000"), c.expected_waits);
+    EXPECT_EQ(pacing.count(2000), c.expected_waits);
   }
   EXPECT_EQ(result.photos_saved, c.expected_photos);
   EXPECT_EQ(result.data_found, c.expected_photos > 0);
@@ -91,12 +89,12 @@ TEST_F(AlbumDownload, APlaceholderAnswerTakesTheRemoteCallToTheRealData) {
   auto placeholder = album("201", "占位", 2);
   placeholder.placeholder = true;
   start({sample::Owner{"spring", {placeholder}}});
-  fill_list("spring");
+  choose_albums("spring");
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_saved, 2);
-  EXPECT_EQ(count_calls("wait 2000"), 0);
+  EXPECT_EQ(pacing.count(2000), 0);
   bool asked_download_form = false;
   for (const auto& request : service->received()) {
     if (request.path.find("/photo/mop4481/dwr/call/plaincall/AlbumBean.getAlbumData.dwr") == 0 &&
@@ -111,12 +109,12 @@ TEST_F(AlbumDownload, APlaceholderAnswerTakesTheRemoteCallToTheRealData) {
 
 TEST_F(AlbumDownload, EveryRequestCarriesTheBrowserCookieText) {
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->clear_received();
   session.set_browser_cookie_text("NTES_SESS=from-the-browser; P_INFO=spring");
   service->faults().primary_image_404 = true;
 
-  ASSERT_EQ(download_album(first_job(), context).photos_saved, 2);
+  ASSERT_EQ(download_first_album().photos_saved, 2);
 
   const auto received = service->received();
   ASSERT_EQ(received.size(), 5u);  // the album data, then each photo at both hosts
@@ -128,10 +126,10 @@ TEST_F(AlbumDownload, EveryRequestCarriesTheBrowserCookieText) {
 
 TEST_F(AlbumDownload, A404OnThePrimaryHostIsFetchedFromTheAlternateHost) {
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().primary_image_404 = true;
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_saved, 2);
   EXPECT_EQ(result.photos_failed, 0);
@@ -147,18 +145,18 @@ TEST_F(AlbumDownload, A404OnThePrimaryHostIsFetchedFromTheAlternateHost) {
 
 TEST_F(AlbumDownload, APhotoBothHostsRefuseIsRetriedLoggedAndCountedButNeverSaved) {
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().primary_image_404 = true;
   service->faults().alternate_image_404 = true;
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_saved, 0);
   EXPECT_EQ(result.photos_failed, 2);
   // Three attempts at each photo, each at both hosts.
   EXPECT_EQ(photo_requests().size(), 12u);
-  EXPECT_EQ(count_calls("wait 500"), 2);
-  EXPECT_EQ(count_calls("wait 1000"), 2);
+  EXPECT_EQ(pacing.count(500), 2);
+  EXPECT_EQ(pacing.count(1000), 2);
   EXPECT_NE(log_utf8().find("第1张照片下载失败：HTTP状态码 404\r\n"), std::string::npos);
   EXPECT_NE(log_utf8().find("第2张照片下载失败：HTTP状态码 404\r\n"), std::string::npos);
   // The folder is there, empty: no error page and no empty file stands in for a photo.
@@ -168,14 +166,14 @@ TEST_F(AlbumDownload, APhotoBothHostsRefuseIsRetriedLoggedAndCountedButNeverSave
 
 TEST_F(AlbumDownload, ADroppedPhotoIsFetchedAgainAndSavedWhole) {
   start({sample::Owner{"spring", {album("101", "春游", 2, 50000)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().photo_drops = 1;
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_saved, 2);
   EXPECT_EQ(result.photos_failed, 0);
-  EXPECT_EQ(count_calls("wait 500"), 1);
+  EXPECT_EQ(pacing.count(500), 1);
   const std::string first = file_bytes(album_folder("spring", "春游2") / "1_1.jpg");
   EXPECT_GE(first.size(), 50000u);
   EXPECT_EQ(first.substr(first.size() - 2), "\xFF\xD9");
@@ -183,10 +181,10 @@ TEST_F(AlbumDownload, ADroppedPhotoIsFetchedAgainAndSavedWhole) {
 
 TEST_F(AlbumDownload, ABlankThirdEntryEndsThePhotoList) {
   start({sample::Owner{"spring", {album("101", "春游", 5)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().blank_photo_entry = 3;
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_listed, 2);
   EXPECT_EQ(result.photos_saved, 2);
@@ -195,46 +193,38 @@ TEST_F(AlbumDownload, ABlankThirdEntryEndsThePhotoList) {
             (std::vector<std::string>{"spring/春游5/1_1.jpg", "spring/春游5/2_2.jpg"}));
 }
 
-TEST_F(AlbumDownload, MorePhotosThanListedAreAllSavedWithTheBarMaximumKept) {
+TEST_F(AlbumDownload, MorePhotosThanListedAreAllSaved) {
   auto more = album("101", "春游", 3);
   more.listed_count = 2;
   start({sample::Owner{"spring", {more}}});
-  fill_list("spring");
+  choose_albums("spring");
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
+  EXPECT_EQ(result.photos_listed, 3);
   EXPECT_EQ(result.photos_saved, 3);
-  EXPECT_EQ(port.progress_maximum(), 2);
-  EXPECT_EQ(count_calls("set_text 标签_第多少张照片 2/3"), 1);
-  EXPECT_EQ(count_calls("set_text 标签_进度条比例 150%"), 1);
+  EXPECT_EQ(observer.count("photo_started 3"), 1);
+  EXPECT_EQ(files_below(save.path()),
+            (std::vector<std::string>{"spring/春游2/1_1.jpg", "spring/春游2/2_2.jpg",
+                                      "spring/春游2/3_3.jpg"}));
 }
 
-TEST_F(AlbumDownload, AnEmptySaveLocationMeansTheProgramsFolder) {
+TEST_F(AlbumDownload, AnUnsafeOwnerAccountStaysInsideTheSaveRoot) {
   start({sample::Owner{"spring", {album("101", "春游", 1)}}});
-  fill_list("spring");
-  port.put_text(control::kSaveLocation, "");
-  context.program_folder = save.path() / "program";
+  choose_albums("spring");
+  plan.save_root = save.path() / "inside";
+  plan.owner_account = "..";
 
-  ASSERT_EQ(download_album(first_job(), context).photos_saved, 1);
-  EXPECT_EQ(files_below(save.path()), std::vector<std::string>{"program/spring/春游1/1_1.jpg"});
-}
-
-TEST_F(AlbumDownload, AnUnsafeOwnerAccountStaysInsideTheSaveLocation) {
-  start({sample::Owner{"spring", {album("101", "春游", 1)}}});
-  fill_list("spring");
-  port.put_text(control::kSaveLocation, utf8_to_local((save.path() / "inside").string()));
-  session.set_owner_account("..");
-
-  ASSERT_EQ(download_album(first_job(), context).photos_saved, 1);
+  ASSERT_EQ(download_first_album().photos_saved, 1);
   EXPECT_EQ(files_below(save.path()), std::vector<std::string>{"inside/_/春游1/1_1.jpg"});
 }
 
 TEST_F(AlbumDownload, AFolderThatCannotBeMadeIsLoggedWithItsReason) {
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
-  fill_list("spring");
+  choose_albums("spring");
   std::ofstream(save.path() / "spring") << "a file where the owner folder belongs";
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_FALSE(result.folder_ready);
   EXPECT_TRUE(result.failed());
@@ -262,27 +252,26 @@ bool wait_for_request(const testing::DownloadServiceTest& test,
 
 TEST_F(AlbumDownload, PauseInTheMiddleOfAPhotoThenResumeSavesEveryPhotoOnce) {
   start({sample::Owner{"spring", {album("101", "春游", 4, 40000)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().photo_chunk_delay_ms = 20;
-  const AlbumJob job = first_job();
-  AlbumResult result;
-  std::thread worker([&] { result = download_album(job, context); });
+  AlbumReport result;
+  std::thread worker([&] { result = download_first_album(); });
 
   const auto requests = [this] { return photo_requests(); };
   ASSERT_TRUE(wait_for_request(*this, requests, "img.ph.126.net/" + photo_path_of("101", 2)));
-  on_pause(port, gate);
+  gate.pause();
   // Whatever was already past the gate settles; from then on nothing may move.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto calls_paused = port.calls();
+  const auto events_paused = observer.events();
   const auto files_paused = files_below(save.path());
   const auto requests_paused = photo_requests();
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  EXPECT_EQ(port.calls(), calls_paused);
+  EXPECT_EQ(observer.events(), events_paused);
   EXPECT_EQ(files_below(save.path()), files_paused);
   EXPECT_EQ(photo_requests(), requests_paused);
   EXPECT_LT(files_paused.size(), 4u);
 
-  on_resume(port, gate);
+  gate.resume();
   worker.join();
 
   EXPECT_EQ(result.photos_saved, 4);
@@ -296,29 +285,28 @@ TEST_F(AlbumDownload, PauseInTheMiddleOfAPhotoThenResumeSavesEveryPhotoOnce) {
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9") << number;
   }
   for (int number = 1; number <= 4; ++number) {
-    EXPECT_EQ(count_calls("set_text 标签_第多少张照片 4/" + std::to_string(number)), 1);
+    EXPECT_EQ(observer.count("photo_started " + std::to_string(number)), 1);
   }
 }
 
-enum class StopBy { gate, window_wait };
+enum class StopBy { gate, pause_refused };
 
 void PrintTo(StopBy way, std::ostream* out) {
-  *out << (way == StopBy::gate ? "gate cancelled" : "window wait refused");
+  *out << (way == StopBy::gate ? "gate cancelled" : "pause refused");
 }
 
 class CancelledDownload : public AlbumDownload, public ::testing::WithParamInterface<StopBy> {};
 
 TEST_P(CancelledDownload, LeavesNoPartialOrTemporaryFile) {
   start({sample::Owner{"spring", {album("101", "春游", 4, 40000)}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().photo_chunk_delay_ms = 20;
-  const AlbumJob job = first_job();
-  if (GetParam() == StopBy::window_wait) {
-    // The window closes while photo 2 is being fetched: its wait reports the cancellation.
-    port.on_wait([this](int) { return photo_requests().size() < 2; });
-  }
-  AlbumResult result;
-  std::thread worker([&] { result = download_album(job, context); });
+  // The front end stops while photo 2 is being fetched: the pause after it reports that.
+  DecidingPacing stopping([this] { return photo_requests().size() < 2; });
+  DownloadContext stopping_context{observer, session, gate, stopping};
+  DownloadContext& used = GetParam() == StopBy::pause_refused ? stopping_context : context;
+  AlbumReport result;
+  std::thread worker([&] { result = download_album(plan.albums.at(0), 1, plan, used); });
   if (GetParam() == StopBy::gate) {
     const auto requests = [this] { return photo_requests(); };
     ASSERT_TRUE(wait_for_request(*this, requests, "img.ph.126.net/" + photo_path_of("101", 2)));
@@ -331,12 +319,13 @@ TEST_P(CancelledDownload, LeavesNoPartialOrTemporaryFile) {
   EXPECT_EQ(files_below(save.path()), std::vector<std::string>{"spring/春游4/1_1.jpg"});
   const std::string first = file_bytes(album_folder("spring", "春游4") / "1_1.jpg");
   EXPECT_EQ(first.substr(first.size() - 2), "\xFF\xD9");
-  // Nothing is shown once the window is going away.
+  // Nothing is told once the front end is going away.
   EXPECT_EQ(log_utf8().find("---完成相册"), std::string::npos);
+  EXPECT_EQ(observer.count("album_finished 春游 saved 1 failed 0"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelledDownload,
-                         ::testing::Values(StopBy::gate, StopBy::window_wait));
+                         ::testing::Values(StopBy::gate, StopBy::pause_refused));
 
 }  // namespace
 }  // namespace tamberlo

@@ -4,8 +4,7 @@
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
-#include "catalogue/gbk_literal.h"
-#include "catalogue/window_port.h"
+#include "download/album_download.h"
 #include "http/http_settings.h"
 #include "text/encoding.h"
 
@@ -17,29 +16,34 @@ void DownloadServiceTest::start(std::vector<sample::Owner> owners) {
   service = std::make_unique<sample::SampleService>(std::move(fixture));
   service->start();
   set_default_proxy(service->proxy_url());
-  session.set_owner_account(service->fixture().owners.front().account);
-  port.put_text(control::kSaveLocation, utf8_to_local(save.path().string()));
-  context.draw_suffix = counting_suffixes();
+  plan.owner_account = service->fixture().owners.front().account;
+  plan.save_root = save.path();
+  plan.options.draw_suffix = counting_suffixes();
 }
 
-void DownloadServiceTest::fill_list(const std::string& account, std::vector<int> ticks) {
+void DownloadServiceTest::choose_albums(const std::string& account, std::vector<int> chosen) {
   const Text home = fetch_owner_home_page(account);
   const std::vector<AlbumRecord> records =
       read_album_records(fetch_album_list(album_list_address(home)));
   ASSERT_FALSE(records.empty()) << "the service gave no album list for " << account;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    RecordingWindowPort::Row row;
-    row.cells[column::kSerial] = std::to_string(i + 1);
-    row.cells[column::kName] = records[i].name;
-    row.cells[column::kCount] = records[i].count;
-    row.cells[column::kAlbumId] = records[i].id;
-    row.cells[column::kDataAddress] = records[i].data_address;
-    row.tick = i < ticks.size() ? ticks[i] : 1;
-    port.put_row(row);
+    if (i < chosen.size() && chosen[i] == 0) continue;
+    AlbumEntry entry;
+    entry.serial = static_cast<int>(i + 1);
+    entry.name = records[i].name;
+    entry.listed_count = records[i].count;
+    entry.id = records[i].id;
+    entry.data_address = records[i].data_address;
+    entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
+    plan.albums.push_back(entry);
   }
 }
 
-BatchResult DownloadServiceTest::run_batch() { return download_batch(context); }
+DownloadReport DownloadServiceTest::run_batch() { return download_batch(plan, context); }
+
+AlbumReport DownloadServiceTest::download_first_album() {
+  return download_album(plan.albums.at(0), 1, plan, context);
+}
 
 std::vector<std::string> DownloadServiceTest::photo_requests() const {
   std::vector<std::string> photos;

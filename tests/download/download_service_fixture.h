@@ -12,21 +12,21 @@
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
 #include "scratch_folder.h"
-#include "support/recording_window_port.h"
+#include "support/recording_observers.h"
 
 namespace tamberlo::testing {
 
-// One sample service per test, reached through its proxy, a scratch folder as the save
-// location and a recording window whose waits return at once.
+// One sample service per test, reached through its proxy, a scratch folder as the save root,
+// an observer that records what the engine reports and pauses that return at once.
 class DownloadServiceTest : public ::testing::Test {
  protected:
-  // Starts the service with these owners; the first owner's account becomes the session's.
+  // Starts the service with these owners; the first owner's account becomes the plan's.
   void start(std::vector<sample::Owner> owners);
-  // Puts the owner's albums into the list as a retrieval would: serial numbers from 1, names,
-  // counts, ids and data addresses as the service's album list gives them. Rows are ticked as
-  // `ticks` says (missing entries: ticked).
-  void fill_list(const std::string& account, std::vector<int> ticks = {});
-  BatchResult run_batch();
+  // The owner's albums as a retrieval gives them (serial numbers from 1, names, counts, ids,
+  // data addresses). The plan takes those `chosen` says (missing entries: chosen).
+  void choose_albums(const std::string& account, std::vector<int> chosen = {});
+  DownloadReport run_batch();
+  AlbumReport download_first_album();
 
   // Photo requests the service received, in arrival order: host + path.
   std::vector<std::string> photo_requests() const;
@@ -35,10 +35,12 @@ class DownloadServiceTest : public ::testing::Test {
 
   std::unique_ptr<sample::SampleService> service;
   ScratchFolder save;
-  RecordingWindowPort port;
+  RecordingDownloadObserver observer;
+  InstantPacing pacing;
   SessionState session;
   TransferGate gate;
-  DownloadContext context{port, session, gate};
+  DownloadPlan plan;
+  DownloadContext context{observer, session, gate, pacing};
 };
 
 // Photo j of album id lives at "/photo/<id>/<j>.jpg"; its picture carries that path.

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/window_port.h"
 #include "download/album_download.h"
 #include "download_service_fixture.h"
 #include "http/http_settings.h"
@@ -28,12 +27,7 @@ class HostileService : public testing::DownloadServiceTest {
     set_body_limit(kDefaultBodyLimit);
     set_transfer_limits(TransferLimits{});
   }
-  AlbumJob first_job() {
-    const auto row = port.rows().at(0);
-    return AlbumJob{row.cells[column::kCount], row.cells[column::kDataAddress],
-                    trim_text(row.cells[column::kName]), row.cells[column::kAlbumId]};
-  }
-  std::string log_utf8() const { return local_to_utf8(port.log()); }
+  std::string log_utf8() const { return observer.log_utf8(); }
   // Hosts the service received requests for, other than the service's own.
   std::vector<std::string> foreign_hosts() const {
     const sample::Hosts& hosts = service->hosts();
@@ -66,10 +60,10 @@ class BrokenPhotos : public HostileService,
 TEST_P(BrokenPhotos, OnlyWholePicturesAreSavedAndEachFailureIsNamed) {
   const BrokenPhotoCase& c = GetParam();
   start({sample::Owner{"spring", {album("101", "春游", 1, c.photo_size)}}});
-  fill_list("spring");
+  choose_albums("spring");
   c.break_service(service->faults());
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_saved, c.expected_saved);
   EXPECT_EQ(result.photos_failed, 1 - c.expected_saved);
@@ -122,11 +116,11 @@ TEST_F(HostileService, PhotoPathsThatCouldNameAnotherHostAreNeverRequested) {
     mixed.photos[i + 1].entry = hostile_entries[i];
   }
   start({sample::Owner{"spring", {mixed}}});
-  fill_list("spring");
+  choose_albums("spring");
   service->faults().primary_image_404 = true;  // every photo also asks the alternate host
   session.set_browser_cookie_text("NTES_SESS=secret");
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_saved, 1);
   EXPECT_EQ(result.photos_failed, 4);
@@ -141,11 +135,11 @@ TEST_F(HostileService, PhotoPathsThatCouldNameAnotherHostAreNeverRequested) {
 
 TEST_F(HostileService, ARedirectAwayFromTheImageHostCarriesNoLoginCookie) {
   start({sample::Owner{"spring", {album("101", "春游", 1)}}});
-  fill_list("spring");
+  choose_albums("spring");
   session.set_browser_cookie_text("NTES_SESS=secret");
   service->faults().photo_redirect_away = true;
 
-  const AlbumResult result = download_album(first_job(), context);
+  const AlbumReport result = download_first_album();
 
   EXPECT_EQ(result.photos_saved, 0);
   bool image_host_had_cookie = false;

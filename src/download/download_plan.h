@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "catalogue/album_entry.h"
+#include "download/photo_file.h"
+#include "text/text.h"
+
+// A download batch as the core sees it: the plan a front end hands over, the events it hears
+// while the batch runs, and the report it gets at the end. Texts are GBK.
+namespace tamberlo {
+
+struct DownloadOptions {
+  // A photo that cannot be fetched is tried this many times in all before it counts as failed.
+  int photo_attempts = 3;
+  SuffixSource draw_suffix = clock_suffix_source();
+};
+
+struct DownloadPlan {
+  std::filesystem::path save_root;  // photos go to save_root/owner/album+count/
+  Text owner_account;
+  // The albums the user chose, in list order. Those whose access has not been obtained (no data
+  // address, or no listed count) are passed over.
+  std::vector<AlbumEntry> albums;
+  DownloadOptions options;
+};
+
+struct AlbumReport {
+  AlbumEntry album;
+  std::filesystem::path folder;
+  bool skipped = false;       // access not obtained: nothing was asked for
+  bool data_found = false;    // the album data came within its attempts
+  bool folder_ready = false;  // the album folder exists
+  int photos_listed = 0;      // entries in the album data
+  int photos_saved = 0;
+  int photos_failed = 0;  // fetched or written without success, each logged with its reason
+  bool cancelled = false;
+  bool failed() const { return !skipped && (!folder_ready || !data_found); }
+};
+
+struct DownloadReport {
+  std::vector<AlbumReport> albums;  // one per album of the plan, in its order
+  int albums_downloaded = 0;        // albums that were not passed over
+  int albums_failed = 0;            // without a folder or without album data
+  int photos_saved = 0;
+  int photos_failed = 0;
+  bool cancelled = false;  // stopped early: the batch ended without its closing steps
+  bool complete() const { return !cancelled && albums_failed == 0 && photos_failed == 0; }
+};
+
+// What a front end hears while a batch runs, on the thread that runs it, in this order:
+// batch_started, then per album album_started, photo_started / photo_saved / photo_failed for
+// each photo, album_finished; then batch_finished (not after a cancellation). Log texts come
+// in between, as the operation log shows them.
+class DownloadObserver {
+ public:
+  virtual ~DownloadObserver() = default;
+  virtual void log(const Text& text) = 0;
+  virtual void batch_started(int albums_to_download) = 0;
+  // `number` counts the albums being downloaded, from 1.
+  virtual void album_started(int number, const AlbumEntry& album) = 0;
+  virtual void photo_started(int number) = 0;
+  virtual void photo_saved(int number, const std::filesystem::path& file) = 0;
+  virtual void photo_failed(int number, const Text& reason) = 0;
+  // Also for an album that failed (report.failed()): its folder or its data could not be had.
+  virtual void album_finished(const AlbumReport& report) = 0;
+  virtual void batch_finished(const DownloadReport& report) = 0;
+};
+
+}  // namespace tamberlo
