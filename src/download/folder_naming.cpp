@@ -15,8 +15,9 @@ std::size_t character_length(std::string_view text, std::size_t at) {
 }
 
 // GBK bytes of the characters a folder name loses, in the order they are taken out.
-constexpr std::array<std::string_view, 19> kRemovedCharacters = {
-    ":",        "\\", "/", "?", "*", "<", ">", "|",
+// '"' goes too: Windows name rules (NTFS, FAT, exFAT disks) refuse it in a folder name.
+constexpr std::array<std::string_view, 20> kRemovedCharacters = {
+    ":",        "\\", "/", "?", "*", "<", ">", "|", "\"",
     "\xA3\xBA",  // full-width colon
     "\xA1\xA2",  // ideographic comma
     "\xA3\xBF",  // full-width question mark

@@ -8,10 +8,11 @@
 
 namespace tamberlo {
 
-// Removes, in this order, every ":" "\" "/" "?" "*" "<" ">" "|" and the full-width colon,
-// ideographic comma, full-width question mark, ideographic full stop, full-width parentheses,
-// middle dot, full-width exclamation mark, full-width comma, "." and " " from a GBK album name,
-// walking whole characters. The caller's text is cleaned in place and also returned.
+// Removes, in this order, every ":" "\" "/" "?" "*" "<" ">" "|", the double quote, the
+// full-width colon, ideographic comma, full-width question mark, ideographic full stop,
+// full-width parentheses, middle dot, full-width exclamation mark, full-width comma, "." and " "
+// from a GBK album name, walking whole characters. The caller's text is cleaned in place and
+// also returned.
 Text clean_folder_name(Text& album_name);
 
 // The longest file-system name, in bytes of its UTF-8 form.

@@ -46,8 +46,8 @@ std::optional<Cookie> parse_line(std::string_view line) {
 
   std::string_view domain = fields[0];
   if (domain.starts_with('.')) domain.remove_prefix(1);
-  // A lone "." names no host; kept, it would be saved as a line with an empty domain.
-  if (domain.empty()) return std::nullopt;
+  // "." or ".." names no host; kept, either would be saved as a line with an empty domain.
+  if (domain.empty() || domain.starts_with('.')) return std::nullopt;
   cookie.domain = std::string(domain);
   cookie.host_only = fields[1] != "TRUE";
   cookie.path = std::string(fields[2]);

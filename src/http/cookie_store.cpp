@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "http/cookie_limits.h"
 #include "http/cookie_rules.h"
 #include "text/text.h"
 
@@ -12,6 +13,10 @@ using SystemClock = std::chrono::system_clock;
 
 bool expired(const Cookie& cookie, SystemClock::time_point now) {
   return cookie.expires && *cookie.expires <= now;
+}
+
+bool oversized(const Cookie& cookie) {
+  return cookie.name.size() + cookie.value.size() > kMaxCookieBytes;
 }
 
 bool same_slot(const Cookie& a, const Cookie& b) {
@@ -130,12 +135,32 @@ void CookieStore::put_locked(const Cookie& cookie, std::vector<Change>& changes)
     }
     return;
   }
+  if (oversized(cookie)) return;  // as browsers do: the old cookie of that slot stays
   if (existing != entries_.end()) {
     existing->cookie = cookie;  // keeps its creation rank, as browsers do
-  } else {
-    entries_.push_back({cookie, next_created_++});
+    changes.push_back({cookie, false});
+    return;
   }
+  entries_.push_back({cookie, next_created_++});
   changes.push_back({cookie, false});
+  evict_over_limits_locked(cookie.domain, changes);
+}
+
+// entries_ is in creation order, so the first match is always the oldest. Only a new cookie
+// can pass a limit, and then by one, so each limit removes at most one cookie.
+void CookieStore::evict_over_limits_locked(const std::string& domain,
+                                           std::vector<Change>& changes) {
+  const auto of_domain = [&](const Entry& entry) { return entry.cookie.domain == domain; };
+  if (static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), of_domain)) >
+      kMaxCookiesPerDomain) {
+    const auto oldest = std::find_if(entries_.begin(), entries_.end(), of_domain);
+    changes.push_back({oldest->cookie, true});
+    entries_.erase(oldest);
+  }
+  if (entries_.size() > kMaxCookies) {
+    changes.push_back({entries_.front().cookie, true});
+    entries_.erase(entries_.begin());
+  }
 }
 
 void CookieStore::purge_expired_locked(std::vector<Change>& changes) {

@@ -23,7 +23,9 @@ struct Cookie {
 };
 
 // The cookies of this process, shared by the embedded browser and by requests made without a
-// caller cookie text. Every member is thread-safe.
+// caller cookie text. It keeps at most the cookies http/cookie_limits.h allows: a cookie too
+// large is refused, and a new cookie over a limit pushes out the oldest of its domain, or the
+// oldest of all. Every member is thread-safe.
 class CookieStore final {
  public:
   using Listener = std::function<void(const Cookie& cookie, bool removed)>;
@@ -66,6 +68,7 @@ class CookieStore final {
     bool removed = false;
   };
   void put_locked(const Cookie& cookie, std::vector<Change>& changes);
+  void evict_over_limits_locked(const std::string& domain, std::vector<Change>& changes);
   void purge_expired_locked(std::vector<Change>& changes);
   std::string matching(std::string_view url, bool include_http_only);
   void notify(const std::vector<Change>& changes, int origin_listener);

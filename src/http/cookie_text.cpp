@@ -1,7 +1,10 @@
 #include "http/cookie_text.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
+
+#include "http/cookie_limits.h"
 
 namespace tamberlo {
 namespace {
@@ -15,6 +18,12 @@ void drop_trailing(Text& text, std::size_t count) {
 bool ends_with_deleted(const Text& item) {
   return item.size() >= kDeletedSuffix.size() &&
          std::string_view(item).substr(item.size() - kDeletedSuffix.size()) == kDeletedSuffix;
+}
+
+// Name and value of one "name=value" item, the "=" not counted.
+bool oversized(const Text& item) {
+  const std::size_t equals = item.find('=');
+  return item.size() - (equals == Text::npos ? 0 : 1) > kMaxCookieBytes;
 }
 
 }  // namespace
@@ -38,22 +47,30 @@ void merge_cookies(Text& cookies, Text& answer_cookies) {
   cookies = remove_spaces(cookies);
   answer_cookies = remove_spaces(answer_cookies);
 
-  std::vector<Text> merged = split_text(answer_cookies, ";");
-  for (const Text& old_item : split_text(cookies, ";")) {
-    const Text name = cookie_name(old_item);
-    const bool named = std::any_of(merged.begin(), merged.end(),
-                                   [&](const Text& item) { return cookie_name(item) == name; });
-    if (!named) merged.push_back(old_item);
+  // Names are looked up, not searched for, so a merge costs as much as its text is long.
+  const std::vector<Text> answer_items = split_text(answer_cookies, ";");
+  const std::vector<Text> old_items = split_text(cookies, ";");
+  std::unordered_set<Text> names;
+  std::vector<const Text*> merged;
+  merged.reserve(answer_items.size() + old_items.size());
+  for (const Text& item : answer_items) {
+    if (oversized(item)) continue;  // refused, as the store refuses it: an old value stays
+    names.insert(cookie_name(item));
+    merged.push_back(&item);
+  }
+  for (const Text& old_item : old_items) {
+    if (names.insert(cookie_name(old_item)).second) merged.push_back(&old_item);
   }
 
   Text store;
-  for (const Text& item : merged) {
-    if (ends_with_deleted(item)) continue;
-    store += item;
+  for (const Text* item : merged) {
+    if (ends_with_deleted(*item) || oversized(*item)) continue;
+    store += *item;
     store += "; ";
   }
   drop_trailing(store, 2);
-  cookies = join_distinct(store, "; ");
+  // The answer's items come first, so the oldest cookies are the ones past the limit.
+  cookies = join_distinct(store, "; ", kMaxCookies);
 }
 
 Text cookie_name(std::string_view item) {
@@ -62,16 +79,18 @@ Text cookie_name(std::string_view item) {
   return trim_text(item.substr(0, static_cast<std::size_t>(equals) - 1));
 }
 
-Text join_distinct(std::string_view text, std::string_view separator) {
+Text join_distinct(std::string_view text, std::string_view separator, std::size_t max_pieces) {
   if (text.empty()) return {};
-  std::vector<Text> kept;
-  for (Text& piece : split_text(text, separator)) {
-    if (std::find(kept.begin(), kept.end(), piece) == kept.end()) kept.push_back(std::move(piece));
-  }
+  const std::vector<Text> pieces = split_text(text, separator);
+  std::unordered_set<std::string_view> seen;
   Text joined;
-  for (const Text& piece : kept) {
+  std::size_t kept = 0;
+  for (const Text& piece : pieces) {
+    if (kept == max_pieces) break;
+    if (!seen.insert(piece).second) continue;
     joined += piece;
     joined += separator;
+    ++kept;
   }
   drop_trailing(joined, separator.size());
   return joined;

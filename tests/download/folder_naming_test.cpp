@@ -36,9 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"我的 相册：春游", "25", "我的相册春游25"},
                       NameCase{"……", "2", "……2"}, NameCase{"《书》", "1", "《书》1"},
                       NameCase{"全角　空格", "4", "全角　空格4"},
-                      NameCase{"say \"hi\"", "3", "say\"hi\"3"},
+                      NameCase{"say \"hi\"", "3", "sayhi3"},
                       NameCase{"家·人，你好、再见。", "9", "家人你好再见9"},
-                      NameCase{":\\/?*<>|：、？。（）·！，. ", "12", "12"},
+                      NameCase{":\\/?*<>|\"：、？。（）·！，. ", "12", "12"},
                       // A listed count from the service must not climb out either.
                       NameCase{"", "..", "_"}, NameCase{"a", "1/../..", "a1...."}));
 

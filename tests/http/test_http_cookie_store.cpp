@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "http/cookie_limits.h"
 #include "http/cookie_store.h"
 
 namespace tamberlo {
@@ -125,6 +126,65 @@ TEST_F(HttpCookieStore, ListenersHearChangesButNotTheirOwn) {
   store.store_from_header("http://photo.163.com/", "z=1");
   EXPECT_EQ(other_heard.size(), 4u);
   EXPECT_EQ(bridge_heard.back(), "+z=1");
+}
+
+Cookie named(std::string name, std::string domain, std::string value = "1") {
+  Cookie cookie;
+  cookie.name = std::move(name);
+  cookie.value = std::move(value);
+  cookie.domain = std::move(domain);
+  return cookie;
+}
+
+std::vector<std::string> names_of(const std::vector<Cookie>& cookies) {
+  std::vector<std::string> names;
+  for (const Cookie& cookie : cookies) names.push_back(cookie.name + "@" + cookie.domain);
+  return names;
+}
+
+TEST_F(HttpCookieStore, ADomainKeepsItsNewestCookiesUpToItsLimit) {
+  std::vector<std::string> removed;
+  store.add_listener([&](const Cookie& cookie, bool gone) {
+    if (gone) removed.push_back(cookie.name + "@" + cookie.domain);
+  });
+  store.set(named("other", "b.com"));
+  const int extra = 10;
+  for (int i = 0; i < static_cast<int>(kMaxCookiesPerDomain) + extra; ++i) {
+    store.store_from_header("http://a.com/", "c" + std::to_string(i) + "=1");
+  }
+  std::vector<std::string> expected{"other@b.com"};
+  std::vector<std::string> evicted;
+  for (int i = 0; i < static_cast<int>(kMaxCookiesPerDomain) + extra; ++i) {
+    (i < extra ? evicted : expected).push_back("c" + std::to_string(i) + "@a.com");
+  }
+  EXPECT_EQ(names_of(store.all()), expected);
+  EXPECT_EQ(removed, evicted) << "the browser bridge hears of every cookie pushed out";
+  EXPECT_EQ(store.cookie_header_for("http://b.com/"), "other=1");
+}
+
+TEST_F(HttpCookieStore, AllDomainsTogetherKeepTheNewestCookiesUpToTheTotalLimit) {
+  const std::size_t domains = kMaxCookies / kMaxCookiesPerDomain + 1;
+  for (std::size_t d = 0; d < domains; ++d) {
+    for (std::size_t i = 0; i < kMaxCookiesPerDomain; ++i) {
+      store.set(named("c" + std::to_string(i), "d" + std::to_string(d) + ".com"));
+    }
+  }
+  const std::vector<Cookie> kept = store.all();
+  ASSERT_EQ(kept.size(), kMaxCookies);
+  // The first domain's cookies were the oldest of all.
+  EXPECT_EQ(store.cookie_header_for("http://d0.com/"), "");
+  EXPECT_EQ(kept.front().domain, "d1.com");
+  EXPECT_EQ(names_of({kept.back()}).front(), "c" + std::to_string(kMaxCookiesPerDomain - 1) + "@d" +
+                                                 std::to_string(domains - 1) + ".com");
+}
+
+TEST_F(HttpCookieStore, ACookieLargerThanTheLimitIsRefusedAndTheOldValueStays) {
+  const std::string fits(kMaxCookieBytes - 1, 'v');  // with its one-letter name: the limit
+  store.store_from_header("http://a.com/", "k=" + fits);
+  store.store_from_header("http://a.com/", "k=" + fits + "v");
+  store.store_from_header("http://a.com/", "n=" + fits + "v");
+  ASSERT_EQ(store.all().size(), 1u);
+  EXPECT_EQ(store.all().front().value, fits);
 }
 
 TEST_F(HttpCookieStore, NetscapeFileRoundTrip) {

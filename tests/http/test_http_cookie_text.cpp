@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unordered_set>
+
+#include "http/cookie_limits.h"
 #include "http/cookie_text.h"
 
 namespace tamberlo {
@@ -58,6 +62,49 @@ TEST(HttpMergeCookies, AnswerFirstThenUntouchedOldItems) {
     EXPECT_EQ(store, c.merged) << c.store << " <- " << c.answer;
     EXPECT_EQ(answer, c.answer_after) << c.store << " <- " << c.answer;
   }
+}
+
+TEST(HttpMergeCookies, ItemsLargerThanTheLimitAreDropped) {
+  const std::string fits(kMaxCookieBytes - 1, 'v');  // with a one-letter name: the limit
+  struct SizeCase {
+    std::string store;
+    std::string answer;
+    std::string merged;
+  };
+  const SizeCase size_cases[] = {
+      {"a=1", "k=" + fits, "k=" + fits + "; a=1"},
+      {"a=1", "k=" + fits + "v", "a=1"},
+      {"k=" + fits + "v; a=1", "", "a=1"},
+      // Refused, so the old value of that name stays.
+      {"k=old", "k=" + fits + "v", "k=old"},
+  };
+  for (const SizeCase& c : size_cases) {
+    Text store = c.store;
+    Text answer = c.answer;
+    merge_cookies(store, answer);
+    EXPECT_EQ(store, c.merged) << c.store.size() << " <- " << c.answer.size();
+  }
+}
+
+// A service that sets new cookies with every answer: 200 answers of 200 each.
+TEST(HttpMergeCookies, EverNewCookiesStayWithinTheLimitNewestFirst) {
+  const int answers = 200;
+  const int per_answer = 200;
+  Text store = "login=1";
+  for (int a = 0; a < answers; ++a) {
+    Text answer;
+    for (int i = 0; i < per_answer; ++i) {
+      answer += "a" + std::to_string(a) + "_" + std::to_string(i) + "=value; ";
+    }
+    merge_cookies(store, answer);
+  }
+  const std::vector<Text> items = split_text(store, "; ");
+  ASSERT_EQ(items.size(), kMaxCookies);
+  EXPECT_EQ(items.front(), "a" + std::to_string(answers - 1) + "_0=value");
+  const int kept_answers = static_cast<int>(kMaxCookies) / per_answer;
+  EXPECT_EQ(items.back(), "a" + std::to_string(answers - kept_answers) + "_" +
+                              std::to_string(per_answer - 1) + "=value");
+  EXPECT_EQ(std::unordered_set<Text>(items.begin(), items.end()).size(), items.size());
 }
 
 TEST(HttpCookieName, TextBeforeTheFirstEqualsSign) {
