@@ -9,11 +9,6 @@ namespace tamberlo::cli {
 
 namespace {
 
-int serial_of_row(WindowPort& window, int row) {
-  const Text serial = window.list_cell(row, column::kSerial);
-  return serial.empty() ? row + 1 : leading_integer(serial);
-}
-
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) {
@@ -47,42 +42,35 @@ std::optional<std::vector<int>> parse_serial_numbers(std::string_view text) {
   }
 }
 
-SelectionOutcome tick_serial_numbers(WindowPort& window, const std::vector<int>& serials) {
-  SelectionOutcome outcome;
-  const int rows = window.list_row_count();
-  std::vector<int> row_serials;
-  for (int row = 0; row < rows; ++row) {
-    row_serials.push_back(serial_of_row(window, row));
+Selection choose_albums(const std::vector<AlbumEntry>& albums,
+                        const std::optional<std::vector<int>>& serials) {
+  Selection selection;
+  if (!serials) {
+    for (const AlbumEntry& album : albums) {
+      if (album.access == AlbumAccess::granted) selection.chosen.push_back(album);
+    }
+    return selection;
   }
-  for (const int serial : serials) {
-    if (std::find(row_serials.begin(), row_serials.end(), serial) == row_serials.end()) {
-      outcome.unknown.push_back(serial);
+  for (const int serial : *serials) {
+    const bool known = std::any_of(albums.begin(), albums.end(),
+                                   [serial](const AlbumEntry& album) { return album.serial == serial; });
+    if (!known) selection.unknown.push_back(serial);
+  }
+  if (!selection.unknown.empty()) return selection;
+  for (const AlbumEntry& album : albums) {
+    if (std::find(serials->begin(), serials->end(), album.serial) != serials->end()) {
+      selection.chosen.push_back(album);
     }
   }
-  if (!outcome.unknown.empty()) {
-    return outcome;
-  }
-  for (int row = 0; row < rows; ++row) {
-    const int serial = row_serials[static_cast<std::size_t>(row)];
-    const bool chosen = std::find(serials.begin(), serials.end(), serial) != serials.end();
-    window.list_set_tick(row, chosen ? 1 : 0);
-    if (chosen && window.list_cell(row, column::kDataAddress).empty()) {
-      outcome.inaccessible.push_back(serial);
-    }
-  }
-  return outcome;
+  return selection;
 }
 
-std::vector<int> ticked_not_downloadable(WindowPort& window) {
-  std::vector<int> serials;
-  const int rows = window.list_row_count();
-  for (int row = 0; row < rows; ++row) {
-    if (window.list_tick(row) == 1 && (window.list_cell(row, column::kDataAddress).empty() ||
-                                       window.list_cell(row, column::kCount).empty())) {
-      serials.push_back(serial_of_row(window, row));
-    }
+std::vector<const AlbumEntry*> not_downloadable(const std::vector<AlbumEntry>& chosen) {
+  std::vector<const AlbumEntry*> passed_over;
+  for (const AlbumEntry& album : chosen) {
+    if (album.data_address.empty() || album.listed_count.empty()) passed_over.push_back(&album);
   }
-  return serials;
+  return passed_over;
 }
 
 }  // namespace tamberlo::cli

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/terminal_cells.h"
+#include "text/control_characters.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -12,9 +13,9 @@ namespace tamberlo::cli {
 
 namespace {
 
-std::string cell(const ListRow& row, int column) {
-  const auto at = static_cast<std::size_t>(column);
-  return at < row.cells.size() ? row.cells[at] : std::string();
+// What the list shows in its access column.
+std::string access_text(const AlbumEntry& album) {
+  return album.access == AlbumAccess::granted ? "已取得" : "双击获取权限";
 }
 
 std::string padded(const std::string& text, int width) {
@@ -29,30 +30,17 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
-std::vector<AlbumEntry> album_entries(const std::vector<ListRow>& rows) {
-  std::vector<AlbumEntry> albums;
-  albums.reserve(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const ListRow& row = rows[i];
-    AlbumEntry album;
-    const Text serial = cell(row, column::kSerial);
-    album.index = serial.empty() ? static_cast<int>(i) + 1 : leading_integer(serial);
-    album.name = local_to_utf8(cell(row, column::kName));
-    album.count = local_to_utf8(cell(row, column::kCount));
-    album.id = local_to_utf8(cell(row, column::kAlbumId));
-    album.access = local_to_utf8(cell(row, column::kAccess));
-    album.data_address = local_to_utf8(cell(row, column::kDataAddress));
-    albums.push_back(std::move(album));
-  }
-  return albums;
-}
-
 std::string album_table(const std::vector<AlbumEntry>& albums) {
   const std::array<std::string, 4> heading = {"序号", "相册名称", "数量", "相册权限"};
   std::vector<std::array<std::string, 4>> lines;
   lines.push_back(heading);
   for (const AlbumEntry& album : albums) {
-    lines.push_back({std::to_string(album.index), album.name, album.count, album.access});
+    // The service's texts, with nothing in them a terminal would obey; --json keeps them whole.
+    lines.push_back(
+        {std::to_string(album.serial),
+         replace_control_characters(local_to_utf8(album.name), LineBreaks::replaced),
+         replace_control_characters(local_to_utf8(album.listed_count), LineBreaks::replaced),
+         access_text(album)});
   }
   std::array<int, 4> widths{};
   for (const auto& line : lines) {
@@ -76,16 +64,17 @@ nlohmann::json album_json(const std::vector<AlbumEntry>& albums) {
   for (const AlbumEntry& album : albums) {
     // The count is the album list's text unchanged; it is a number whenever the service wrote
     // one, and stays text otherwise so nothing the service said is lost.
-    nlohmann::json count = album.count;
-    if (all_digits(album.count)) {
-      count = std::stoi(album.count);
+    const std::string listed_count = local_to_utf8(album.listed_count);
+    nlohmann::json count = listed_count;
+    if (all_digits(listed_count)) {
+      count = std::stoi(listed_count);
     }
-    array.push_back({{"index", album.index},
-                     {"name", album.name},
+    array.push_back({{"index", album.serial},
+                     {"name", local_to_utf8(album.name)},
                      {"count", count},
-                     {"id", album.id},
-                     {"access", album.access},
-                     {"data_address", album.data_address}});
+                     {"id", local_to_utf8(album.id)},
+                     {"access", access_text(album)},
+                     {"data_address", local_to_utf8(album.data_address)}});
   }
   return array;
 }

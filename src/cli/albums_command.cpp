@@ -13,12 +13,12 @@ int run_albums(const CliOptions& options, CommandIo& io) {
   }
   // Standard output carries the table or the JSON alone, so it can be piped: the retrieval's
   // log is left out, and its messages go to standard error.
-  const auto run = make_run(options, *inputs, io, nullptr, &io.err);
-  if (!retrieve_album_list(*run, io)) {
+  const auto run = make_run(options, io, nullptr, &io.err);
+  if (!retrieve_album_list(*run, options, *inputs, io)) {
     return interrupted(*run, io);
   }
-  run->window->finish();
-  const std::vector<AlbumEntry> albums = album_entries(run->window->rows());
+  run->output.finish();
+  const std::vector<AlbumEntry>& albums = run->albums.albums;
   if (options.json) {
     io.out << album_json(albums).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
            << '\n';
@@ -26,6 +26,10 @@ int run_albums(const CliOptions& options, CommandIo& io) {
     io.out << album_table(albums);
   }
   io.out.flush();
+  if (!io.out) {
+    io.err << "tamberlo-cli: the album list could not be written to standard output\n";
+    return kExitFailures;
+  }
   return kExitSuccess;
 }
 

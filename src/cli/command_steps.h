@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/album_list_retrieval.h"
+#include "catalogue/pacing.h"
 #include "catalogue/session_state.h"
 #include "cli/commands.h"
 #include "cli/progress_line.h"
-#include "cli/terminal_window.h"
+#include "cli/terminal_output.h"
 #include "http/transfer_gate.h"
 
 // What both commands do before and around the engines.
@@ -15,10 +17,13 @@ namespace tamberlo::cli {
 
 // The objects one run wires together; they live until the command returns.
 struct Run {
+  explicit Run(TerminalOutputSetup setup) : output(setup) {}
   std::unique_ptr<ProgressLine> progress;
-  std::unique_ptr<TerminalWindow> window;
-  SessionState session;
-  TransferGate gate;
+  TerminalOutput output;
+  SessionState session;  // the owner account and the browser cookie text the downloads send
+  TransferGate gate;     // Ctrl+C cancels it: every pause and request ends at once
+  GatePacing pacing{gate};
+  AlbumListResult albums;
 };
 
 struct RunInputs {
@@ -30,15 +35,16 @@ struct RunInputs {
 // and turned into GBK. nullopt: a message went to io.err and the run ends with *exit_status.
 std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status);
 
-// The window and its companions; Ctrl+C from now on stops the waits and the requests. Shared,
+// The output and its companions; Ctrl+C from now on stops the waits and the requests. Shared,
 // so that an interruption arriving while the command ends finds the run either whole or gone.
-std::shared_ptr<Run> make_run(const CliOptions& options, const RunInputs& inputs, CommandIo& io,
-                              std::ostream* log, std::ostream* messages);
+std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ostream* log,
+                              std::ostream* messages);
 
-// The album list retrieval as the button and its worker run it. False when interrupted. An
-// empty list is pointed out on io.err: a mistyped owner and an owner without albums look the
-// same to the service, and both would otherwise pass in silence.
-bool retrieve_album_list(Run& run, CommandIo& io);
+// The album list retrieval. False when interrupted. An empty list is pointed out on io.err: a
+// mistyped owner and an owner without albums look the same to the service, and both would
+// otherwise pass in silence.
+bool retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
+                         CommandIo& io);
 
 // Tells the user the run was interrupted, and gives the exit status for it.
 int interrupted(Run& run, CommandIo& io);

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "catalogue/album_list_retrieval.h"
 #include "catalogue/album_protocol.h"
 #include "cli/command_steps.h"
 #include "cli/cookie_file_check.h"
+#include "cli/terminal_observers.h"
 #include "http/cookie_store.h"
 #include "http/http_settings.h"
 #include "text/encoding.h"
@@ -74,25 +74,23 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
   return inputs;
 }
 
-std::shared_ptr<Run> make_run(const CliOptions& options, const RunInputs& inputs, CommandIo& io,
-                              std::ostream* log, std::ostream* messages) {
-  auto run = std::make_shared<Run>();
+std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ostream* log,
+                              std::ostream* messages) {
+  std::unique_ptr<ProgressLine> progress;
   if (io.progress_on_err) {
-    run->progress = std::make_unique<ProgressLine>(io.err, kProgressBarCells, io.terminal_columns);
+    progress = std::make_unique<ProgressLine>(io.err, kProgressBarCells, io.terminal_columns);
   }
-  TerminalWindowSetup setup;
-  setup.input = inputs.input;
-  setup.save_location = inputs.save_location;
-  setup.own_albums = options.own;
-  setup.browser_cookie_text = options.cookie.value_or(std::string());
-  setup.log = log;
-  setup.messages = messages;
-  setup.progress = run->progress.get();
-  run->window = std::make_unique<TerminalWindow>(std::move(setup));
+  auto run = std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()});
+  run->progress = std::move(progress);
+  // Without a browser, the cookies a login in the browser would have left on the service's
+  // home page are those of the cookie file, unless the cookie text is given whole.
+  run->session.set_browser_cookie_text(
+      options.cookie ? *options.cookie
+                     : process_cookie_store().document_cookie(service_home_page()));
   if (io.on_interrupt) {
     io.on_interrupt([stopping = std::weak_ptr<Run>(run)] {
       if (const auto alive = stopping.lock()) {
-        alive->window->cancel();
+        alive->output.stop_progress();
         alive->gate.cancel();
       }
     });
@@ -100,22 +98,31 @@ std::shared_ptr<Run> make_run(const CliOptions& options, const RunInputs& inputs
   return run;
 }
 
-bool retrieve_album_list(Run& run, CommandIo& io) {
-  if (start_album_list_retrieval(*run.window, run.session)) {
-    run_album_list_retrieval(*run.window, run.session, &run.gate);
-  }
-  if (run.window->cancelled()) {
+bool retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
+                         CommandIo& io) {
+  AlbumListRequest request;
+  request.owner_input = inputs.input;
+  request.own_albums = options.own;
+  // Covers are pictures for the window's list; the terminal has nowhere to show them.
+  request.with_covers = false;
+  TerminalAlbumListObserver observer(run.output);
+  run.albums = retrieve_album_list(request, observer, run.pacing, &run.gate);
+  if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {
     return false;
   }
-  if (run.window->list_row_count() == 0) {
-    run.window->finish();
+  run.session.set_owner_account(run.albums.owner_account);
+  if (run.albums.outcome == AlbumListOutcome::bad_input) {
+    run.output.message(run.albums.message);
+  }
+  if (run.albums.albums.empty()) {
+    run.output.finish();
     io.err << "tamberlo-cli: the service lists no album for this owner\n";
   }
   return true;
 }
 
 int interrupted(Run& run, CommandIo& io) {
-  run.window->finish();
+  run.output.finish();
   io.err << "tamberlo-cli: interrupted\n";
   return kExitInterrupted;
 }

@@ -2,24 +2,13 @@
 
 #include "cli/album_selection.h"
 #include "cli/command_steps.h"
+#include "cli/terminal_observers.h"
 #include "download/download_batch.h"
-#include "download/download_context.h"
+#include "download/folder_naming.h"
+#include "text/control_characters.h"
 #include "text/encoding.h"
 
 namespace tamberlo::cli {
-
-namespace {
-
-std::string row_name(WindowPort& window, int serial) {
-  for (int row = 0; row < window.list_row_count(); ++row) {
-    if (leading_integer(window.list_cell(row, column::kSerial)) == serial) {
-      return local_to_utf8(window.list_cell(row, column::kName));
-    }
-  }
-  return {};
-}
-
-}  // namespace
 
 int run_download(const CliOptions& options, CommandIo& io) {
   std::optional<std::vector<int>> serials;
@@ -39,39 +28,46 @@ int run_download(const CliOptions& options, CommandIo& io) {
   }
   // The operation log and the closing message are this command's output, as the window shows
   // them in its log and its message box.
-  const auto run = make_run(options, *inputs, io, &io.out, &io.out);
-  TerminalWindow& window = *run->window;
-  if (!retrieve_album_list(*run, io)) {
+  const auto run = make_run(options, io, &io.out, &io.out);
+  if (!retrieve_album_list(*run, options, *inputs, io)) {
     return interrupted(*run, io);
   }
 
-  if (serials) {
-    const SelectionOutcome selection = tick_serial_numbers(window, *serials);
-    if (!selection.unknown.empty()) {
-      window.finish();
-      for (const int serial : selection.unknown) {
-        io.err << "tamberlo-cli: there is no album " << serial << " (the owner has "
-               << window.list_row_count() << " albums)\n";
-      }
-      return kExitBadUsage;
+  const std::vector<AlbumEntry>& albums = run->albums.albums;
+  const Selection selection = choose_albums(albums, serials);
+  if (!selection.unknown.empty()) {
+    run->output.finish();
+    for (const int serial : selection.unknown) {
+      io.err << "tamberlo-cli: there is no album " << serial << " (the owner has "
+             << albums.size() << " albums)\n";
     }
+    return kExitBadUsage;
   }
   // The download passes over albums the service withholds without a word; a user who asked
   // for one by number must hear that it was not saved.
-  const std::vector<int> passed_over = ticked_not_downloadable(window);
-  for (const int serial : passed_over) {
-    io.err << "tamberlo-cli: album " << serial << " (" << row_name(window, serial)
+  const std::vector<const AlbumEntry*> passed_over = not_downloadable(selection.chosen);
+  for (const AlbumEntry* album : passed_over) {
+    io.err << "tamberlo-cli: album " << album->serial << " ("
+           << replace_control_characters(local_to_utf8(album->name), LineBreaks::replaced)
            << ") is withheld by the service and is not downloaded\n";
   }
 
-  on_download_start(window);
-  DownloadContext context{window, run->session, run->gate};
-  const BatchResult result = download_batch(context);
-  if (result.cancelled || window.cancelled()) {
+  DownloadPlan plan;
+  plan.save_root = local_path(inputs->save_location);
+  plan.owner_account = run->session.owner_account();
+  plan.albums = selection.chosen;
+  TerminalDownloadObserver observer(run->output);
+  DownloadContext context{observer, run->session, run->gate, run->pacing};
+  const DownloadReport report = download_batch(plan, context);
+  if (report.cancelled || run->gate.cancelled()) {
     return interrupted(*run, io);
   }
-  window.finish();
-  return result.complete() && passed_over.empty() ? kExitSuccess : kExitFailures;
+  run->output.finish();
+  if (run->output.output_lost()) {
+    io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
+              "the download went on\n";
+  }
+  return report.complete() && passed_over.empty() ? kExitSuccess : kExitFailures;
 }
 
 }  // namespace tamberlo::cli

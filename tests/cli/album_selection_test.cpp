@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "cli/terminal_window.h"
 
 namespace tamberlo::cli {
 namespace {
@@ -34,56 +33,64 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1-3", std::nullopt}, ParseCase{"2x", std::nullopt},
                       ParseCase{"99999999999", std::nullopt}, ParseCase{"一", std::nullopt}));
 
-// Four albums as the retrieval leaves them: row 3 withheld by the service.
-class TickSerialNumbersTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (int row = 0; row < 4; ++row) {
-      window_.list_append_row();
-      window_.list_set_cell(row, column::kSerial, std::to_string(row + 1));
-      window_.list_set_cell(row, column::kCount, "5");
-      const bool withheld = row == 2;
-      window_.list_set_cell(row, column::kDataAddress, withheld ? "" : "s1.ph.126.net/a.js");
-      window_.list_set_tick(row, withheld ? 0 : 1);
-    }
+// Four albums as the retrieval gives them: album 3 withheld by the service.
+std::vector<AlbumEntry> four_albums() {
+  std::vector<AlbumEntry> albums;
+  for (int serial = 1; serial <= 4; ++serial) {
+    AlbumEntry album;
+    album.serial = serial;
+    album.listed_count = "5";
+    const bool withheld = serial == 3;
+    album.data_address = withheld ? "" : "s1.ph.126.net/a.js";
+    album.access = withheld ? AlbumAccess::needs_access : AlbumAccess::granted;
+    albums.push_back(album);
   }
-  std::vector<int> ticks() {
-    std::vector<int> ticks;
-    for (const ListRow& row : window_.rows()) ticks.push_back(row.tick);
-    return ticks;
-  }
-  TerminalWindow window_{{}};
-};
-
-TEST_F(TickSerialNumbersTest, TicksExactlyTheChosenRows) {
-  const SelectionOutcome outcome = tick_serial_numbers(window_, {4, 2});
-  EXPECT_TRUE(outcome.unknown.empty());
-  EXPECT_TRUE(outcome.inaccessible.empty());
-  EXPECT_EQ(ticks(), (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_TRUE(ticked_not_downloadable(window_).empty());
+  return albums;
 }
 
-TEST_F(TickSerialNumbersTest, NamesAChosenAlbumTheServiceWithholds) {
-  const SelectionOutcome outcome = tick_serial_numbers(window_, {1, 3});
-  EXPECT_EQ(outcome.inaccessible, (std::vector<int>{3}));
-  EXPECT_EQ(ticks(), (std::vector<int>{1, 0, 1, 0}));
-  EXPECT_EQ(ticked_not_downloadable(window_), (std::vector<int>{3}));
+std::vector<int> serials_of(const std::vector<AlbumEntry>& albums) {
+  std::vector<int> serials;
+  for (const AlbumEntry& album : albums) serials.push_back(album.serial);
+  return serials;
 }
 
-TEST_F(TickSerialNumbersTest, UnknownNumberChangesNoTick) {
-  const SelectionOutcome outcome = tick_serial_numbers(window_, {2, 5, 9});
-  EXPECT_EQ(outcome.unknown, (std::vector<int>{5, 9}));
-  EXPECT_EQ(ticks(), (std::vector<int>{1, 1, 0, 1}));
+std::vector<int> serials_of(const std::vector<const AlbumEntry*>& albums) {
+  std::vector<int> serials;
+  for (const AlbumEntry* album : albums) serials.push_back(album->serial);
+  return serials;
 }
 
-TEST_F(TickSerialNumbersTest, RowWithoutCountIsPassedOverToo) {
-  window_.list_set_cell(1, column::kCount, "");
-  EXPECT_EQ(ticked_not_downloadable(window_), (std::vector<int>{2}));
+TEST(ChooseAlbumsTest, WithoutNumbersEveryAlbumThatCanBeOpened) {
+  const Selection selection = choose_albums(four_albums(), std::nullopt);
+  EXPECT_EQ(serials_of(selection.chosen), (std::vector<int>{1, 2, 4}));
+  EXPECT_TRUE(selection.unknown.empty());
+  EXPECT_TRUE(not_downloadable(selection.chosen).empty());
 }
 
-TEST(TickSerialNumbersEmptyListTest, EveryNumberIsUnknown) {
-  TerminalWindow window({});
-  EXPECT_EQ(tick_serial_numbers(window, {1}).unknown, (std::vector<int>{1}));
+TEST(ChooseAlbumsTest, ExactlyTheChosenAlbumsInListOrder) {
+  const Selection selection = choose_albums(four_albums(), Serials{4, 2});
+  EXPECT_EQ(serials_of(selection.chosen), (std::vector<int>{2, 4}));
+  EXPECT_TRUE(not_downloadable(selection.chosen).empty());
+}
+
+TEST(ChooseAlbumsTest, NamesAChosenAlbumTheServiceWithholds) {
+  const Selection selection = choose_albums(four_albums(), Serials{1, 3});
+  EXPECT_EQ(serials_of(selection.chosen), (std::vector<int>{1, 3}));
+  EXPECT_EQ(serials_of(not_downloadable(selection.chosen)), (std::vector<int>{3}));
+}
+
+TEST(ChooseAlbumsTest, UnknownNumberChoosesNothing) {
+  const Selection selection = choose_albums(four_albums(), Serials{2, 5, 9});
+  EXPECT_EQ(selection.unknown, (std::vector<int>{5, 9}));
+  EXPECT_TRUE(selection.chosen.empty());
+  EXPECT_EQ(choose_albums({}, Serials{1}).unknown, (std::vector<int>{1}));
+}
+
+TEST(ChooseAlbumsTest, AlbumWithoutCountIsPassedOverToo) {
+  auto albums = four_albums();
+  albums[1].listed_count = "";
+  EXPECT_EQ(serials_of(not_downloadable(choose_albums(albums, Serials{2}).chosen)),
+            (std::vector<int>{2}));
 }
 
 }  // namespace

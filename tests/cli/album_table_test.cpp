@@ -9,39 +9,43 @@
 namespace tamberlo::cli {
 namespace {
 
-ListRow row(std::string serial, std::string name_utf8, std::string count, std::string id,
-            std::string access_utf8, std::string address, int tick) {
-  ListRow row;
-  row.cells = {"",    serial, utf8_to_local(name_utf8),   "",
-               count, id,     utf8_to_local(access_utf8), address};
-  row.tick = tick;
-  return row;
+AlbumEntry album(int serial, std::string name_utf8, std::string count, std::string id,
+                 std::string address) {
+  AlbumEntry entry;
+  entry.serial = serial;
+  entry.name = utf8_to_local(name_utf8);
+  entry.listed_count = std::move(count);
+  entry.id = std::move(id);
+  entry.data_address = std::move(address);
+  entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
+  return entry;
 }
 
-std::vector<ListRow> two_albums() {
-  return {row("1", "春游", "5", "1001", "已取得", "s1.ph.126.net/demo/1001.js", 1),
-          row("2", "Trip", "12", "1004", "双击获取权限", "", 0)};
-}
-
-TEST(AlbumEntriesTest, ReadsTheRowsInUtf8) {
-  const auto albums = album_entries(two_albums());
-  ASSERT_EQ(albums.size(), 2u);
-  EXPECT_EQ(albums[0].index, 1);
-  EXPECT_EQ(albums[0].name, "春游");
-  EXPECT_EQ(albums[0].count, "5");
-  EXPECT_EQ(albums[0].id, "1001");
-  EXPECT_EQ(albums[0].access, "已取得");
-  EXPECT_EQ(albums[0].data_address, "s1.ph.126.net/demo/1001.js");
-  EXPECT_EQ(albums[1].access, "双击获取权限");
-  EXPECT_EQ(albums[1].data_address, "");
+std::vector<AlbumEntry> two_albums() {
+  return {album(1, "春游", "5", "1001", "s1.ph.126.net/demo/1001.js"),
+          album(2, "Trip", "12", "1004", "")};
 }
 
 TEST(AlbumTableTest, AlignsColumnsByTerminalCells) {
-  const std::string table = album_table(album_entries(two_albums()));
+  const std::string table = album_table(two_albums());
   EXPECT_EQ(table,
             "序号  相册名称  数量  相册权限\n"
             "1     春游      5     已取得\n"
             "2     Trip      12    双击获取权限\n");
+}
+
+// An album name that would set the terminal's title, clear its screen and break the table.
+TEST(AlbumTableTest, ControlCharactersInTheServicesTextsArePrintedAsQuestionMarks) {
+  auto albums = two_albums();
+  albums[1].name = "\x1b]0;owned\x07\x1b[2JTrip\r\n\t";
+  albums[1].listed_count = "1\x1b[H";
+  const std::string table = album_table(albums);
+  EXPECT_EQ(table,
+            "序号  相册名称               数量  相册权限\n"
+            "1     春游                   5     已取得\n"
+            "2     ?]0;owned??[2JTrip???  1?[H  双击获取权限\n");
+  // --json escapes them instead, and keeps the name as the service gave it.
+  EXPECT_EQ(album_json(albums)[1]["name"], "\x1b]0;owned\x07\x1b[2JTrip\r\n\t");
 }
 
 TEST(AlbumTableTest, EmptyListGivesTheHeadingOnly) {
@@ -49,7 +53,7 @@ TEST(AlbumTableTest, EmptyListGivesTheHeadingOnly) {
 }
 
 TEST(AlbumJsonTest, CarriesEveryFieldOfEachAlbum) {
-  const nlohmann::json json = album_json(album_entries(two_albums()));
+  const nlohmann::json json = album_json(two_albums());
   ASSERT_TRUE(json.is_array());
   ASSERT_EQ(json.size(), 2u);
   EXPECT_EQ(json[0], nlohmann::json({{"index", 1},
@@ -63,9 +67,9 @@ TEST(AlbumJsonTest, CarriesEveryFieldOfEachAlbum) {
 }
 
 TEST(AlbumJsonTest, CountThatIsNoNumberStaysText) {
-  auto rows = two_albums();
-  rows[0].cells[column::kCount] = "12a";
-  EXPECT_EQ(album_json(album_entries(rows))[0]["count"], "12a");
+  auto albums = two_albums();
+  albums[0].listed_count = "12a";
+  EXPECT_EQ(album_json(albums)[0]["count"], "12a");
 }
 
 }  // namespace
