@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
   std::printf(
       "retrieval of %d albums (with covers): longest gap between 10 ms ticks %.1f ms "
       "over %ld ticks%s\n",
-      window.album_list().topLevelItemCount(), probe.longest_ms(), probe.ticks(),
+      window.album_list().albums().rowCount(), probe.longest_ms(), probe.ticks(),
       listed ? "" : " (did not finish)");
 
   window.control_as<QLineEdit>("编辑框_号码")

@@ -1,47 +1,34 @@
 #pragma once
 
-#include <QPixmap>
-#include <QTreeWidget>
+#include <QTreeView>
 
-// The album list: one row per album, a check box held as the row's tick (1 ticked, 0 not), the
-// cover picture in column 3 and single selection.
+#include "shell/album_list_model.h"
+
+// "超级列表框1": shows the album list model with a check box per row, the cover picture in
+// column 3 and single selection. A user's tick also selects its row.
 namespace tamberlo {
 
-class AlbumListView final : public QTreeWidget {
+class AlbumListView final : public QTreeView {
   Q_OBJECT
 
  public:
   explicit AlbumListView(QWidget* parent = nullptr);
 
-  int append_row();
-  void set_cell(int row, int column, const QString& text);
-  QString cell(int row, int column) const;
-  void set_tick(int row, int tick);
-  // 1 ticked, 0 not ticked, -1 for no such row.
-  int tick(int row) const;
-  int current_row() const;
+  AlbumListModel& albums() { return albums_; }
+  const AlbumListModel& albums() const { return albums_; }
+
+  int current_row() const;        // -1 when there is none
   void set_current_row(int row);  // also scrolls it into view
-  void set_column_width(int column, int width);
-  // A picture that cannot be decoded keeps the cover drawn last, as a canvas would.
-  void set_cover(int row, const QByteArray& picture_bytes);
-  void clear_rows();
-
-  // "全选" and "反选".
-  void tick_all();
-  void invert_ticks();
-
- signals:
-  // The user worked the check box of a row (mouse or space bar).
-  void tick_changed_by_user(int row);
+  // The cover column: 100 wide with pictures of 100 × 100, or hidden.
+  void show_covers(bool shown);
+  // The album id and its data address are for the program, not for the user.
+  void hide_program_columns();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void on_item_changed(QTreeWidgetItem* item, int column);
-
-  bool programmatic_ = false;
-  QPixmap last_cover_;
+  AlbumListModel albums_;
 };
 
 }  // namespace tamberlo

@@ -47,7 +47,7 @@ std::string FindWindow::keyword() const { return to_local(keyword_box_->text());
 
 void FindWindow::find_first() {
   const std::string word = keyword();
-  find_position_ = search_rows_forward(list_, word, 0);
+  find_position_ = search_rows_forward(list_.albums(), word, 0);
   if (find_position_ == -1) {
     message_(QString::fromUtf8("未找到名称包含关键词：") + to_qt(word) +
              QString::fromUtf8("的相册"));
@@ -58,7 +58,7 @@ void FindWindow::find_first() {
 
 void FindWindow::find_next() {
   const std::string word = keyword();
-  find_position_ = search_rows_forward(list_, word, find_position_ + 1);
+  find_position_ = search_rows_forward(list_.albums(), word, find_position_ + 1);
   if (find_position_ == -1) {
     message_(QString::fromUtf8("没有了"));
     return;
@@ -67,9 +67,9 @@ void FindWindow::find_next() {
 }
 
 void FindWindow::find_previous() {
-  if (find_position_ == -1) find_position_ = list_.topLevelItemCount();
+  if (find_position_ == -1) find_position_ = list_.albums().rowCount();
   const std::string word = keyword();
-  find_position_ = search_rows_backward(list_, word, find_position_);
+  find_position_ = search_rows_backward(list_.albums(), word, find_position_);
   if (find_position_ == -1) {
     message_(QString::fromUtf8("没有了"));
     return;

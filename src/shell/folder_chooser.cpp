@@ -1,7 +1,6 @@
 #include "shell/folder_chooser.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 
 #include "shell/stop_signal.h"
@@ -14,28 +13,31 @@ QString without_trailing_separator(QString folder) {
   return folder;
 }
 
-QString choose_folder(const QString& title, const QString& initial_folder, StopSignal* stop) {
-  if (stop != nullptr && stop->raised()) return {};
+void choose_folder(const QString& title, const QString& initial_folder, StopSignal* stop,
+                   std::function<void(const QString& folder)> chosen) {
+  if (stop != nullptr && stop->raised()) {
+    chosen({});
+    return;
+  }
   // Not exec(): that would make the chooser modal and freeze the main window behind it.
-  QFileDialog dialog(nullptr, title, initial_folder);
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  dialog.setWindowModality(Qt::NonModal);
-  dialog.setAttribute(Qt::WA_QuitOnClose, false);
-
-  bool finished = false;
-  QEventLoop loop;
-  QObject::connect(&dialog, &QDialog::finished, &loop, [&finished, &loop] {
-    finished = true;
-    loop.quit();
-  });
+  auto* dialog = new QFileDialog(nullptr, title, initial_folder);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  dialog->setWindowModality(Qt::NonModal);
+  dialog->setAttribute(Qt::WA_QuitOnClose, false);
+  QObject::connect(dialog, &QDialog::finished, dialog,
+                   [dialog, chosen = std::move(chosen)](int result) {
+                     const QStringList files = dialog->selectedFiles();
+                     if (result != QDialog::Accepted || files.isEmpty()) {
+                       chosen({});
+                       return;
+                     }
+                     chosen(without_trailing_separator(files.constFirst()).trimmed());
+                   });
   // A window that closes takes its chooser along.
-  if (stop != nullptr) QObject::connect(stop, &StopSignal::stopping, &dialog, &QDialog::reject);
-  dialog.show();
-  if (!finished) loop.exec();
-
-  if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return without_trailing_separator(dialog.selectedFiles().constFirst()).trimmed();
+  if (stop != nullptr) QObject::connect(stop, &StopSignal::stopping, dialog, &QDialog::reject);
+  dialog->show();
 }
 
 }  // namespace tamberlo

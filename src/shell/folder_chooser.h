@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The folder chooser of the save location. It has no owner window and holds nothing: the main
-// window stays usable while it is open, and the caller goes on once it closes.
+// window stays usable while it is open, and the answer comes once it closes.
 namespace tamberlo {
 
 class StopSignal;
 
-// The chosen folder without a trailing separator (the root keeps its own), or the empty text
-// when the chooser is cancelled or `stop` rises while it is open.
-QString choose_folder(const QString& title, const QString& initial_folder,
-                      StopSignal* stop = nullptr);
+// Opens the chooser and returns at once. `chosen` gets the folder without a trailing separator
+// (the root keeps its own), or the empty text when the chooser is cancelled or closed because
+// `stop` rose while it was open.
+void choose_folder(const QString& title, const QString& initial_folder, StopSignal* stop,
+                   std::function<void(const QString& folder)> chosen);
 
 // Native separators, no trailing separator except for the root itself.
 QString without_trailing_separator(QString folder);

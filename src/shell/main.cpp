@@ -65,14 +65,8 @@ int main(int argc, char* argv[]) {
   }
 
   tamberlo::apply_window_style(application);
-  int result = 0;
-  {
-    tamberlo::MainWindow window({});
-    window.show();
-    window.run_startup_sequence();
-    // Closed during the start-up wait: the quit came before the event loop ran, so there is
-    // nothing left to wait for.
-    if (window.isVisible()) result = QApplication::exec();
-  }
-  return result;
+  tamberlo::MainWindow window({});
+  window.show();
+  window.run_startup_sequence();
+  return QApplication::exec();
 }

@@ -8,19 +8,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "catalogue/service_hosts.h"
+#include "http/transfer_gate.h"
+#include "shell/access_task.h"
 #include "shell/album_list_view.h"
-#include "shell/album_tasks.h"
 #include "shell/clickable_label.h"
+#include "shell/download_task.h"
 #include "shell/embedded_browser.h"
-#include "shell/event_wait.h"
 #include "shell/find_window.h"
 #include "shell/folder_chooser.h"
-#include "shell/qt_window_port.h"
+#include "shell/retrieval_task.h"
 #include "shell/shell_text.h"
 #include "shell/update_check.h"
 
@@ -29,21 +34,27 @@ namespace {
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The service's home page opens this long after the window shows.
+constexpr int kHomePageDelayMs = 2000;
+
 }  // namespace
 
 MainWindow::MainWindow(Options options)
     : program_folder_(without_trailing_separator(options.program_folder.isEmpty()
                                                      ? QCoreApplication::applicationDirPath()
                                                      : options.program_folder)),
-      folder_chooser_([this](const QString& title, const QString& initial) {
-        return choose_folder(title, initial, &stop_);
+      folder_chooser_([this](const QString& title, const QString& initial,
+                             std::function<void(const QString&)> chosen) {
+        choose_folder(title, initial, &stop_, std::move(chosen));
       }),
-      desktop_opener_([](const QUrl& address) { QDesktopServices::openUrl(address); }) {
+      desktop_opener_([](const QUrl& address) { QDesktopServices::openUrl(address); }),
+      update_gate_(std::make_shared<TransferGate>()) {
   build_layout(options.with_browser);
   index_controls();
-  port_ = std::make_unique<QtWindowPort>(*this);
   connect_handlers();
-  tasks_ = std::make_unique<AlbumTasks>(*this);
+  retrieval_ = std::make_unique<RetrievalTask>(*this);
+  access_ = std::make_unique<AccessTask>(*this);
+  download_ = std::make_unique<DownloadTask>(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -89,7 +100,9 @@ FindWindow& MainWindow::find_window() {
   return *find_window_;
 }
 
-void MainWindow::show_message(const QString& text) { messages_.show_and_wait(text); }
+void MainWindow::show_message(const QString& text, std::function<void()> answered) {
+  messages_.show(text, true, std::move(answered));
+}
 
 void MainWindow::append_log(const std::string& local_text) {
   log_text_ += local_text;
@@ -102,27 +115,34 @@ void MainWindow::append_log(const std::string& local_text) {
   log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
 }
 
-void MainWindow::set_log(const std::string& local_text) {
-  log_text_.clear();
-  control_as<QPlainTextEdit>("编辑框_操作记录")->clear();
-  append_log(local_text);
+void MainWindow::set_caption(std::string_view label, const QString& text) {
+  control_as<QLabel>(label)->setText(text);
 }
+
+void MainWindow::set_progress(int position, int maximum) {
+  auto* bar = control_as<QProgressBar>("进度条1");
+  bar->setRange(0, std::max(maximum, 1));
+  bar->setValue(position);
+}
+
+void MainWindow::set_page(int page) { control_as<QTabWidget>("选择夹1")->setCurrentIndex(page); }
 
 void MainWindow::run_startup_sequence() {
   control_as<QLabel>("标签_banben")->setText(utf8(kVersion));
   product_identifier_ = kProductIdentifier;
   control_as<QLineEdit>("编辑框_保存位置")->setText(program_folder_);
-  if (!wait_processing_events(2000, 0, &stop_)) return;
-  QtWindowPort& port = *port_;
-  workers_.start_worker_thread([&port] {
-    port.browser_set_address("http://" + service_hosts().web_host + "/");
-    port.wait(2000);
+  QTimer::singleShot(kHomePageDelayMs, this, [this] {
+    if (!stop_.raised()) {
+      browser_->set_address(QString::fromStdString("http://" + service_hosts().web_host + "/"));
+    }
   });
-  QCoreApplication::processEvents();
 }
 
 void MainWindow::stop_tasks() {
+  // Every gate is cancelled as the signal rises, so each worker reaches its end at once.
   stop_.raise();
+  update_gate_->cancel();
+  window_thread_.close();
   messages_.close_all();
   workers_.join_all();
 }
@@ -140,13 +160,13 @@ void MainWindow::open_address() {
 void MainWindow::select_all_clicked() {
   if (!control_as<QCheckBox>("选择框_全选")->isChecked()) return;
   control_as<QCheckBox>("选择框_反选")->setChecked(false);
-  album_list_->tick_all();
+  album_list_->albums().tick_all();
 }
 
 void MainWindow::invert_clicked() {
   if (!control_as<QCheckBox>("选择框_反选")->isChecked()) return;
   control_as<QCheckBox>("选择框_全选")->setChecked(false);
-  album_list_->invert_ticks();
+  album_list_->albums().invert_ticks();
 }
 
 void MainWindow::open_find_window() {
@@ -158,9 +178,9 @@ void MainWindow::open_find_window() {
 
 void MainWindow::choose_save_location() {
   // The chooser opens at the top of the file system, whatever the box holds.
-  auto* box = control_as<QLineEdit>("编辑框_保存位置");
-  box->setText(folder_chooser_(utf8("选择相册的存放位置"), QDir::rootPath()));
-  if (box->text().isEmpty()) box->setText(program_folder_);
+  folder_chooser_(utf8("选择相册的存放位置"), QDir::rootPath(), [this](const QString& folder) {
+    control_as<QLineEdit>("编辑框_保存位置")->setText(folder.isEmpty() ? program_folder_ : folder);
+  });
 }
 
 void MainWindow::open_save_folder() {
@@ -173,8 +193,15 @@ void MainWindow::open_save_folder() {
 
 void MainWindow::check_for_update() {
   const std::string current = to_local(control_as<QLabel>("标签_banben")->text());
-  const UpdateVerdict verdict =
-      judge_update_page(fetch_update_page(), current, product_identifier_);
+  workers_.start_worker_thread([this, current, product = product_identifier_, gate = update_gate_] {
+    const UpdateVerdict verdict =
+        judge_update_page(fetch_update_page(gate.get()), current, product);
+    if (gate->cancelled()) return;
+    window_thread_.post([this, verdict] { show_update_verdict(verdict); });
+  });
+}
+
+void MainWindow::show_update_verdict(const UpdateVerdict& verdict) {
   control_as<QLabel>("标签_zxbanben")->setText(to_qt(verdict.newest));
   auto* result = control_as<QLabel>("标签_banbenjieguo");
   switch (verdict.outcome) {

@@ -11,6 +11,7 @@
 #include "catalogue/session_state.h"
 #include "shell/message_routine.h"
 #include "shell/stop_signal.h"
+#include "shell/window_thread.h"
 #include "shell/worker_threads.h"
 
 class QUrl;
@@ -19,11 +20,14 @@ class QUrl;
 // list, progress and log, and the help page. Controls carry their names as object names.
 namespace tamberlo {
 
+class AccessTask;
 class AlbumListView;
-class AlbumTasks;
+class DownloadTask;
 class EmbeddedBrowser;
 class FindWindow;
-class QtWindowPort;
+class RetrievalTask;
+class TransferGate;
+struct UpdateVerdict;
 
 class MainWindow final : public QWidget {
   Q_OBJECT
@@ -33,12 +37,17 @@ class MainWindow final : public QWidget {
     QString program_folder;    // empty: the folder of the running program
     bool with_browser = true;  // false: the browser only remembers its address
   };
-  // Both replaceable, so tests need no person and no file manager.
-  using FolderChooser = std::function<QString(const QString& title, const QString& initial)>;
+  // Both replaceable, so tests need no person and no file manager. The chooser answers through
+  // `chosen` (the empty text when cancelled), now or later.
+  using FolderChooser = std::function<void(const QString& title, const QString& initial,
+                                           std::function<void(const QString& folder)> chosen)>;
   using DesktopOpener = std::function<void(const QUrl& address)>;
 
   static constexpr const char* kVersion = "2.0";
   static constexpr const char* kProductIdentifier = "lumarokh";
+  // Tab pages of "选择夹1".
+  static constexpr int kLoginPage = 0;
+  static constexpr int kCataloguePage = 1;
 
   explicit MainWindow(Options options);
   ~MainWindow() override;
@@ -51,9 +60,10 @@ class MainWindow final : public QWidget {
 
   AlbumListView& album_list() const { return *album_list_; }
   EmbeddedBrowser& browser() const { return *browser_; }
-  QtWindowPort& port() const { return *port_; }
+  AccessTask& access() const { return *access_; }
   MessageRoutine& messages() { return messages_; }
   StopSignal& stop_signal() { return stop_; }
+  WindowThread& window_thread() { return window_thread_; }
   WorkerThreads& workers() { return workers_; }
   SessionState& session() { return session_; }
   FindWindow& find_window();
@@ -63,15 +73,21 @@ class MainWindow final : public QWidget {
   void set_folder_chooser(FolderChooser chooser) { folder_chooser_ = std::move(chooser); }
   void set_desktop_opener(DesktopOpener opener) { desktop_opener_ = std::move(opener); }
 
-  // Window thread; returns once the message has been answered.
-  void show_message(const QString& text);
+  // A message that answers the user's action: the program waits for its OK, then `answered`.
+  void show_message(const QString& text, std::function<void()> answered = {});
   // The operation log keeps exactly what was appended, "\r\n" included.
   void append_log(const std::string& local_text);
-  void set_log(const std::string& local_text);
   const std::string& log_text() const { return log_text_; }
+  // Captions of labels.
+  void set_caption(std::string_view label, const QString& text);
+  // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same.
+  void set_progress(int position, int maximum);
+  void set_page(int page);
 
+  // Fills in the version and the save location; the browser goes to the service's home page
+  // two seconds later.
   void run_startup_sequence();
-  // Raises the stop signal and joins every worker; the window can then go.
+  // Raises the stop signal, cancels every transfer and joins every worker; the window can go.
   void stop_tasks();
 
   // Handlers.
@@ -92,9 +108,10 @@ class MainWindow final : public QWidget {
   void build_layout(bool with_browser);
   void index_controls();
   void connect_handlers();
+  void show_update_verdict(const UpdateVerdict& verdict);
 
   StopSignal stop_;
-  MessageRoutine messages_{stop_};
+  MessageRoutine messages_;
   SessionState session_;
   QString program_folder_;
   std::string product_identifier_;
@@ -105,8 +122,11 @@ class MainWindow final : public QWidget {
   AlbumListView* album_list_ = nullptr;
   EmbeddedBrowser* browser_ = nullptr;
   std::unique_ptr<FindWindow> find_window_;
-  std::unique_ptr<QtWindowPort> port_;
-  std::unique_ptr<AlbumTasks> tasks_;
+  std::shared_ptr<TransferGate> update_gate_;
+  std::unique_ptr<RetrievalTask> retrieval_;
+  std::unique_ptr<AccessTask> access_;
+  std::unique_ptr<DownloadTask> download_;
+  WindowThread window_thread_;
   // Last: the workers are joined before anything they use goes away.
   WorkerThreads workers_;
 };

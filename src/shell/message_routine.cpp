@@ -1,14 +1,11 @@
 #include "shell/message_routine.h"
 
-#include <QEventLoop>
 #include <QMessageBox>
 #include <memory>
 
-#include "shell/stop_signal.h"
-
 namespace tamberlo {
 
-MessageRoutine::MessageRoutine(StopSignal& stop) : stop_(stop) {
+MessageRoutine::MessageRoutine() {
   handler_ = [this](const QString& text, bool holds_window, std::function<void()> answered) {
     show_box(text, holds_window, std::move(answered));
   };
@@ -18,27 +15,15 @@ MessageRoutine::~MessageRoutine() { close_all(); }
 
 void MessageRoutine::set_handler(Handler handler) { handler_ = std::move(handler); }
 
-void MessageRoutine::show_and_wait(const QString& text) {
-  if (stop_.raised()) return;
-  auto done = std::make_shared<bool>(false);
-  QEventLoop loop;
-  QObject::connect(&stop_, &StopSignal::stopping, &loop, &QEventLoop::quit);
-  handler_(text, true, [done, loop_guard = QPointer<QEventLoop>(&loop)] {
-    *done = true;
-    if (loop_guard) loop_guard->quit();
+void MessageRoutine::show(const QString& text, bool holds_window, std::function<void()> answered) {
+  if (closed_) return;
+  handler_(text, holds_window, [this, answered = std::move(answered)] {
+    if (answered && !closed_) answered();
   });
-  if (!*done && !stop_.raised()) loop.exec();
-}
-
-void MessageRoutine::show_from_worker(const QString& text, std::function<void()> answered) {
-  if (stop_.raised()) {
-    answered();
-    return;
-  }
-  handler_(text, false, std::move(answered));
 }
 
 void MessageRoutine::close_all() {
+  closed_ = true;
   const auto boxes = open_boxes_;
   open_boxes_.clear();
   for (const auto& box : boxes) {
@@ -48,8 +33,8 @@ void MessageRoutine::close_all() {
 
 void MessageRoutine::show_box(const QString& text, bool holds_window,
                               std::function<void()> answered) {
-  // No owner window, like the boxes of the old program; the window's own messages hold the whole
-  // program until answered, a worker's leave the window usable.
+  // No owner window, like the boxes of the old program; a box that answers the user's action
+  // holds the whole program until answered, the end of background work leaves the window usable.
   auto* box =
       new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8("信息："), text, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);

@@ -8,35 +8,32 @@
 class QMessageBox;
 
 // Every message box of the program ("信息：", OK only) goes through one routine, so a test can
-// read and answer them without a person at the screen.
+// read and answer them without a person at the screen. Showing never waits: what follows the
+// answer runs when it comes.
 namespace tamberlo {
-
-class StopSignal;
 
 class MessageRoutine final {
  public:
   // Shows the text and calls `answered` once the box has been closed. `holds_window` is true for
-  // messages of window handlers (the window waits for the answer) and false for messages from a
-  // worker, during which the window stays usable.
+  // messages that answer the user's own action (the program waits for the OK) and false for the
+  // end of work running meanwhile, during which the window stays usable.
   using Handler =
       std::function<void(const QString& text, bool holds_window, std::function<void()> answered)>;
 
-  explicit MessageRoutine(StopSignal& stop);
+  MessageRoutine();
   ~MessageRoutine();
 
   void set_handler(Handler handler);
-  // Window thread: returns when the message has been answered or the window closes.
-  void show_and_wait(const QString& text);
-  // Window thread: shows the message; `answered` follows later.
-  void show_from_worker(const QString& text, std::function<void()> answered);
-  // Closes every box still open (the window is closing).
+  // Window thread. `answered` may be empty; it is not called for a box closed by close_all().
+  void show(const QString& text, bool holds_window, std::function<void()> answered = {});
+  // Closes every box still open (the window is closing); nothing more is shown afterwards.
   void close_all();
 
  private:
   void show_box(const QString& text, bool holds_window, std::function<void()> answered);
 
-  StopSignal& stop_;
   Handler handler_;
+  bool closed_ = false;
   QList<QPointer<QMessageBox>> open_boxes_;
 };
 

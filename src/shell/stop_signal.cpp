@@ -3,17 +3,8 @@
 namespace tamberlo {
 
 void StopSignal::raise() {
-  {
-    std::lock_guard lock(mutex_);
-    if (raised_.exchange(true)) return;
-  }
-  changed_.notify_all();
+  if (raised_.exchange(true)) return;
   emit stopping();
-}
-
-bool StopSignal::wait_for(std::chrono::milliseconds duration) {
-  std::unique_lock lock(mutex_);
-  return !changed_.wait_for(lock, duration, [this] { return raised_.load(); });
 }
 
 }  // namespace tamberlo

@@ -12,8 +12,9 @@ std::string update_page_address() {
   return "http://" + service_hosts().maker_host + "/download/softzuixinv/index.html";
 }
 
-std::string fetch_update_page() {
+std::string fetch_update_page(TransferGate* gate) {
   RequestDescription request;
+  request.gate = gate;
   request.url = update_page_address();
   request.method = 0;
   request.body_limit = page_body_limit();

@@ -6,6 +6,8 @@
 // "#" + product identifier + "@@" and "#" + product identifier.
 namespace tamberlo {
 
+class TransferGate;
+
 enum class UpdateOutcome {
   up_to_date,  // the same version text
   newer,       // a larger whole version number
@@ -19,7 +21,8 @@ struct UpdateVerdict {
 
 std::string update_page_address();
 // Fetched with the browser's manner of request; the body read as text without conversion.
-std::string fetch_update_page();
+// Blocks the calling thread (a worker); a cancelled gate breaks the request off.
+std::string fetch_update_page(TransferGate* gate = nullptr);
 UpdateVerdict judge_update_page(const std::string& page, const std::string& current_version,
                                 const std::string& product_identifier);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "shell/album_list_view.h"
+#include "shell/cover_picture.h"
 #include "shell/find_window.h"
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
@@ -21,20 +24,17 @@ class AlbumListTest : public ::testing::Test {
  protected:
   AlbumListTest() : window(window_options()), messages(window) { window.show(); }
 
+  AlbumListModel& albums() { return window.album_list().albums(); }
   void fill(const std::vector<const char*>& names, const std::vector<int>& ticks = {}) {
-    AlbumListView& list = window.album_list();
     for (std::size_t at = 0; at < names.size(); ++at) {
-      const int row = list.append_row();
-      list.set_cell(row, 1, QString::number(row + 1));
-      list.set_cell(row, 2, QString::fromUtf8(names[at]));
-      if (at < ticks.size()) list.set_tick(row, ticks[at]);
+      const int serial = static_cast<int>(at) + 1;
+      albums().append(album_entry(serial, names[at]), false);
+      albums().set_ticked(serial - 1, at < ticks.size() && ticks[at] == 1);
     }
   }
-  std::vector<int> ticks() const {
+  std::vector<int> ticks() {
     std::vector<int> result;
-    for (int row = 0; row < window.album_list().topLevelItemCount(); ++row) {
-      result.push_back(window.album_list().tick(row));
-    }
+    for (int row = 0; row < albums().rowCount(); ++row) result.push_back(albums().ticked(row));
     return result;
   }
   void click(const char* name) {
@@ -54,7 +54,7 @@ TEST_F(AlbumListTest, SelectAllTicksEveryRowAndClearsInvertUntickingKeepsTicks) 
   EXPECT_TRUE(checked("选择框_全选"));
   EXPECT_FALSE(checked("选择框_反选"));
   EXPECT_EQ(ticks(), (std::vector<int>{1, 1, 1}));
-  window.album_list().set_tick(1, 0);
+  albums().set_ticked(1, false);
   click("选择框_全选");  // unticking "全选" leaves the rows alone
   EXPECT_FALSE(checked("选择框_全选"));
   EXPECT_EQ(ticks(), (std::vector<int>{1, 0, 1}));
@@ -63,7 +63,7 @@ TEST_F(AlbumListTest, SelectAllTicksEveryRowAndClearsInvertUntickingKeepsTicks) 
 TEST_F(AlbumListTest, InvertWorksOnlyOnTheClickThatTicksIt) {
   fill({"a", "b", "c"}, {1, 0, 1});
   click("选择框_全选");
-  window.album_list().set_tick(1, 0);
+  albums().set_ticked(1, false);
   click("选择框_反选");
   EXPECT_FALSE(checked("选择框_全选"));
   EXPECT_EQ(ticks(), (std::vector<int>{0, 1, 0}));
@@ -78,7 +78,7 @@ TEST_F(AlbumListTest, SelectAllAndInvertOnAnEmptyListOnlyChangeTheBoxes) {
   click("选择框_反选");
   EXPECT_FALSE(checked("选择框_全选"));
   EXPECT_TRUE(checked("选择框_反选"));
-  EXPECT_EQ(window.album_list().topLevelItemCount(), 0);
+  EXPECT_EQ(albums().rowCount(), 0);
 }
 
 TEST_F(AlbumListTest, ClickingARowsCheckBoxTicksAndSelectsIt) {
@@ -86,18 +86,16 @@ TEST_F(AlbumListTest, ClickingARowsCheckBoxTicksAndSelectsIt) {
   AlbumListView& list = window.album_list();
   list.set_current_row(0);
   // Programmatic ticks (retrieval, select all) do not move the selection.
-  list.set_tick(2, 1);
+  albums().set_ticked(2, true);
   EXPECT_EQ(list.current_row(), 0);
 
-  QTreeWidgetItem* item = list.topLevelItem(1);
-  const QRect cell = list.visualItemRect(item);
+  const QRect cell = list.visualRect(albums().index(1, AlbumListModel::kTick));
   // The check box sits at the left of column 0.
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                     QPoint(cell.left() + 10, cell.center().y()));
-  EXPECT_EQ(list.tick(1), 1);
+  EXPECT_TRUE(albums().ticked(1));
   EXPECT_EQ(list.current_row(), 1);
-  EXPECT_TRUE(item->isSelected());
-  EXPECT_FALSE(list.topLevelItem(0)->isSelected());
+  EXPECT_EQ(list.selectionModel()->selectedRows(), QModelIndexList{albums().index(1, 0)});
 }
 
 TEST_F(AlbumListTest, SpaceBarTicksTheFocusedRowWhicheverCellHasTheFocus) {
@@ -108,16 +106,82 @@ TEST_F(AlbumListTest, SpaceBarTicksTheFocusedRowWhicheverCellHasTheFocus) {
     SCOPED_TRACE(column);
     const int row = column == 0 ? 0 : 2;
     // A click on the cell makes it the focused one without touching the check box.
-    const QRect cell = list.visualRect(list.model()->index(row, column));
+    const QRect cell = list.visualRect(albums().index(row, column));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center() + QPoint(10, 0));
     ASSERT_EQ(list.current_row(), row);
-    ASSERT_EQ(list.tick(row), 0);
+    ASSERT_FALSE(albums().ticked(row));
     QTest::keyClick(&list, Qt::Key_Space);
-    EXPECT_EQ(list.tick(row), 1);
+    EXPECT_TRUE(albums().ticked(row));
     QTest::keyClick(&list, Qt::Key_Space);
-    EXPECT_EQ(list.tick(row), 0);
+    EXPECT_FALSE(albums().ticked(row));
   }
   EXPECT_EQ(ticks(), (std::vector<int>{0, 0, 0}));
+}
+
+QByteArray png(Qt::GlobalColor colour, int side) {
+  QImage picture(side, side, QImage::Format_RGB32);
+  picture.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+TEST_F(AlbumListTest, RowsShowTheAlbumsAsListedAndGrantedOnesComeTicked) {
+  albums().append(album_entry(1, "春游", AlbumAccess::granted, "1001", "5"), false);
+  albums().append(album_entry(2, "家人相册", AlbumAccess::needs_access, "1003", "3"), false);
+  const char* expected[][8] = {
+      {"", "1", "春游", "", "5", "1001", "已取得", "data/1001"},
+      {"", "2", "家人相册", "", "3", "1003", "双击获取权限", ""},
+  };
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < AlbumListModel::kColumnCount; ++column) {
+      EXPECT_EQ(albums().data(albums().index(row, column), Qt::DisplayRole).toString(),
+                QString::fromUtf8(expected[row][column]))
+          << row << "," << column;
+    }
+  }
+  EXPECT_EQ(ticks(), (std::vector<int>{1, 0}));
+  EXPECT_EQ(albums().row_of("1003"), 1);
+  EXPECT_EQ(albums().row_of("9999"), -1);
+  EXPECT_EQ(albums().row_of(""), -1);
+
+  albums().grant(1, "data/1003");
+  EXPECT_EQ(albums().shown(1, AlbumListModel::kAccess), QString::fromUtf8("已取得"));
+  EXPECT_EQ(albums().album(1).data_address, "data/1003");
+  EXPECT_FALSE(albums().ticked(1));  // access gained does not tick the row
+  ASSERT_EQ(albums().ticked_albums().size(), 1u);
+  EXPECT_EQ(albums().ticked_albums()[0].id, "1001");
+}
+
+TEST_F(AlbumListTest, CoversAreScaledAndABadPictureShowsTheLastOne) {
+  AlbumListView& list = window.album_list();
+  list.show_covers(true);
+  const QByteArray pictures[] = {png(Qt::red, 300), QByteArray("not a picture"), png(Qt::blue, 40)};
+  int serial = 0;
+  for (const QByteArray& bytes : pictures) {
+    ++serial;
+    albums().append(album_entry(serial, "a"), true, decode_cover(bytes.toStdString()));
+  }
+  const auto colour = [&](int row) {
+    const auto cover =
+        albums().data(albums().index(row, AlbumListModel::kCover), Qt::DecorationRole);
+    EXPECT_EQ(cover.value<QPixmap>().size(), QSize(100, 100)) << row;
+    return cover.value<QPixmap>().toImage().pixelColor(50, 50);
+  };
+  EXPECT_EQ(colour(0), QColor(Qt::red));
+  EXPECT_EQ(colour(1), QColor(Qt::red));
+  EXPECT_EQ(colour(2), QColor(Qt::blue));
+  EXPECT_EQ(list.iconSize(), QSize(100, 100));
+  EXPECT_FALSE(list.isColumnHidden(AlbumListModel::kCover));
+
+  // A new list starts without the old list's cover; without covers the column goes.
+  albums().clear();
+  albums().append(album_entry(1, "a"), true, decode_cover("not a picture"));
+  EXPECT_FALSE(albums().has_cover(0));
+  list.show_covers(false);
+  EXPECT_TRUE(list.isColumnHidden(AlbumListModel::kCover));
 }
 
 // One press of a find button and what the window shows afterwards.

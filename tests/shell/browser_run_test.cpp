@@ -14,14 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/window_port.h"
 #include "http/cookie_store.h"
 #include "sample-service/sample_service.h"
+#include "shell/access_task.h"
 #include "shell/album_list_view.h"
 #include "shell/demo_service.h"
 #include "shell/embedded_browser.h"
 #include "shell/main_window.h"
-#include "shell/qt_window_port.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
 #include "text/encoding.h"
@@ -71,12 +70,17 @@ class BrowserRunTest : public ::testing::Test {
     QTest::mouseClick(window->control_as<QPushButton>(name), Qt::LeftButton);
   }
   QString caption(const char* name) { return window->control_as<QLabel>(name)->text(); }
-  int row_of(const char* album_id) {
-    AlbumListView& list = window->album_list();
-    for (int row = 0; row < list.topLevelItemCount(); ++row) {
-      if (list.cell(row, column::kAlbumId) == QString::fromUtf8(album_id)) return row;
-    }
-    return -1;
+  int row_of(const char* album_id) { return window->album_list().albums().row_of(album_id); }
+  // What document.cookie gives on the browser's page now.
+  std::string browser_cookies() {
+    bool answered = false;
+    QString cookies;
+    window->browser().read_document_cookies([&](const QString& text) {
+      cookies = text;
+      answered = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
+    return cookies.toStdString();
   }
   bool store_has_cookie(const std::string& name) {
     for (const Cookie& cookie : process_cookie_store().all()) {
@@ -134,10 +138,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   from_answer.domain = "photo.163.com";
   process_cookie_store().set(from_answer);
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        return window->port().browser_cookie_text().find("from_answer=1") != std::string::npos;
-      },
-      10000));
+      [&] { return browser_cookies().find("from_answer=1") != std::string::npos; }, 10000));
 
   // The owner's albums, with covers.
   auto* tabs = window->control_as<QTabWidget>("选择夹1");
@@ -149,17 +150,18 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return caption("标签_动态").startsWith(QString::fromUtf8("相册获取完毕")); }, 60000));
   AlbumListView& list = window->album_list();
+  AlbumListModel& albums = list.albums();
   EXPECT_EQ(caption("标签_动态"), QString::fromUtf8("相册获取完毕，共计：7个,"));
-  ASSERT_EQ(list.topLevelItemCount(), 7);
-  EXPECT_FALSE(list.isColumnHidden(column::kCover));
-  EXPECT_FALSE(list.topLevelItem(0)->icon(column::kCover).isNull());
+  ASSERT_EQ(albums.rowCount(), 7);
+  EXPECT_FALSE(list.isColumnHidden(AlbumListModel::kCover));
+  EXPECT_TRUE(albums.has_cover(0));
   const int locked = row_of("1003");
   ASSERT_GE(locked, 0);
-  ASSERT_EQ(list.cell(locked, column::kAccess), QString::fromUtf8("双击获取权限"));
-  EXPECT_EQ(list.tick(locked), 0);
+  ASSERT_EQ(albums.shown(locked, AlbumListModel::kAccess), QString::fromUtf8("双击获取权限"));
+  EXPECT_FALSE(albums.ticked(locked));
 
   // Double-click the withheld album: its page opens in the browser on the login page.
-  const QRect cell = list.visualItemRect(list.topLevelItem(locked));
+  const QRect cell = list.visualRect(albums.index(locked, AlbumListModel::kName));
   run_to_load([&] {
     // A double-click is a press and release followed by the second press.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
@@ -168,7 +170,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_TRUE(
       window->control_as<QLineEdit>("编辑框_url")->text().contains(QStringLiteral("aid=1003")));
-  EXPECT_EQ(window->control_as<QLineEdit>("编辑框_权限_id")->text(), QStringLiteral("1003"));
+  EXPECT_EQ(window->access().pending_album(), "1003");
 
   // Answer the album's password form in the page, then ask the service again.
   QTest::qWait(300);
@@ -179,19 +181,20 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   });
   QTest::qWait(300);
   click("按钮4");
+  // The service is asked on a worker; the answer switches to the catalogue page.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == 1; }, 10000));
   EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(" | ").toStdString();
-  EXPECT_EQ(tabs->currentIndex(), 1);
-  EXPECT_EQ(list.cell(locked, column::kAccess), QString::fromUtf8("已取得"));
-  EXPECT_FALSE(list.cell(locked, column::kDataAddress).isEmpty());
+  EXPECT_EQ(albums.shown(locked, AlbumListModel::kAccess), QString::fromUtf8("已取得"));
+  EXPECT_FALSE(albums.album(locked).data_address.empty());
   EXPECT_EQ(list.current_row(), locked);
-  EXPECT_EQ(list.tick(locked), 0);
-  EXPECT_TRUE(window->control_as<QLineEdit>("编辑框_权限_id")->text().isEmpty());
+  EXPECT_FALSE(albums.ticked(locked));
+  EXPECT_EQ(window->access().pending_album(), "");
 
   // Tick the unlocked album and one other; untick the rest.
   const int spring = row_of("1001");
-  for (int row = 0; row < list.topLevelItemCount(); ++row) list.set_tick(row, 0);
-  list.set_tick(locked, 1);
-  list.set_tick(spring, 1);
+  for (int row = 0; row < albums.rowCount(); ++row) albums.set_ticked(row, false);
+  albums.set_ticked(locked, true);
+  albums.set_ticked(spring, true);
   window->control_as<QLineEdit>("编辑框_保存位置")
       ->setText(QString::fromStdString(sandbox.path().string()));
 
@@ -212,7 +215,10 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   EXPECT_LT(at_pause, 8);
   click("按钮_继续下载");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->texts().isEmpty(); }, 120000));
-  EXPECT_TRUE(messages->texts().first().startsWith(QString::fromUtf8("全部下载完毕")));
+  EXPECT_EQ(messages->texts().first(), QString::fromUtf8("全部下载完毕\r\n共保存照片8张，失败0张"));
+  EXPECT_NE(log_utf8(*window).find("-------全部下载完毕--------\r\n\r\n共保存照片8张，失败0张"),
+            std::string::npos)
+      << log_utf8(*window);
   EXPECT_EQ(caption("标签_第多少张照片"), QString::fromUtf8("下载完成"));
   EXPECT_FALSE(window->control("按钮_下载选中")->isHidden());
 
@@ -237,7 +243,7 @@ TEST_F(BrowserRunTest, CookiesStayTheSameOnBothSidesWhenAValueIsReplaced) {
     return std::string("(none)");
   };
   const auto browser_sees = [&](const std::string& item) {
-    return window->port().browser_cookie_text().find(item) != std::string::npos;
+    return browser_cookies().find(item) != std::string::npos;
   };
   Cookie replaced;
   replaced.name = "replaced";

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <functional>
 
@@ -20,10 +19,11 @@ namespace {
 class SaveLocationTest : public ::testing::Test {
  protected:
   SaveLocationTest() : window(window_options()) {
-    window.set_folder_chooser([this](const QString& title, const QString& initial) {
+    window.set_folder_chooser([this](const QString& title, const QString& initial,
+                                     std::function<void(const QString&)> chosen) {
       asked_title = title;
       asked_initial = initial;
-      return chooser_answer;
+      chosen(chooser_answer);
     });
     window.set_desktop_opener([this](const QUrl& address) { opened.append(address); });
     window.show();
@@ -96,16 +96,14 @@ class FolderChooserTest : public ::testing::Test {
   }
   // Presses "选择存放位置" and lets `while_open` work the chooser; false when none opened.
   bool choose(const std::function<void(QFileDialog&)>& while_open) {
-    bool seen = false;
-    QTimer::singleShot(0, &window, [&] {
-      if (QFileDialog* dialog = open_chooser()) {
-        seen = true;
-        while_open(*dialog);
-      }
-      if (QFileDialog* left = open_chooser()) left->reject();
-    });
     QTest::mouseClick(window.control_as<QPushButton>("按钮_选择位置"), Qt::LeftButton);
-    return seen;
+    // The press returns at once; the chooser stays open beside the window.
+    QFileDialog* dialog = nullptr;
+    if (!QTest::qWaitFor([&] { return (dialog = open_chooser()) != nullptr; }, 5000)) return false;
+    while_open(*dialog);
+    if (QFileDialog* left = open_chooser()) left->reject();
+    QTest::qWait(0);
+    return true;
   }
   QLineEdit* location() { return window.control_as<QLineEdit>("编辑框_保存位置"); }
 

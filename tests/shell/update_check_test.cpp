@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <ostream>
 
 #include "http/http_settings.h"
 #include "sample-service/sample_service.h"
@@ -55,11 +54,14 @@ TEST_P(UpdateCheckTest, ShowsTheNewestVersionAndItsVerdict) {
   RecordedMessages messages(*window);
   auto* result = window->control_as<QLabel>("标签_banbenjieguo");
   result->setText(QString::fromUtf8(kKept));
+  auto* newest = window->control_as<QLabel>("标签_zxbanben");
+  newest->setText(QStringLiteral("(before)"));
 
   QTest::mouseClick(window->control_as<QPushButton>("按钮_checknew"), Qt::LeftButton);
+  // The page is read on a worker; the window shows the answer when it comes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return newest->text() != QStringLiteral("(before)"); }, 10000));
 
-  EXPECT_EQ(window->control_as<QLabel>("标签_zxbanben")->text(),
-            QString::fromUtf8(expected.newest_shown));
+  EXPECT_EQ(newest->text(), QString::fromUtf8(expected.newest_shown));
   EXPECT_EQ(result->text(), QString::fromUtf8(expected.result_shown));
   EXPECT_EQ(messages.texts(),
             expected.message
@@ -88,8 +90,9 @@ TEST(UpdateCheckOffline, AnUnreachablePageEmptiesTheNewestVersionOnly) {
   window.control_as<QLabel>("标签_zxbanben")->setText(QStringLiteral("2.0"));
   window.control_as<QLabel>("标签_banbenjieguo")->setText(QString::fromUtf8("无需更新"));
   window.check_for_update();
+  auto* newest = window.control_as<QLabel>("标签_zxbanben");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return newest->text().isEmpty(); }, 30000));
   set_default_proxy("");
-  EXPECT_EQ(window.control_as<QLabel>("标签_zxbanben")->text(), QString());
   EXPECT_EQ(window.control_as<QLabel>("标签_banbenjieguo")->text(), QString::fromUtf8("无需更新"));
   EXPECT_TRUE(messages.texts().isEmpty());
 }

@@ -3,11 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+#include "catalogue/album_entry.h"
+#include "sample-service/sample_service.h"
 #include "shell/main_window.h"
 
-// What the window tests share: a window without a web engine unless a test needs one, and a
-// message routine that records each box and answers it at once.
+// What the window tests share: a window without a web engine unless a test needs one, a message
+// routine that records each box and answers it at once, and the sample album service as the
+// program's proxy.
 namespace tamberlo::test {
 
 MainWindow::Options window_options(bool with_browser = false);
@@ -16,10 +20,39 @@ class RecordedMessages final {
  public:
   explicit RecordedMessages(MainWindow& window);
   const QStringList& texts() const { return texts_; }
-  void clear() { texts_.clear(); }
+  // Whether each box held the window until answered, in the order shown.
+  const QList<bool>& held_window() const { return held_window_; }
+  void clear() {
+    texts_.clear();
+    held_window_.clear();
+  }
 
  private:
   QStringList texts_;
+  QList<bool> held_window_;
 };
+
+// The sample album service for one test: every program request and the browser go through it,
+// and the process cookies start empty.
+class ServiceForTest final {
+ public:
+  explicit ServiceForTest(sample::Fixture fixture = sample::Fixture::demo());
+  ~ServiceForTest();
+  sample::SampleService& operator*() { return *service_; }
+  sample::SampleService* operator->() { return service_.get(); }
+
+ private:
+  std::unique_ptr<sample::SampleService> service_;
+};
+
+// A row of the album list as the service would list it (UTF-8 name).
+AlbumEntry album_entry(int serial, const char* name, AlbumAccess access = AlbumAccess::granted,
+                       const char* id = "", const char* listed_count = "3");
+
+QString caption(const MainWindow& window, const char* label);
+// Types the address into 编辑框_号码, presses "2:获取相册" and waits for the end caption.
+bool fetch_albums(MainWindow& window, const QString& address);
+// The texts in the log as a person reads them (UTF-8).
+std::string log_utf8(const MainWindow& window);
 
 }  // namespace tamberlo::test

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QObject>
+#include <memory>
+
+#include "text/text.h"
+
+// Access to an album the service withholds. A double-click on its row opens the album's page in
+// the browser and makes the album the pending one; once the user has gained access there,
+// "已经取得进入相册权限" asks the service again on a worker and the answer comes back to the row
+// of that album.
+namespace tamberlo {
+
+class MainWindow;
+class TransferGate;
+
+class AccessTask final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit AccessTask(MainWindow& window);
+  ~AccessTask() override;
+
+  void album_double_clicked(const QModelIndex& index);
+  void access_button_pressed();
+  // Window thread: the service's answer for the album (an empty address: still withheld).
+  void answered(const Text& album_id, const Text& data_address);
+
+  // The album whose page was opened last by a double-click; empty when none.
+  const Text& pending_album() const { return pending_album_; }
+
+ private:
+  void cancel();
+
+  MainWindow& window_;
+  Text pending_album_;
+  std::shared_ptr<TransferGate> gate_;
+};
+
+}  // namespace tamberlo

@@ -1,0 +1,159 @@
+#include "shell/album_list_model.h"
+
+#include "shell/shell_text.h"
+
+namespace tamberlo {
+namespace {
+
+const char* const kTitles[] = {"选择", "序号",   "相册名称", "封面",
+                               "数量", "相册ID", "相册权限", "相册密码"};
+
+}  // namespace
+
+AlbumListModel::AlbumListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int AlbumListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int AlbumListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return row.shown[static_cast<std::size_t>(index.column())];
+    case Qt::CheckStateRole:
+      if (index.column() == kTick) return row.ticked ? Qt::Checked : Qt::Unchecked;
+      return {};
+    case Qt::DecorationRole:
+      if (index.column() == kCover && !row.cover.isNull()) return row.cover;
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant AlbumListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= kColumnCount) {
+    return {};
+  }
+  return QString::fromUtf8(kTitles[section]);
+}
+
+Qt::ItemFlags AlbumListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (index.column() == kTick) flags |= Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+bool AlbumListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.column() != kTick || role != Qt::CheckStateRole) return false;
+  set_ticked(index.row(), value.toInt() == Qt::Checked);
+  emit ticked_by_user(index.row());
+  return true;
+}
+
+void AlbumListModel::clear() {
+  beginResetModel();
+  rows_.clear();
+  last_cover_ = QPixmap();
+  endResetModel();
+}
+
+void AlbumListModel::append(const AlbumEntry& album, bool with_cover, const QImage& cover) {
+  Row row;
+  row.album = album;
+  row.album.cover.clear();  // the decoded picture is kept, not the bytes
+  row.ticked = album.access == AlbumAccess::granted;
+  fill_texts(row);
+  if (with_cover) {
+    if (!cover.isNull()) last_cover_ = QPixmap::fromImage(cover);
+    row.cover = last_cover_;
+  }
+  const int at = rowCount();
+  beginInsertRows({}, at, at);
+  rows_.push_back(std::move(row));
+  endInsertRows();
+}
+
+void AlbumListModel::grant(int row, const Text& data_address) {
+  if (row < 0 || row >= rowCount()) return;
+  Row& changed_row = rows_[static_cast<std::size_t>(row)];
+  changed_row.album.access = AlbumAccess::granted;
+  changed_row.album.data_address = data_address;
+  fill_texts(changed_row);
+  changed(row, kAccess, kDataAddress);
+}
+
+QString AlbumListModel::shown(int row, int column) const {
+  if (row < 0 || row >= rowCount() || column < 0 || column >= kColumnCount) return {};
+  return rows_[static_cast<std::size_t>(row)].shown[static_cast<std::size_t>(column)];
+}
+
+bool AlbumListModel::has_cover(int row) const {
+  return row >= 0 && row < rowCount() && !rows_[static_cast<std::size_t>(row)].cover.isNull();
+}
+
+int AlbumListModel::row_of(const Text& album_id) const {
+  if (album_id.empty()) return -1;
+  for (std::size_t at = 0; at < rows_.size(); ++at) {
+    if (rows_[at].album.id == album_id) return static_cast<int>(at);
+  }
+  return -1;
+}
+
+bool AlbumListModel::ticked(int row) const {
+  return row >= 0 && row < rowCount() && rows_[static_cast<std::size_t>(row)].ticked;
+}
+
+void AlbumListModel::set_ticked(int row, bool ticked) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[static_cast<std::size_t>(row)].ticked = ticked;
+  changed(row, kTick, kTick);
+}
+
+void AlbumListModel::tick_all() {
+  for (Row& row : rows_) row.ticked = true;
+  ticks_changed();
+}
+
+void AlbumListModel::invert_ticks() {
+  for (Row& row : rows_) row.ticked = !row.ticked;
+  ticks_changed();
+}
+
+std::vector<AlbumEntry> AlbumListModel::ticked_albums() const {
+  std::vector<AlbumEntry> albums;
+  for (const Row& row : rows_) {
+    if (row.ticked) albums.push_back(row.album);
+  }
+  return albums;
+}
+
+void AlbumListModel::fill_texts(Row& row) {
+  static const QString granted = QString::fromUtf8("已取得");
+  static const QString needs_access = QString::fromUtf8("双击获取权限");
+  const AlbumEntry& album = row.album;
+  row.shown[kSerial] = QString::number(album.serial);
+  row.shown[kName] = to_qt(album.name);
+  row.shown[kCount] = to_qt(album.listed_count);
+  row.shown[kAlbumId] = to_qt(album.id);
+  row.shown[kAccess] = album.access == AlbumAccess::granted ? granted : needs_access;
+  row.shown[kDataAddress] = to_qt(album.data_address);
+}
+
+void AlbumListModel::ticks_changed() {
+  if (!rows_.empty()) emit dataChanged(index(0, kTick), index(rowCount() - 1, kTick));
+}
+
+void AlbumListModel::changed(int row, int first_column, int last_column) {
+  emit dataChanged(index(row, first_column), index(row, last_column));
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,170 @@
+#include "shell/retrieval_task.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+
+#include "catalogue/catalogue_log.h"
+#include "catalogue/pacing.h"
+#include "http/transfer_gate.h"
+#include "shell/album_list_view.h"
+#include "shell/cover_picture.h"
+#include "shell/embedded_browser.h"
+#include "shell/main_window.h"
+#include "shell/shell_text.h"
+#include "shell/window_thread.h"
+
+namespace tamberlo {
+namespace {
+
+// The browser answers a script within moments; a page that never answers must not hold the
+// retrieval back for good.
+constexpr std::chrono::seconds kCookieReadLimit{10};
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// The worker's side: each event is copied and posted to the window thread, in order. The cover
+// is decoded here, on the worker, so the window thread only draws it.
+class PostingAlbumListObserver final : public AlbumListObserver {
+ public:
+  PostingAlbumListObserver(WindowThread& thread, RetrievalTask& task, int run, bool with_covers)
+      : thread_(thread), task_(task), run_(run), with_covers_(with_covers) {}
+
+  void log(const Text& text) override {
+    thread_.post([task = &task_, run = run_, text] { task->log(run, text); });
+  }
+  void album_page_opened(const Text& address) override {
+    thread_.post([task = &task_, run = run_, address] { task->album_page_opened(run, address); });
+  }
+  void album_listed(const AlbumEntry& album, int total) override {
+    QImage cover = with_covers_ ? decode_cover(album.cover) : QImage();
+    AlbumEntry shown = album;
+    shown.cover.clear();
+    thread_.post([task = &task_, run = run_, shown = std::move(shown), cover = std::move(cover),
+                  total] { task->album_listed(run, shown, cover, total); });
+  }
+
+ private:
+  WindowThread& thread_;
+  RetrievalTask& task_;
+  int run_;
+  bool with_covers_;
+};
+
+// The share of the albums listed, as the bar would show it: the fraction dropped.
+QString percentage(int position, int maximum) {
+  const double percent = static_cast<double>(position) / maximum * 100;
+  return QString::number(static_cast<int>(percent)) + QLatin1Char('%');
+}
+
+}  // namespace
+
+RetrievalTask::RetrievalTask(MainWindow& window)
+    : window_(window), gate_(std::make_shared<TransferGate>()) {
+  connect(window.control_as<QPushButton>("按钮_获取相册封面"), &QPushButton::clicked, this,
+          &RetrievalTask::start);
+  // Raised on the window thread as the window closes, before the workers are joined.
+  connect(&window.stop_signal(), &StopSignal::stopping, this, &RetrievalTask::cancel);
+}
+
+RetrievalTask::~RetrievalTask() { cancel(); }
+
+void RetrievalTask::start() {
+  auto* input = window_.control_as<QLineEdit>("编辑框_号码");
+  // Only a truly empty box is refused here; blanks go on and are refused by the engine.
+  if (input->text().isEmpty()) {
+    window_.show_message(utf8("您输入的内容为空"), [input] { input->setFocus(); });
+    return;
+  }
+  const int run = ++run_;
+  // The browser answers through the event loop; whichever comes first, answer or limit, goes on.
+  auto answered = std::make_shared<bool>(false);
+  auto go_on = [this, run, answered](const QString& cookies) {
+    if (*answered) return;
+    *answered = true;
+    begin(run, cookies);
+  };
+  QTimer::singleShot(kCookieReadLimit, this, [go_on] { go_on(QString()); });
+  window_.browser().read_document_cookies(go_on);
+}
+
+void RetrievalTask::begin(int run, const QString& cookies) {
+  if (run != run_ || window_.stop_signal().raised()) return;
+  window_.session().set_browser_cookie_text(to_local(cookies));
+  window_.set_caption("标签_动态", utf8("温馨提示：正在获取相册列表..."));
+  window_.append_log(catalogue_log::retrieval_starting());
+  window_.control("画板1")->setVisible(false);
+  if (window_.control_as<QComboBox>("组合框1")->currentIndex() != 0) return;
+
+  request_.owner_input = to_local(window_.control_as<QLineEdit>("编辑框_号码")->text());
+  request_.own_albums = window_.control_as<QCheckBox>("选择框_自己的")->isChecked();
+  request_.with_covers = window_.control_as<QCheckBox>("选择框_有封面")->isChecked();
+  // The retrieval a new press replaces stops where it is.
+  gate_->cancel();
+  gate_ = std::make_shared<TransferGate>();
+  WindowThread& thread = window_.window_thread();
+  window_.workers().start_worker_thread([this, &thread, run, request = request_, gate = gate_] {
+    thread.post([this, run] { worker_started(run); });
+    PostingAlbumListObserver observer(thread, *this, run, request.with_covers);
+    GatePacing pacing(*gate);
+    AlbumListResult result = retrieve_album_list(request, observer, pacing, gate.get());
+    thread.post([this, run, result = std::move(result)] { finished(run, result); });
+  });
+}
+
+void RetrievalTask::worker_started(int run) {
+  if (run != run_) return;
+  window_.control("画板1")->setVisible(true);
+  window_.set_caption("标签_动态", utf8("群相册获取中，耐心等待..."));
+  AlbumListView& list = window_.album_list();
+  list.albums().clear();
+  list.hide_program_columns();
+  list.show_covers(request_.with_covers);
+  window_.set_progress(0, 1);
+}
+
+void RetrievalTask::log(int run, const Text& text) {
+  if (run == run_) window_.append_log(text);
+}
+
+void RetrievalTask::album_page_opened(int run, const Text& address) {
+  if (run == run_) window_.browser().set_address(to_qt(address));
+}
+
+void RetrievalTask::album_listed(int run, const AlbumEntry& album, const QImage& cover, int total) {
+  if (run != run_) return;
+  window_.set_progress(album.serial, total);
+  window_.set_caption("标签_进度条比例", percentage(album.serial, total));
+  window_.album_list().albums().append(album, request_.with_covers, cover);
+}
+
+void RetrievalTask::finished(int run, const AlbumListResult& result) {
+  if (run != run_) return;
+  switch (result.outcome) {
+    case AlbumListOutcome::cancelled:
+      break;
+    case AlbumListOutcome::bad_input:
+      // Nothing was worked out, so the owner account keeps its earlier value.
+      window_.messages().show(to_qt(result.message), false, [this, run] {
+        if (run == run_) show_total(0);
+      });
+      break;
+    case AlbumListOutcome::listed:
+      window_.session().set_owner_account(result.owner_account);
+      show_total(static_cast<int>(result.albums.size()));
+      break;
+  }
+}
+
+void RetrievalTask::show_total(int albums) {
+  window_.control("画板1")->setVisible(false);
+  window_.set_caption("标签_动态",
+                      utf8("相册获取完毕，共计：") + QString::number(albums) + utf8("个,"));
+}
+
+void RetrievalTask::cancel() { gate_->cancel(); }
+
+}  // namespace tamberlo

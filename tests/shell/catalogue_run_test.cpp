@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "http/internet_request.h"
+#include "shell/access_task.h"
+#include "shell/album_list_view.h"
+#include "shell/embedded_browser.h"
+#include "shell/window_test_support.h"
+
+// The album list and album access in the window against the sample service: what the window
+// shows after each press, and what the service was asked.
+namespace tamberlo::test {
+namespace {
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// What the user does in the browser's page: the request shares the program's cookies.
+void unlock_in_browser(const char* album_id, const char* password) {
+  RequestDescription request;
+  request.url = "http://photo.163.com/demo/unlock";
+  request.method = 1;
+  request.body_text = std::string("aid=") + album_id + "&password=" + password;
+  internet_request(request);
+}
+
+class CatalogueRunTest : public ::testing::Test {
+ protected:
+  CatalogueRunTest() : window(window_options()), messages(window) {
+    window.show();
+    window.set_page(MainWindow::kCataloguePage);
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  ~CatalogueRunTest() override { window.stop_tasks(); }
+
+  AlbumListModel& albums() { return window.album_list().albums(); }
+  QTabWidget* tabs() { return window.control_as<QTabWidget>("选择夹1"); }
+  int requests_to(const std::string& host) {
+    int count = 0;
+    for (const auto& request : service->received()) count += request.host == host ? 1 : 0;
+    return count;
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> result;
+    for (int row = 0; row < albums().rowCount(); ++row) {
+      result.push_back(albums().shown(row, AlbumListModel::kName).toStdString());
+    }
+    return result;
+  }
+  void double_click(int row) {
+    AlbumListView& list = window.album_list();
+    const QPoint at = list.visualRect(albums().index(row, AlbumListModel::kName)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+  }
+  // Presses "已经取得进入相册权限" and waits for the answer to show.
+  void press_access_button() {
+    tabs()->setCurrentIndex(MainWindow::kLoginPage);
+    QTest::mouseClick(window.control_as<QPushButton>("按钮4"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tabs()->currentIndex() == MainWindow::kCataloguePage; }, 10000));
+  }
+
+  ServiceForTest service;
+  MainWindow window;
+  RecordedMessages messages;
+};
+
+TEST_F(CatalogueRunTest, AnEmptyInputIsRefusedWithoutAskingTheService) {
+  albums().append(album_entry(1, "留下"), false);
+  QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
+  EXPECT_EQ(messages.texts(), QStringList{utf8("您输入的内容为空")});
+  EXPECT_EQ(messages.held_window(), QList<bool>{true});
+  EXPECT_EQ(QApplication::focusWidget(), window.control("编辑框_号码"));
+  QTest::qWait(300);
+  EXPECT_EQ(caption(window, "标签_动态"), QString());
+  EXPECT_EQ(window.log_text(), "");
+  EXPECT_EQ(albums().rowCount(), 1);
+  EXPECT_TRUE(service->received().empty());
+}
+
+TEST_F(CatalogueRunTest, AnInputOfNoAcceptedFormEndsWithNoAlbumsAndAMessage) {
+  albums().append(album_entry(1, "旧的"), false);
+  ASSERT_TRUE(fetch_albums(window, utf8("  春游者  ")));
+  EXPECT_EQ(messages.texts(), QStringList{utf8("你输入的格式不正确：春游者")});
+  EXPECT_EQ(messages.held_window(), QList<bool>{false});
+  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：0个,"));
+  EXPECT_EQ(log_utf8(window),
+            "正努力获取相册列表，耐心等待哈！\r\n\r\n-----获取完毕,共计0个\r\n\r\n");
+  EXPECT_EQ(albums().rowCount(), 0);
+  EXPECT_TRUE(window.control("画板1")->isHidden());
+  EXPECT_TRUE(service->received().empty());
+}
+
+struct ListCase {
+  const char* title;
+  bool with_covers;
+};
+
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.title; }
+
+class CatalogueListTest : public CatalogueRunTest,
+                          public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(CatalogueListTest, EveryAlbumGetsItsRowProgressAndLogLine) {
+  window.control_as<QCheckBox>("选择框_有封面")->setChecked(GetParam().with_covers);
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+
+  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"春游", " \u3000我的 相册：春游\u3000 ", "家人相册",
+                                      "同学聚会", "旧照片", "路上\\/:*?\"<>|风景", "毕业典礼"}));
+  for (int row = 0; row < albums().rowCount(); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(albums().shown(row, AlbumListModel::kSerial), QString::number(row + 1));
+    const bool withheld = row == 2 || row == 3;  // a password, a login
+    EXPECT_EQ(albums().shown(row, AlbumListModel::kAccess),
+              utf8(withheld ? "双击获取权限" : "已取得"));
+    EXPECT_EQ(albums().ticked(row), !withheld);
+    EXPECT_EQ(albums().album(row).data_address.empty(), withheld);
+    EXPECT_EQ(albums().has_cover(row), GetParam().with_covers);
+  }
+  EXPECT_EQ(albums().shown(6, AlbumListModel::kCount), QStringLiteral("5"));
+  EXPECT_EQ(albums().shown(0, AlbumListModel::kAlbumId), QStringLiteral("1001"));
+
+  AlbumListView& list = window.album_list();
+  EXPECT_EQ(list.isColumnHidden(AlbumListModel::kCover), !GetParam().with_covers);
+  EXPECT_TRUE(list.isColumnHidden(AlbumListModel::kAlbumId));
+  EXPECT_TRUE(list.isColumnHidden(AlbumListModel::kDataAddress));
+  EXPECT_FALSE(list.isColumnHidden(AlbumListModel::kAccess));
+  EXPECT_TRUE(window.control("画板1")->isHidden());
+  auto* bar = window.control_as<QProgressBar>("进度条1");
+  EXPECT_EQ(bar->maximum(), 7);
+  EXPECT_EQ(bar->value(), 7);
+  EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
+
+  const std::string log = log_utf8(window);
+  EXPECT_EQ(
+      log.rfind("正努力获取相册列表，耐心等待哈！\r\n\r\n获取相册《春游》---有5张照片\r\n", 0), 0u)
+      << log;
+  EXPECT_NE(log.find("获取相册《毕业典礼》---有5张照片\r\n-----获取完毕,共计7个\r\n\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(requests_to("img.ph.126.net") > 0, GetParam().with_covers);
+  EXPECT_EQ(window.session().owner_account(), "demo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, CatalogueListTest,
+                         ::testing::Values(ListCase{"WithoutCovers", false},
+                                           ListCase{"WithCovers", true}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(CatalogueRunTest, ANewPressReplacesTheRetrievalStillRunning) {
+  service->faults().answer_delay_ms = 200;
+  window.control_as<QLineEdit>("编辑框_号码")
+      ->setText(QStringLiteral("http://photo.163.com/travel/"));
+  QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
+  QTest::qWait(300);
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  QTest::qWait(500);  // whatever the first retrieval still had on its way
+  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+  EXPECT_EQ(albums().rowCount(), 7);
+  EXPECT_EQ(albums().shown(0, AlbumListModel::kName), utf8("春游"));
+  EXPECT_EQ(window.session().owner_account(), "demo");
+}
+
+TEST_F(CatalogueRunTest, DoubleClickOpensTheWithheldAlbumAndGrantedAccessFillsItsRow) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  const int family = albums().row_of("1003");
+  ASSERT_GE(family, 0);
+  double_click(albums().row_of("1001"));  // an album already granted: nothing happens
+  EXPECT_EQ(tabs()->currentIndex(), MainWindow::kCataloguePage);
+  EXPECT_EQ(window.access().pending_album(), "");
+
+  double_click(family);
+  const QString page = window.control_as<QLineEdit>("编辑框_url")->text();
+  EXPECT_TRUE(page.contains(QStringLiteral("photo.163.com/demo/")));
+  EXPECT_TRUE(page.contains(QStringLiteral("aid=1003")));
+  EXPECT_EQ(window.browser().last_address(), page);
+  EXPECT_EQ(tabs()->currentIndex(), MainWindow::kLoginPage);
+  EXPECT_EQ(window.access().pending_album(), "1003");
+
+  unlock_in_browser("1003", "1234");
+  press_access_button();
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+  EXPECT_EQ(albums().shown(family, AlbumListModel::kAccess), utf8("已取得"));
+  EXPECT_FALSE(albums().album(family).data_address.empty());
+  EXPECT_FALSE(albums().ticked(family));
+  EXPECT_EQ(window.album_list().current_row(), family);
+  EXPECT_EQ(window.access().pending_album(), "");
+}
+
+// Ways the answer can belong to no row of the list: each ends with "获取失败" on the catalogue
+// page and no row changed.
+struct RefusalCase {
+  const char* title;
+  bool unlock;        // the password was given in the browser
+  bool double_click;  // the album was made the pending one
+  bool fetch_again;   // another owner's list was fetched between the double-click and the press
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.title; }
+
+class AccessRefusalTest : public CatalogueRunTest,
+                          public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(AccessRefusalTest, FailureIsToldAndNoRowChanges) {
+  const RefusalCase& story = GetParam();
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  if (story.double_click) {
+    double_click(albums().row_of("1003"));
+  } else {
+    window.control_as<QLineEdit>("编辑框_url")
+        ->setText(QStringLiteral("http://photo.163.com/demo/#m=1&aid=1003&p=1"));
+  }
+  if (story.unlock) unlock_in_browser("1003", "1234");
+  if (story.fetch_again) {
+    ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
+  }
+  std::vector<QString> before;
+  for (int row = 0; row < albums().rowCount(); ++row) {
+    before.push_back(albums().shown(row, AlbumListModel::kAccess) +
+                     albums().shown(row, AlbumListModel::kDataAddress));
+  }
+  const int requests_before = static_cast<int>(service->received().size());
+
+  press_access_button();
+  EXPECT_EQ(messages.texts(), QStringList{utf8("获取失败")});
+  EXPECT_EQ(messages.held_window(), QList<bool>{true});
+  for (int row = 0; row < albums().rowCount(); ++row) {
+    EXPECT_EQ(albums().shown(row, AlbumListModel::kAccess) +
+                  albums().shown(row, AlbumListModel::kDataAddress),
+              before[static_cast<std::size_t>(row)])
+        << row;
+  }
+  EXPECT_EQ(window.access().pending_album(), "");
+  // The service was asked all the same.
+  EXPECT_GT(static_cast<int>(service->received().size()), requests_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AccessRefusalTest,
+                         ::testing::Values(RefusalCase{"StillWithheld", false, true, false},
+                                           RefusalCase{"NothingPending", true, false, false},
+                                           RefusalCase{"ListFetchedAgainSinceTheDoubleClick", true,
+                                                       true, true}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+}  // namespace
+}  // namespace tamberlo::test

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "shell/album_list_view.h"
+#include "shell/window_test_support.h"
+#include "support/sandbox.h"
+
+// Downloads started from the window against the sample service: the captions, log, message and
+// buttons a person sees, and the photos on disk.
+namespace tamberlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Photos per folder under `root`, folder names relative to it (UTF-8).
+std::map<std::string, int> photos_by_folder(const fs::path& root) {
+  std::map<std::string, int> photos;
+  if (!fs::exists(root)) return photos;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      ++photos[fs::relative(entry.path().parent_path(), root).string()];
+    }
+  }
+  return photos;
+}
+
+struct DownloadCase {
+  const char* title;
+  bool typed_location;  // false: the box is empty and the program folder is used
+  bool photos_refused;  // every image host answers 404
+  const char* message;
+  const char* totals_in_log;
+};
+
+void PrintTo(const DownloadCase& c, std::ostream* out) { *out << c.title; }
+
+class DownloadRunTest : public ::testing::TestWithParam<DownloadCase> {
+ protected:
+  DownloadRunTest() : window(options()), messages(window) { window.show(); }
+  ~DownloadRunTest() override { window.stop_tasks(); }
+
+  MainWindow::Options options() {
+    MainWindow::Options result = window_options();
+    result.program_folder = QString::fromStdString((sandbox / "program").string());
+    return result;
+  }
+  AlbumListModel& albums() { return window.album_list().albums(); }
+  bool shown(const char* button) { return !window.control(button)->isHidden(); }
+  void press(const char* button) {
+    QTest::mouseClick(window.control_as<QPushButton>(button), Qt::LeftButton);
+  }
+  // Ticks exactly the albums with these ids.
+  void tick_only(std::initializer_list<const char*> ids) {
+    for (int row = 0; row < albums().rowCount(); ++row) albums().set_ticked(row, false);
+    for (const char* id : ids) albums().set_ticked(albums().row_of(id), true);
+  }
+  bool wait_for_message() {
+    return QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 60000);
+  }
+
+  Sandbox sandbox;
+  ServiceForTest service;
+  MainWindow window;
+  RecordedMessages messages;
+};
+
+TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
+  const DownloadCase& story = GetParam();
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  // 春游 (5 photos), 家人相册 (withheld: passed over), 路上风景 (3 photos).
+  tick_only({"1001", "1003", "1006"});
+  const fs::path root = story.typed_location ? sandbox / "typed" : sandbox / "program";
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(story.typed_location ? QString::fromStdString(root.string()) : QString());
+  service->faults().primary_image_404 = story.photos_refused;
+  service->faults().alternate_image_404 = story.photos_refused;
+
+  press("按钮_下载选中");
+  EXPECT_FALSE(shown("按钮_下载选中"));
+  EXPECT_TRUE(shown("按钮_暂停线程"));
+  EXPECT_FALSE(shown("按钮_继续下载"));
+  ASSERT_TRUE(wait_for_message());
+
+  EXPECT_EQ(messages.texts(), QStringList{utf8(story.message)});
+  EXPECT_EQ(messages.held_window(), QList<bool>{false});  // the window stays usable
+  EXPECT_TRUE(shown("按钮_下载选中"));
+  EXPECT_FALSE(shown("按钮_暂停线程"));
+  EXPECT_FALSE(shown("按钮_继续下载"));
+  EXPECT_EQ(caption(window, "标签_选择了相册数量"), utf8("总共需下载[2]个相册"));
+  EXPECT_EQ(caption(window, "标签_正在下载相册"), utf8("下载到第[2]个相册"));
+  EXPECT_EQ(caption(window, "标签_第多少张照片"), utf8("下载完成"));
+  EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 3);
+
+  const std::string log = log_utf8(window);
+  EXPECT_EQ(log.rfind("当前被选择相册编号:1、3、6、\r\n\r\n", log.find("当前被选择")),
+            log.find("当前被选择"))
+      << log;
+  EXPECT_NE(log.find("准备下载相册《春游》\r\n\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("准备下载相册《家人相册》"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string("-------全部下载完毕--------\r\n\r\n") + story.totals_in_log +
+                     "\r\n\r\n"),
+            std::string::npos)
+      << log;
+  if (story.photos_refused) {
+    EXPECT_NE(log.find("第1张照片下载失败：HTTP状态码 404\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(photos_by_folder(root / "demo").empty());
+  } else {
+    EXPECT_EQ(photos_by_folder(root / "demo"),
+              (std::map<std::string, int>{{"春游5", 5}, {"路上风景3", 3}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, DownloadRunTest,
+                         ::testing::Values(DownloadCase{"IntoTheTypedLocation", true, false,
+                                                        "全部下载完毕\r\n共保存照片8张，失败0张",
+                                                        "共保存照片8张，失败0张"},
+                                           DownloadCase{"IntoTheProgramFolderWhenTheBoxIsEmpty",
+                                                        false, false,
+                                                        "全部下载完毕\r\n共保存照片8张，失败0张",
+                                                        "共保存照片8张，失败0张"},
+                                           DownloadCase{"PhotosTheHostsRefuse", true, true,
+                                                        "全部下载完毕\r\n共保存照片0张，失败8张",
+                                                        "共保存照片0张，失败8张"}),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
+  tick_only({"2001"});  // 8 photos
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  service->faults().photo_chunk_delay_ms = 20;
+  const auto saved = [&] {
+    const auto photos = photos_by_folder(sandbox / "travel");
+    return photos.empty() ? 0 : photos.begin()->second;
+  };
+  press("按钮_下载选中");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return saved() >= 1; }, 30000));
+  press("按钮_暂停线程");
+  EXPECT_FALSE(shown("按钮_暂停线程"));
+  EXPECT_TRUE(shown("按钮_继续下载"));
+  EXPECT_FALSE(shown("按钮_下载选中"));
+  QTest::qWait(500);
+  const int at_pause = saved();
+  QTest::qWait(1000);
+  EXPECT_EQ(saved(), at_pause);
+  EXPECT_TRUE(messages.texts().isEmpty());
+  press("按钮_继续下载");
+  EXPECT_TRUE(shown("按钮_暂停线程"));
+  EXPECT_FALSE(shown("按钮_继续下载"));
+  ASSERT_TRUE(wait_for_message());
+  EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片8张，失败0张")});
+  EXPECT_EQ(saved(), 8);
+}
+
+}  // namespace
+}  // namespace tamberlo::test
