@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/terminal_cells.h"
+#include "text/control_characters.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -52,7 +53,11 @@ std::string album_table(const std::vector<AlbumEntry>& albums) {
   std::vector<std::array<std::string, 4>> lines;
   lines.push_back(heading);
   for (const AlbumEntry& album : albums) {
-    lines.push_back({std::to_string(album.index), album.name, album.count, album.access});
+    // The service's texts, with nothing in them a terminal would obey; --json keeps them whole.
+    lines.push_back({std::to_string(album.index),
+                     replace_control_characters(album.name, LineBreaks::replaced),
+                     replace_control_characters(album.count, LineBreaks::replaced),
+                     replace_control_characters(album.access, LineBreaks::replaced)});
   }
   std::array<int, 4> widths{};
   for (const auto& line : lines) {

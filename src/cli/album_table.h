@@ -23,7 +23,7 @@ struct AlbumEntry {
 std::vector<AlbumEntry> album_entries(const std::vector<ListRow>& rows);
 
 // One line per album under a heading, columns aligned for a terminal (a CJK character takes
-// two cells).
+// two cells); control characters in the service's texts are shown as "?".
 std::string album_table(const std::vector<AlbumEntry>& albums);
 nlohmann::json album_json(const std::vector<AlbumEntry>& albums);
 

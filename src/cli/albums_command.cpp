@@ -26,6 +26,10 @@ int run_albums(const CliOptions& options, CommandIo& io) {
     io.out << album_table(albums);
   }
   io.out.flush();
+  if (!io.out) {
+    io.err << "tamberlo-cli: the album list could not be written to standard output\n";
+    return kExitFailures;
+  }
   return kExitSuccess;
 }
 

@@ -4,6 +4,7 @@
 #include "cli/command_steps.h"
 #include "download/download_batch.h"
 #include "download/download_context.h"
+#include "text/control_characters.h"
 #include "text/encoding.h"
 
 namespace tamberlo::cli {
@@ -13,7 +14,8 @@ namespace {
 std::string row_name(WindowPort& window, int serial) {
   for (int row = 0; row < window.list_row_count(); ++row) {
     if (leading_integer(window.list_cell(row, column::kSerial)) == serial) {
-      return local_to_utf8(window.list_cell(row, column::kName));
+      return replace_control_characters(local_to_utf8(window.list_cell(row, column::kName)),
+                                        LineBreaks::replaced);
     }
   }
   return {};
@@ -71,6 +73,10 @@ int run_download(const CliOptions& options, CommandIo& io) {
     return interrupted(*run, io);
   }
   window.finish();
+  if (window.output_lost()) {
+    io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
+              "the download went on\n";
+  }
   return result.complete() && passed_over.empty() ? kExitSuccess : kExitFailures;
 }
 

@@ -7,8 +7,14 @@
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "cli/interrupt_watch.h"
+#include "cli/platform.h"
 
 int main(int argc, char** argv) {
+  tamberlo::cli::ignore_broken_pipes();
+  if (tamberlo::cli::take_over_closed_standard_output()) {
+    // Every write to it fails at once, as it would to the closed descriptor.
+    std::cout.setstate(std::ios::badbit);
+  }
   // First, so that every thread the run starts inherits the blocked signals.
   tamberlo::cli::InterruptWatch interrupt_watch;
 

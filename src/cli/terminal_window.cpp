@@ -6,6 +6,7 @@
 #include "catalogue/service_hosts.h"
 #include "cli/progress_line.h"
 #include "http/cookie_store.h"
+#include "text/control_characters.h"
 #include "text/encoding.h"
 
 namespace tamberlo::cli {
@@ -109,8 +110,27 @@ void TerminalWindow::write_log_locked(std::string_view utf8) {
   if (setup_.progress != nullptr) {
     setup_.progress->clear();
   }
-  *setup_.log << lines << std::flush;
+  write_locked(setup_.log, replace_control_characters(lines, LineBreaks::kept));
   redraw_progress_locked();
+}
+
+void TerminalWindow::write_locked(std::ostream* stream, std::string_view utf8) {
+  if (stream == nullptr) {
+    return;
+  }
+  *stream << utf8 << std::flush;
+  if (*stream) {
+    return;
+  }
+  // The reader has gone (a closed pipe) or the stream was never open: nothing written there
+  // can be seen any more, so it is left alone for the rest of the run.
+  output_lost_ = true;
+  if (setup_.log == stream) {
+    setup_.log = nullptr;
+  }
+  if (setup_.messages == stream) {
+    setup_.messages = nullptr;
+  }
 }
 
 void TerminalWindow::set_progress_maximum(int maximum) {
@@ -133,7 +153,9 @@ void TerminalWindow::redraw_progress_locked() {
   }
   const auto caption = [this](std::string_view control) {
     const auto found = texts_.find(control);
-    return found == texts_.end() ? std::string() : local_to_utf8(found->second);
+    return found == texts_.end()
+               ? std::string()
+               : replace_control_characters(local_to_utf8(found->second), LineBreaks::replaced);
   };
   ProgressState state;
   state.position = progress_position_;
@@ -241,7 +263,8 @@ void TerminalWindow::show_message(const std::string& text) {
   if (setup_.progress != nullptr) {
     setup_.progress->clear();
   }
-  *setup_.messages << terminal_lines(local_to_utf8(text)) << '\n' << std::flush;
+  write_locked(setup_.messages, replace_control_characters(
+                                    terminal_lines(local_to_utf8(text)) + '\n', LineBreaks::kept));
   redraw_progress_locked();
 }
 
@@ -289,10 +312,16 @@ void TerminalWindow::finish() {
   if (setup_.progress != nullptr) {
     setup_.progress->clear();
   }
-  if (log_holds_cr_ && setup_.log != nullptr) {
-    *setup_.log << '\r' << std::flush;
+  if (log_holds_cr_) {
+    // A lone "\r" at the very end: no line end follows, so it is shown as any control character.
+    write_locked(setup_.log, replace_control_characters("\r", LineBreaks::kept));
   }
   log_holds_cr_ = false;
+}
+
+bool TerminalWindow::output_lost() const {
+  std::lock_guard lock(mutex_);
+  return output_lost_;
 }
 
 }  // namespace tamberlo::cli

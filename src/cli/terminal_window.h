@@ -19,11 +19,12 @@ namespace tamberlo::cli {
 class ProgressLine;
 
 struct TerminalWindowSetup {
-  std::string input;                 // the album input, GBK (text of 编辑框_号码)
-  std::string save_location;         // GBK (text of 编辑框_保存位置)
-  bool own_albums = false;           // 选择框_自己的
-  std::string browser_cookie_text;   // given on the command line; empty: the process cookie store
-  std::ostream* log = nullptr;       // the operation log, UTF-8 with "\n" line ends; null: dropped
+  std::string input;                // the album input, GBK (text of 编辑框_号码)
+  std::string save_location;        // GBK (text of 编辑框_保存位置)
+  bool own_albums = false;          // 选择框_自己的
+  std::string browser_cookie_text;  // given on the command line; empty: the process cookie store
+  // The operation log, UTF-8 with "\n" line ends and control characters replaced; null: dropped.
+  std::ostream* log = nullptr;
   std::ostream* messages = nullptr;  // message boxes, one line each; null: dropped
   ProgressLine* progress = nullptr;  // null: no progress shown
 };
@@ -81,9 +82,13 @@ class TerminalWindow final : public WindowPort {
   std::vector<std::string> messages() const;  // GBK, in the order shown
   // Ends the output: a "\r" held back at the log's end goes out, the progress line is erased.
   void finish();
+  // A write to the log or the messages failed (standard output closed, or a pipe whose reader
+  // has gone); that stream has not been written since.
+  bool output_lost() const;
 
  private:
   void write_log_locked(std::string_view utf8);
+  void write_locked(std::ostream* stream, std::string_view utf8);
   void redraw_progress_locked();
   bool valid_row_locked(int row) const;
 
@@ -102,6 +107,7 @@ class TerminalWindow final : public WindowPort {
   std::string browser_address_;
   std::vector<std::string> messages_;
   bool log_holds_cr_ = false;
+  bool output_lost_ = false;
 };
 
 }  // namespace tamberlo::cli

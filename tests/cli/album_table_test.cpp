@@ -44,6 +44,20 @@ TEST(AlbumTableTest, AlignsColumnsByTerminalCells) {
             "2     Trip      12    双击获取权限\n");
 }
 
+// An album name that would set the terminal's title, clear its screen and break the table.
+TEST(AlbumTableTest, ControlCharactersInTheServicesTextsArePrintedAsQuestionMarks) {
+  auto rows = two_albums();
+  rows[1].cells[column::kName] = "\x1b]0;owned\x07\x1b[2JTrip\r\n\t";
+  rows[1].cells[column::kCount] = "1\x1b[H";
+  const std::string table = album_table(album_entries(rows));
+  EXPECT_EQ(table,
+            "序号  相册名称               数量  相册权限\n"
+            "1     春游                   5     已取得\n"
+            "2     ?]0;owned??[2JTrip???  1?[H  双击获取权限\n");
+  // --json escapes them instead, and keeps the name as the service gave it.
+  EXPECT_EQ(album_json(album_entries(rows))[1]["name"], "\x1b]0;owned\x07\x1b[2JTrip\r\n\t");
+}
+
 TEST(AlbumTableTest, EmptyListGivesTheHeadingOnly) {
   EXPECT_EQ(album_table({}), "序号  相册名称  数量  相册权限\n");
 }

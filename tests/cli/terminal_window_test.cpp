@@ -47,9 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"LineEndSplitOverTwoPieces",
                               {"获取相册《春游》---有5张照片\r", "\n下一行\r\n"},
                               "获取相册《春游》---有5张照片\n下一行\n"},
-                      LogCase{"LoneCarriageReturnKept", {"a\rb\r", "c"}, "a\rb\rc"},
-                      LogCase{"CarriageReturnAtTheVeryEnd", {"done\r"}, "done\r"},
-                      LogCase{"EmptyLineOfAnUngrantedProbe", {"\r\n"}, "\n"}),
+                      // A lone "\r" would let the rest of a name overwrite its line.
+                      LogCase{"LoneCarriageReturnReplaced", {"a\rb\r", "c"}, "a?b?c"},
+                      LogCase{"CarriageReturnAtTheVeryEnd", {"done\r"}, "done?"},
+                      LogCase{"EmptyLineOfAnUngrantedProbe", {"\r\n"}, "\n"},
+                      LogCase{"TerminalSequencesInAnAlbumName",
+                              {"准备下载相册《\x1b]0;owned\x07\x1b[2J春游\x7f》\r\n"},
+                              "准备下载相册《?]0;owned??[2J春游?》\n"},
+                      LogCase{"TabsAndLineEndsStay", {"a\tb\nc\r\n"}, "a\tb\nc\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TerminalWindowTest, ReadsTheControlsTheCommandLineFilled) {
@@ -108,6 +113,43 @@ TEST(TerminalWindowTest, PrintsMessagesOneLineEach) {
   window.show_message(gbk("你输入的格式不正确：abc"));
   EXPECT_EQ(messages.str(), "全部下载完毕\n共保存照片3张\n你输入的格式不正确：abc\n");
   EXPECT_EQ(window.messages().size(), 2u);
+}
+
+// Standard output as a pipe whose reader leaves after the first write: every later write fails.
+class ReaderLeavesAfterFirstWrite final : public std::streambuf {
+ public:
+  std::string received;
+  int attempts = 0;
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    if (++attempts > 1) return 0;
+    received.append(bytes, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+};
+
+TEST(TerminalWindowTest, AFailedWriteStopsTheLogAndTheMessagesOnThatStream) {
+  ReaderLeavesAfterFirstWrite pipe;
+  std::ostream out(&pipe);
+  TerminalWindowSetup setup;
+  setup.log = &out;
+  setup.messages = &out;
+  TerminalWindow window(setup);
+  window.append_log(gbk("第一行\r\n"));
+  EXPECT_FALSE(window.output_lost());
+  window.append_log(gbk("第二行\r\n"));
+  EXPECT_TRUE(window.output_lost());
+  window.append_log(gbk("第三行\r\n"));
+  window.show_message(gbk("全部下载完毕"));
+  window.finish();
+  EXPECT_EQ(pipe.received, "第一行\n");
+  EXPECT_EQ(pipe.attempts, 2) << "nothing is written after the failed write";
+  EXPECT_EQ(window.messages().size(), 1u) << "the message is still kept for the front end";
 }
 
 TEST(TerminalWindowTest, BrowserRemembersItsAddress) {

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the terminal front end asks of the operating system; another system replaces
+// platform_posix.cpp alone.
+namespace tamberlo::cli {
+
+// Writing to a pipe whose reader has gone (`| head`) fails with an error instead of ending the
+// program, so a download goes on without its log.
+void ignore_broken_pipes();
+
+// True when the program was started with standard output closed. The descriptor is then given
+// to the null device, so that no photo file or connection opened later takes its number and
+// receives the log.
+bool take_over_closed_standard_output();
+
+}  // namespace tamberlo::cli

@@ -1,0 +1,30 @@
+#include "text/control_characters.h"
+
+namespace tamberlo {
+namespace {
+
+constexpr char kReplacement = '?';
+
+bool control_byte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
+Text replace_control_characters(std::string_view text, LineBreaks line_breaks) {
+  Text shown(text);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const char c = shown[i];
+    if (!control_byte(c)) continue;
+    if (line_breaks == LineBreaks::kept) {
+      const bool line_end =
+          c == '\n' || (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n');
+      if (line_end || c == '\t') continue;
+    }
+    shown[i] = kReplacement;
+  }
+  return shown;
+}
+
+}  // namespace tamberlo
