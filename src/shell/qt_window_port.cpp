@@ -25,6 +25,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_text.h"
 #include "shell/stop_signal.h"
+#include "text/control_characters.h"
 
 namespace tamberlo {
 namespace {
@@ -159,7 +160,10 @@ void QtWindowPort::set_current_index(std::string_view control, int index) {
 }
 
 void QtWindowPort::append_log(const std::string& text) {
-  post([this, text] { window_.append_log(text); });
+  // Album names come from the service; the log shows them without their control characters.
+  post([this, shown = replace_control_characters(text, LineBreaks::kept)] {
+    window_.append_log(shown);
+  });
 }
 
 void QtWindowPort::set_progress_maximum(int maximum) {

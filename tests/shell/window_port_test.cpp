@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,18 @@ TEST_F(WindowPortTest, TextsCrossAsGbkInBothDirections) {
   EXPECT_EQ(port().current_index(control::kServiceChoice), 0);
   port().set_current_index(control::kTabs, 1);
   EXPECT_EQ(port().current_index(control::kTabs), 1);
+}
+
+// An album name from the service with terminal control sequences, a lone CR and DEL: the log
+// shows "?" for each, and keeps its "\r\n" line ends and tabs.
+TEST_F(WindowPortTest, LogShowsControlCharactersAsQuestionMarks) {
+  run_on_worker([&] {
+    port().append_log(local("准备下载相册《\x1b]0;owned\x07\x1b[2J春游\r游\x7f》\r\n\t下一行\r\n"));
+  });
+  const std::string shown = local("准备下载相册《?]0;owned??[2J春游?游?》\r\n\t下一行\r\n");
+  EXPECT_EQ(window.log_text(), shown);
+  EXPECT_EQ(window.control_as<QPlainTextEdit>("编辑框_操作记录")->toPlainText(),
+            QString::fromUtf8("准备下载相册《?]0;owned??[2J春游?游?》\n\t下一行\n"));
 }
 
 TEST_F(WindowPortTest, CoversAreScaledAndABadPictureKeepsTheLastOne) {
