@@ -37,7 +37,7 @@ class MainWindow final : public QWidget {
   using FolderChooser = std::function<QString(const QString& title, const QString& initial)>;
   using DesktopOpener = std::function<void(const QUrl& address)>;
 
-  static constexpr const char* kVersion = "2.0";
+  static constexpr const char* kVersion = TAMBERLO_VERSION;  // from CMake project()
   static constexpr const char* kProductIdentifier = "lumarokh";
 
   explicit MainWindow(Options options);
