@@ -22,7 +22,8 @@ answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --versio
 service_pid=
 stop_service() { [ -z "$service_pid" ] || kill "$service_pid" 2>/dev/null || true; }
 trap stop_service EXIT
-run_installed "$service" --port 0 >"$scratch/service.out" 2>"$scratch/service.err" &
+# Started by env itself, not through a function, so that $! is the service and the trap ends it.
+env -u LD_LIBRARY_PATH "$service" --port 0 >"$scratch/service.out" 2>"$scratch/service.err" &
 service_pid=$!
 address=
 for _ in $(seq 100); do
