@@ -11,6 +11,10 @@ packages=(
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin qt6-tools-dev libgl1-mesa-dev
   libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libjpeg-dev
   fonts-wqy-microhei xvfb xauth
+  # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
+  # the Debian package and its checks (tests/install)
+  dpkg-dev file lintian desktop-file-utils appstream x11-apps
 )
 
 missing=()

@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh -DTAMBERLO_BUILD_TESTS=ON -DTAMBERLO_BUILD_BENCH=ON
+# The fuzz build (build-fuzz/) is made here so that the fuzz_readers test spends its time
+# fuzzing; a failed build shows up again, as that test's failure.
+scripts/fuzz.sh --build || echo "test: the fuzz build failed; fuzz_readers will report it"
 # Window tests run without a display; Qt WebEngine as root needs its sandbox off.
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1

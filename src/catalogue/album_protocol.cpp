@@ -170,7 +170,7 @@ Text get_text(const Text& url, TransferGate* gate) {
   request.url = url;
   request.gate = gate;
   shape_as_page_request(request);
-  return body_as_text(internet_request(request));
+  return take_body_as_text(internet_request(request));
 }
 
 }  // namespace tamberlo

@@ -4,14 +4,21 @@
 #include <string>
 
 #include "text/encoding.h"
+#include "text/gbk_table.h"
 
 namespace tamberlo {
 namespace {
 
-// A byte with the high bit set begins a double-byte GBK character.
+// One GBK character as local_to_utf8 reads it: a byte after a lead byte that cannot pair with it
+// is a character of its own, so a "/" or control byte there is seen (and dropped) here as well,
+// instead of reaching the file name.
 std::size_t character_length(std::string_view text, std::size_t at) {
-  const bool lead = (static_cast<unsigned char>(text[at]) & 0x80) != 0;
-  return lead && at + 1 < text.size() ? 2 : 1;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80 || lead == 0xFF || gbk::decode_single(lead) != 0 || at + 1 >= text.size()) {
+    return 1;
+  }
+  const auto trail = static_cast<unsigned char>(text[at + 1]);
+  return gbk::decode_pair(lead, trail) == 0 && trail < 0x80 ? 1 : 2;
 }
 
 // GBK bytes of the characters a folder name loses, in the order they are taken out.
@@ -45,7 +52,9 @@ Text remove_character(std::string_view text, std::string_view character) {
 bool unsafe_in_component(std::string_view character) {
   if (character.size() != 1) return false;
   const auto byte = static_cast<unsigned char>(character[0]);
-  return character == "/" || character == "\\" || byte < 0x20 || byte == 0x7F;
+  // A lone byte above 0x80 is half a character: kept, it would pair with the next kept byte once
+  // the bytes between are dropped, and leave the second byte of that one ("\\", say) alone.
+  return character == "/" || character == "\\" || byte < 0x20 || byte == 0x7F || byte > 0x80;
 }
 
 }  // namespace

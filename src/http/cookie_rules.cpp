@@ -91,7 +91,9 @@ std::optional<CookieOrigin> cookie_origin(std::string_view url) {
   }
   const auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);
   const auto host = url_part(parsed.get(), CURLUPART_HOST);
-  if (!scheme || !host || host->empty()) return std::nullopt;
+  // A host name never begins with a dot (an empty label); a cookie kept for one would carry the
+  // dot into its domain.
+  if (!scheme || !host || host->empty() || host->front() == '.') return std::nullopt;
   CookieOrigin origin;
   origin.scheme = to_lower_ascii(*scheme);
   origin.host = to_lower_ascii(*host);

@@ -43,7 +43,7 @@ class MainWindow final : public QWidget {
                                            std::function<void(const QString& folder)> chosen)>;
   using DesktopOpener = std::function<void(const QUrl& address)>;
 
-  static constexpr const char* kVersion = "2.0";
+  static constexpr const char* kVersion = TAMBERLO_VERSION;  // from CMake project()
   static constexpr const char* kProductIdentifier = "lumarokh";
   // Tab pages of "选择夹1".
   static constexpr int kLoginPage = 0;

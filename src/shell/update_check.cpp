@@ -18,7 +18,7 @@ std::string fetch_update_page(TransferGate* gate) {
   request.url = update_page_address();
   request.method = 0;
   request.body_limit = page_body_limit();
-  return body_as_text(internet_request(request));
+  return take_body_as_text(internet_request(request));
 }
 
 UpdateVerdict judge_update_page(const std::string& page, const std::string& current_version,

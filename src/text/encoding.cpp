@@ -274,7 +274,7 @@ std::size_t local_offset_of_utf8_offset(std::string_view local, std::size_t utf8
 
 Text body_as_text(std::string_view bytes) { return Text(up_to_zero(bytes)); }
 
-Text body_as_text(Bytes&& bytes) {
+Text take_body_as_text(Bytes&& bytes) {
   bytes.resize(up_to_zero(bytes).size());
   return std::move(bytes);
 }

@@ -29,6 +29,6 @@ std::string local_to_utf8(std::string_view local);
 Text body_as_text(std::string_view bytes);
 // The same for a body the caller hands over: cut where it stands, never copied (answers can be
 // tens of megabytes).
-Text body_as_text(Bytes&& bytes);
+Text take_body_as_text(Bytes&& bytes);
 
 }  // namespace tamberlo

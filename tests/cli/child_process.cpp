@@ -45,10 +45,13 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     close(err.read);
     close(out.write);
     close(err.write);
+    if (options.output == ChildOutput::closed) close(STDOUT_FILENO);
     // The test runner's own blocked signals must not carry over into the program.
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // As a shell starts it: a test runner that ignores SIGPIPE must not hide it from the child.
+    signal(SIGPIPE, SIG_DFL);
     if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);
@@ -76,6 +79,12 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
         continue;
       }
       (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(got));
+      if (i == 0 && options.output == ChildOutput::reader_leaves_early) {
+        close(ends[i].fd);
+        ends[i].fd = -1;
+        --open_ends;
+        continue;
+      }
       if (i == 0 && !interrupted && options.interrupt_when && options.interrupt_when(result.out)) {
         interrupted = true;
         kill(child, SIGINT);

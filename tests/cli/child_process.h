@@ -14,8 +14,16 @@ struct ChildResult {
   std::string err;
 };
 
+// What the child's standard output is.
+enum class ChildOutput {
+  captured,             // a pipe read to its end into ChildResult::out
+  closed,               // no descriptor at all
+  reader_leaves_early,  // a pipe whose reader closes it once the first bytes have arrived
+};
+
 struct ChildOptions {
   std::filesystem::path working_folder;  // empty: the test's own
+  ChildOutput output = ChildOutput::captured;
   // Called whenever more standard output has arrived, with all of it so far; returning true
   // sends SIGINT to the child (once).
   std::function<bool(const std::string& out)> interrupt_when;

@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ChildOptions;
+using testing::ChildOutput;
 using testing::ChildResult;
 using testing::run_child;
 
@@ -313,6 +314,82 @@ TEST_F(CliProgramTest, CookieFileStandsInForTheBrowserCookieText) {
   }
   EXPECT_TRUE(sent);
 }
+
+TEST_F(CliProgramTest, DoubleQuotesLeaveTheFolderName) {
+  // Album 6 is named 路上\/:*?"<>|风景: no character a Windows file system refuses stays.
+  const ChildResult result =
+      run({"download", kDemo, "--albums", "6", "--out", sandbox.path().string()});
+  ASSERT_EQ(result.exit_status, 0) << result.err << result.out;
+  EXPECT_EQ(names_in(sandbox / "demo"), std::vector<std::string>{"路上风景3"});
+  EXPECT_EQ(names_in(sandbox / "demo" / "路上风景3").size(), 3u);
+}
+
+bool holds_terminal_controls(const std::string& text) {
+  return text.find('\x1b') != std::string::npos || text.find('\x07') != std::string::npos;
+}
+
+// The service's album names set the terminal's title, clear its screen and ring its bell.
+TEST_F(CliProgramTest, AlbumNamesReachTheTerminalWithoutTheirControlCharacters) {
+  service().faults().album_name_controls = true;
+  const std::string shown = "?]0;owned??[2J海边日落?";
+
+  const ChildResult table = run({"albums", kTravel});
+  ASSERT_EQ(table.exit_status, 0) << table.err;
+  EXPECT_FALSE(holds_terminal_controls(table.out)) << table.out;
+  EXPECT_NE(table.out.find("3     " + shown), std::string::npos) << table.out;
+
+  const ChildResult json = run({"albums", kTravel, "--json"});
+  ASSERT_EQ(json.exit_status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)[2]["name"], "\x1b]0;owned\x07\x1b[2J海边日落\x07")
+      << "--json escapes them and keeps the name whole";
+
+  const ChildResult download =
+      run({"download", kTravel, "--albums", "3", "--out", sandbox.path().string()});
+  ASSERT_EQ(download.exit_status, 0) << download.err << download.out;
+  EXPECT_FALSE(holds_terminal_controls(download.out)) << download.out;
+  EXPECT_FALSE(holds_terminal_controls(download.err)) << download.err;
+  EXPECT_NE(download.out.find("准备下载相册《" + shown + "》"), std::string::npos) << download.out;
+  // The folder loses them too, as it always did.
+  EXPECT_EQ(names_in(sandbox / "travel"), std::vector<std::string>{"]0;owned[2J海边日落3"});
+  EXPECT_EQ(names_in(sandbox / "travel" / "]0;owned[2J海边日落3").size(), 3u);
+}
+
+struct LostOutputCase {
+  const char* name;
+  ChildOutput output;
+  const char* albums;
+  int exit_status;
+};
+
+void PrintTo(const LostOutputCase& c, std::ostream* out) { *out << c.name; }
+
+class CliLostOutputTest : public CliProgramTest,
+                          public ::testing::WithParamInterface<LostOutputCase> {};
+
+// Nobody reads the log any more: the download goes on to the end all the same.
+TEST_P(CliLostOutputTest, DownloadGoesOnAndEndsWithItsOwnStatus) {
+  const LostOutputCase& c = GetParam();
+  ChildOptions options;
+  options.output = c.output;
+  const ChildResult result =
+      run({"download", kDemo, "--albums", c.albums, "--out", sandbox.path().string()}, options);
+  EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
+  EXPECT_NE(result.err.find("standard output could not be written"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(names_in(sandbox / "demo"), std::vector<std::string>{"春游5"});
+  const auto saved = names_in(sandbox / "demo" / "春游5");
+  EXPECT_EQ(saved.size(), 5u);
+  EXPECT_TRUE(all_photo_names(saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CliLostOutputTest,
+    ::testing::Values(LostOutputCase{"StandardOutputClosed", ChildOutput::closed, "1", 0},
+                      LostOutputCase{"ReaderLeaves", ChildOutput::reader_leaves_early, "1", 0},
+                      // Album 4 is withheld: the download's status is 1, whoever reads the log.
+                      LostOutputCase{"ReaderLeavesAndAnAlbumIsWithheld",
+                                     ChildOutput::reader_leaves_early, "1,4", 1}),
+    [](const auto& info) { return info.param.name; });
 
 struct InterruptCase {
   const char* name;

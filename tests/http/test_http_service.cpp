@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "http/cookie_limits.h"
 #include "http/cookie_store.h"
 #include "http/http_settings.h"
 #include "http/internet_request.h"
@@ -228,6 +229,26 @@ TEST_F(HttpService, WithoutCallerCookiesTheProcessStoreSendsAndKeeps) {
 
   // Another host of the service gets none of them.
   RequestDescription other = request("http://s1.ph.126.net/_test/cookies");
+  EXPECT_EQ(internet_request(other), "");
+}
+
+// An image host that sets new cookies with every photo: the store keeps its newest 50, the next
+// request to it carries exactly those, and another host gets none of them.
+TEST_F(HttpService, EverNewCookiesOfOneHostStayWithinItsLimitOnTheWire) {
+  service_->faults().photo_new_cookies = 40;
+  std::vector<Text> set_in_order;
+  for (int i = 0; i < 3; ++i) {
+    RequestDescription photo = request("http://img.ph.126.net/photo/demo/1001/1.jpg");
+    EXPECT_FALSE(internet_request(photo).empty());
+    for (Text& item : split_text(photo.answer_cookies, "; ")) set_in_order.push_back(item);
+  }
+  service_->faults().photo_new_cookies = 0;
+  ASSERT_EQ(set_in_order.size(), 120u);
+  const std::vector<Text> newest(set_in_order.end() - kMaxCookiesPerDomain, set_in_order.end());
+
+  RequestDescription echo = request("http://img.ph.126.net/_test/cookies");
+  EXPECT_EQ(split_text(internet_request(echo), "; "), newest);
+  RequestDescription other = request("http://img1.ph.126.net/_test/cookies");
   EXPECT_EQ(internet_request(other), "");
 }
 

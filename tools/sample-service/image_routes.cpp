@@ -56,10 +56,8 @@ void add_new_cookies(State& state, httplib::Response& res) {
   const int count = state.faults.photo_new_cookies;
   for (int nth = 0; nth < count; ++nth) {
     const long long number = ++state.new_cookies_set;
-    add_cookie(state, res,
-               "pile" + std::to_string(number) + "=" + std::string(kNewCookieValueBytes, 'v') +
-                   "; Path=/",
-               nth);
+    const std::string value(kNewCookieValueBytes, 'v');
+    add_cookie(state, res, "pile" + std::to_string(number) + "=" + value + "; Path=/", nth);
   }
 }
 

@@ -20,6 +20,29 @@ constexpr std::size_t kThreads = 64;
 // The head of the request that cpp-httplib is processing on this thread, for the routes.
 thread_local const RequestHead* current_head = nullptr;
 
+// cpp-httplib (as the system builds it) answers 400 to a header line over 8 KB, while the
+// service takes any line that fits in kHeadLimit (a client's long Cookie line, say). The routes
+// read the head the service parsed itself, so cpp-httplib gets one with long lines cut short.
+constexpr std::size_t kLibraryLineLimit = 4096;
+
+std::string head_for_library(const std::string& raw) {
+  std::string head;
+  head.reserve(raw.size());
+  std::size_t start = 0;
+  while (start < raw.size()) {
+    std::size_t end = raw.find("\r\n", start);
+    end = end == std::string::npos ? raw.size() : end + 2;
+    if (end - start > kLibraryLineLimit) {
+      head.append(raw, start, kLibraryLineLimit - 2);
+      head += "\r\n";
+    } else {
+      head.append(raw, start, end - start);
+    }
+    start = end;
+  }
+  return head;
+}
+
 }  // namespace
 
 ProxyServer::ProxyServer(SampleService::State& state) : state_(state) {
@@ -74,6 +97,7 @@ bool ProxyServer::process_and_close_socket(socket_t sock) {
         continue;
       }
       current_head = &*head;
+      stream.replace_ahead(head->raw.size(), head_for_library(head->raw));
       bool closed = false;
       bool kept = process_request(stream, false, closed, nullptr);
       current_head = nullptr;

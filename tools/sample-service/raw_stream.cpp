@@ -120,6 +120,10 @@ std::optional<std::string> RawStream::peek_head(std::chrono::milliseconds idle_l
 
 void RawStream::skip(std::size_t count) { offset_ = std::min(buffer_.size(), offset_ + count); }
 
+void RawStream::replace_ahead(std::size_t count, std::string_view bytes) {
+  buffer_.replace(offset_, std::min(count, buffer_.size() - offset_), bytes);
+}
+
 std::string RawStream::read_bytes(std::size_t count) {
   std::string out;
   out.reserve(count);

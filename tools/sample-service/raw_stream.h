@@ -31,6 +31,8 @@ class RawStream final : public httplib::Stream {
   std::optional<std::string> peek_head(std::chrono::milliseconds idle_limit, std::size_t max_bytes);
   bool head_too_large() const { return head_too_large_; }
   void skip(std::size_t count);
+  // The next `count` unread bytes are read as `bytes` instead.
+  void replace_ahead(std::size_t count, std::string_view bytes);
   // Exactly `count` bytes, fewer when the peer stops sending.
   std::string read_bytes(std::size_t count);
   // A chunked body as it came, from the first chunk line through the final blank line.

@@ -73,7 +73,7 @@ struct SampleService::State {
   std::unordered_map<std::string, PhotoPlace> photos_by_path;
   std::unordered_map<std::string, AlbumPlace> covers_by_path;
   std::atomic<bool> serving{false};
-  std::atomic<long long> new_cookies_set{0};  // names "pile<K>" handed out so far
+  std::atomic<long long> new_cookies_set{0};  // numbers the cookies of Faults::photo_new_cookies
 
   mutable std::mutex mutex;              // guards what follows
   std::deque<ReceivedRequest> received;  // the newest ServiceOptions::keep_received

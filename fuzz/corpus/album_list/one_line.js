@@ -1,0 +1,1 @@
+id:1001,name:'¥∫”Œ',s:0,count:5,t:'x',lurl:'photo/a/b.jpg',dmt:0,purl:'s1.ph.126.net/x.js'

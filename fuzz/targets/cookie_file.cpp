@@ -1,0 +1,51 @@
+// A Netscape cookies.txt as the user hands it over: the command line's check and the store's
+// reader, which must agree, and the store's own file, which both must take.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "cli/cookie_file_check.h"
+#include "fuzz_check.h"
+#include "http/cookie_store.h"
+
+using namespace tamberlo;
+
+namespace {
+
+std::string scratch_path(const char* what) {
+  return "/tmp/tamberlo-fuzz-" + std::to_string(getpid()) + "-" + what;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = scratch_path("cookies.txt");
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+
+  const std::string problem = cli::cookie_file_problem(path);
+  CookieStore store;
+  std::string error;
+  const bool loaded = store.load_netscape(path, &error);
+  // A file the check lets through is one the store reads.
+  if (problem.empty()) FUZZ_CHECK(loaded);
+
+  for (const Cookie& cookie : store.all()) FUZZ_CHECK(!cookie.domain.starts_with('.'));
+
+  // What the store writes is a cookies.txt the command line accepts and the store reads again.
+  const std::string saved = scratch_path("saved.txt");
+  FUZZ_CHECK(store.save_netscape(saved, &error));
+  CookieStore reread;
+  FUZZ_CHECK(reread.load_netscape(saved, &error));
+  FUZZ_CHECK(cli::cookie_file_problem(saved).empty());
+
+  std::remove(path.c_str());
+  std::remove(saved.c_str());
+  return 0;
+}

@@ -1,0 +1,80 @@
+// RegexMatcher with pattern, subject, replacement and switches from the input.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "fuzz_input.h"
+#include "text/encoding.h"
+#include "text/regex_matcher.h"
+
+using namespace tamberlo;
+
+namespace {
+
+// A reported position names the match inside the subject, whenever the subject converts
+// without loss (otherwise the texts carry the replacement marks and cannot be compared).
+void check_piece(const Text& subject, bool lossless, const Text& piece, int position) {
+  FUZZ_CHECK(position >= 0 && static_cast<std::size_t>(position) <= subject.size());
+  if (lossless) FUZZ_CHECK(subject.compare(static_cast<std::size_t>(position), piece.size(), piece) == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input(data, size);
+  const unsigned char flags = input.flags();
+  const bool case_sensitive = (flags & 0x01) != 0;
+  const bool multiline = (flags & 0x02) != 0;
+  const bool global = (flags & 0x04) != 0;
+  const bool quote_marker = (flags & 0x08) != 0;
+  const std::string_view pattern = input.part();
+  const std::string_view replacement = input.part();
+  const std::string_view subject = input.rest();
+
+  RegexMatcher matcher;
+  const bool compiled =
+      matcher.execute(pattern, subject, case_sensitive, multiline, global, quote_marker);
+  const Text expected_pattern =
+      quote_marker ? replace_text(pattern, kQuoteMarker, "\"") : Text(pattern);
+  FUZZ_CHECK(matcher.get_pattern() == expected_pattern);
+
+  const Text replaced = matcher.replace(replacement);
+  const int count = matcher.match_count();
+  if (!compiled) {
+    FUZZ_CHECK(count == 0 && replaced.empty());
+    return 0;
+  }
+  FUZZ_CHECK(count >= 0 && (global || count <= 1));
+
+  const Text local = body_as_text(subject);
+  const Text seen = utf8_to_local(local_to_utf8(local));
+  const bool lossless = seen == local;
+  if (count == 0) FUZZ_CHECK(replaced == seen);
+
+  int previous = 0;
+  for (int m = 1; m <= count; ++m) {
+    int position = -1;
+    const Text whole = matcher.match_text(m, &position);
+    check_piece(local, lossless, whole, position);
+    FUZZ_CHECK(position >= previous);  // left to right
+    previous = position;
+    for (int g = 1; g <= matcher.submatch_count(); ++g) {
+      int group_position = -1;
+      const Text group = matcher.submatch_text(m, g, &group_position);
+      if (group_position == -1) {
+        FUZZ_CHECK(group.empty());
+      } else {
+        check_piece(local, lossless, group, group_position);
+      }
+    }
+  }
+  int outside = 0;
+  FUZZ_CHECK(matcher.match_text(count + 1, &outside).empty() && outside == -1);
+  FUZZ_CHECK(matcher.match_text(0, &outside).empty() && outside == -1);
+
+  // A copy keeps the same matches.
+  const RegexMatcher copy = matcher;
+  FUZZ_CHECK(copy.match_count() == count && copy.replace(replacement) == replaced);
+  return 0;
+}

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The installed programs answer from their installed paths: both tell the project's version,
+# and tamberlo-cli saves a whole album from the installed sample service.
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/installed_package.sh"
+
+cli=$root/usr/bin/tamberlo-cli
+window=$root/usr/bin/tamberlo
+service=$root/usr/libexec/tamberlo/tamberlo-sample-service
+scratch=$work/programs
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+# --- versions (the window answers before it looks for a display)
+answer=$(run_installed "$cli" --version) || fail "tamberlo-cli --version failed"
+[ "$answer" = "tamberlo-cli $version" ] || fail "tamberlo-cli --version says '$answer'"
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --version) ||
+  fail "tamberlo --version failed"
+[ "$answer" = "tamberlo $version" ] || fail "tamberlo --version says '$answer'"
+
+# --- a download through the installed sample service
+service_pid=
+stop_service() { [ -z "$service_pid" ] || kill "$service_pid" 2>/dev/null || true; }
+trap stop_service EXIT
+# Started by env itself, not through a function, so that $! is the service and the trap ends it.
+env -u LD_LIBRARY_PATH "$service" --port 0 >"$scratch/service.out" 2>"$scratch/service.err" &
+service_pid=$!
+address=
+for _ in $(seq 100); do
+  address=$(sed -n '1s|^listening on \(http://127\.0\.0\.1:[0-9]*\)$|\1|p' "$scratch/service.out")
+  [ -n "$address" ] && break
+  kill -0 "$service_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$address" ]; then
+  cat "$scratch/service.err" >&2
+  fail "the installed sample service did not say where it listens"
+  finish
+fi
+
+owner=http://photo.163.com/demo/
+# The album list says how many photos album 1 holds; the download must save that many.
+listing=$(run_installed "$cli" albums "$owner" --json --proxy "$address") ||
+  fail "tamberlo-cli albums failed"
+expected_count=$(tr -d '\n' <<<"$listing" | tr '{' '\n' | grep -E '"index": ?1[,}]' |
+                 sed -n 's/.*"count": \{0,1\}\([0-9]*\).*/\1/p' | head -n1)
+[ -n "$expected_count" ] || fail "no count for album 1 in: $listing"
+
+status=0
+run_installed "$cli" download "$owner" --albums 1 --out "$scratch/out" --proxy "$address" \
+  >"$scratch/download.log" 2>&1 || status=$?
+if ((status == 0)); then
+  mapfile -t photos < <(find "$scratch/out" -type f)
+  [ "${#photos[@]}" = "${expected_count:-?}" ] ||
+    fail "saved ${#photos[@]} photo(s), album 1 holds ${expected_count:-?}: ${photos[*]}"
+  for photo in "${photos[@]}"; do
+    [ "$(head -c 3 "$photo" | od -An -tx1 | tr -d ' ')" = ffd8ff ] || fail "$photo is no JPEG"
+  done
+  # Saved as DIR/owner/album/photo.
+  [ -d "$scratch/out/demo" ] || fail "no owner folder 'demo' in $(ls "$scratch/out")"
+else
+  cat "$scratch/download.log" >&2
+  fail "tamberlo-cli download exited with $status"
+fi
+
+finish
