@@ -28,7 +28,7 @@
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
-#include "sleeping_window_port.h"
+#include "sleeping_pacing.h"
 #include "text/encoding.h"
 
 extern char** environ;
@@ -65,17 +65,24 @@ class ScratchFolder final {
 };
 
 // The bench album as the album list names it.
-AlbumJob bench_job() {
+AlbumEntry bench_album() {
   const std::vector<AlbumRecord> records =
       read_album_records(fetch_album_list(album_list_address(fetch_owner_home_page("bench"))));
   if (records.empty()) throw std::runtime_error("the sample service listed no bench album");
   const AlbumRecord& record = records.front();
-  return AlbumJob{record.count, record.data_address, record.name, record.id};
+  AlbumEntry album;
+  album.serial = 1;
+  album.name = record.name;
+  album.listed_count = record.count;
+  album.id = record.id;
+  album.data_address = record.data_address;
+  album.access = AlbumAccess::granted;
+  return album;
 }
 
-std::vector<Text> photo_addresses(const AlbumJob& job) {
+std::vector<Text> photo_addresses(const AlbumEntry& album) {
   RequestDescription request;
-  request.url = album_data_document_address(job.data_address);
+  request.url = album_data_document_address(album.data_address);
   const Text data = utf8_to_local(object_request(request));
   std::vector<Text> entries;
   texts_between(data, "ourl:'", "',", entries);
@@ -95,21 +102,24 @@ DownloadTime download_once(int photos, bool waits) {
   service.start();
   set_default_proxy(service.proxy_url());
   ScratchFolder save;
-  SleepingWindowPort port(utf8_to_local(save.path().string()), waits);
+  SleepingPacing pacing(waits);
+  SilentObserver observer;
   SessionState session;
-  session.set_owner_account("bench");
   TransferGate gate;
-  DownloadContext context{port, session, gate};
-  const AlbumJob job = bench_job();
+  DownloadContext context{observer, session, gate, pacing};
+  DownloadPlan plan;
+  plan.save_root = save.path();
+  plan.owner_account = "bench";
+  plan.albums.push_back(bench_album());
 
   const Clock::time_point start = Clock::now();
-  const AlbumResult result = download_album(job, context);
+  const AlbumReport result = download_album(plan.albums.front(), 1, plan, context);
   const double seconds = seconds_since(start);
   if (result.photos_saved != photos) {
     throw std::runtime_error("saved " + std::to_string(result.photos_saved) + " of " +
                              std::to_string(photos) + " photos");
   }
-  return DownloadTime{seconds, port.slept_seconds()};
+  return DownloadTime{seconds, pacing.slept_seconds()};
 }
 
 int run_and_wait(const std::vector<std::string>& arguments, rusage* usage) {
@@ -130,7 +140,7 @@ double curl_once(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
   set_default_proxy(service.proxy_url());
-  const std::vector<Text> addresses = photo_addresses(bench_job());
+  const std::vector<Text> addresses = photo_addresses(bench_album());
   std::vector<std::string> command = {"curl", "--silent", "--fail", "--proxy", service.proxy_url()};
   for (const Text& address : addresses) {
     command.push_back(address);
@@ -152,7 +162,7 @@ double curl_spaced_transfer_seconds(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
   set_default_proxy(service.proxy_url());
-  const std::vector<Text> addresses = photo_addresses(bench_job());
+  const std::vector<Text> addresses = photo_addresses(bench_album());
   ScratchFolder scratch;
   const std::string times = (scratch.path() / "times").string();
   std::vector<std::string> command = {"curl",    "--silent",          "--fail",

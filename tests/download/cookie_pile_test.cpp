@@ -26,13 +26,13 @@ TEST_F(CookiePile, EveryPhotoRequestCarriesABoundedCookieTextAndEveryPhotoIsSave
   // Enough photos for the pile to pass the limit well before the last one.
   const int photos = static_cast<int>(kMaxCookies) / new_cookies_per_photo + 5;
   start({sample::Owner{"pile", {album("301", "cookies", photos)}}});
-  fill_list("pile");
+  choose_albums("pile");
   session.set_browser_cookie_text("login=1");
   service->faults().photo_new_cookies = new_cookies_per_photo;
 
-  const BatchResult result = run_batch();
+  const DownloadReport result = run_batch();
 
-  EXPECT_EQ(result.photos_saved, photos) << local_to_utf8(port.log());
+  EXPECT_EQ(result.photos_saved, photos) << observer.log_utf8();
   EXPECT_EQ(static_cast<int>(files_below(save.path()).size()), photos);
   std::vector<std::vector<Text>> sent;  // the cookies of each photo request, in order
   for (const sample::ReceivedRequest& request : service->received()) {
