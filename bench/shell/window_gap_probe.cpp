@@ -1,18 +1,23 @@
 // How long the window thread goes without handling a timer tick while the workers fill the album
-// list (200 albums) and download an album (300 photos) from the sample service. The goal is a
-// longest gap under 50 ms; the probe prints what it measured.
+// list (200 albums with covers) and download an album (300 photos) from the sample service. The
+// ticks are counted inside the application's own event loop, which the end of the work quits.
+// Goal: the longest gap under 50 ms in every run.
+//   bench_shell_window_gap [runs]     (5 by default)
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "http/http_settings.h"
 #include "sample-service/sample_service.h"
@@ -22,35 +27,70 @@
 
 namespace {
 
-class GapProbe final {
- public:
-  GapProbe() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      if (last_ >= 0) longest_ = std::max(longest_, now - last_);
-      last_ = now;
-      ++ticks_;
-    });
-  }
-  void start() {
-    longest_ = 0;
-    last_ = -1;
-    ticks_ = 0;
-    clock_.start();
-    timer_.start(10);
-  }
-  void stop() { timer_.stop(); }
-  double longest_ms() const { return static_cast<double>(longest_) / 1e6; }
-  long ticks() const { return ticks_; }
+constexpr int kTickMs = 10;
+constexpr double kLateMs = 30;
 
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = -1;
-  qint64 longest_ = 0;
-  long ticks_ = 0;
+struct Gaps {
+  std::vector<double> milliseconds;
+
+  double longest() const {
+    return milliseconds.empty() ? 0 : *std::max_element(milliseconds.begin(), milliseconds.end());
+  }
+  double percentile(double share) const {
+    if (milliseconds.empty()) return 0;
+    std::vector<double> sorted = milliseconds;
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1));
+    return sorted[at];
+  }
+  long later_than(double limit) const {
+    return std::count_if(milliseconds.begin(), milliseconds.end(),
+                         [limit](double gap) { return gap > limit; });
+  }
 };
+
+// The steps of one run, each begun on the window thread once the one before has ended.
+struct Step {
+  std::function<void()> begin;
+  std::function<bool()> ended;
+};
+
+// Runs the application's event loop once through every step, recording the time between
+// consecutive ticks of a 10 ms timer for each step. The end of the last step ends the
+// loop (exit, not quit: quit would close the window first).
+std::vector<Gaps> measure(const std::vector<Step>& steps) {
+  std::vector<Gaps> gaps(steps.size());
+  std::size_t step = 0;
+  QElapsedTimer clock;
+  qint64 last = -1;
+  QTimer ticks;
+  ticks.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last >= 0) gaps[step].milliseconds.push_back(static_cast<double>(now - last) / 1e6);
+    last = now;
+    if (!steps[step].ended()) return;
+    if (++step == steps.size()) {
+      ticks.stop();
+      QCoreApplication::exit(0);
+      return;
+    }
+    steps[step].begin();
+  });
+  clock.start();
+  ticks.start(kTickMs);
+  QTimer::singleShot(0, steps.front().begin);
+  QApplication::exec();
+  return gaps;
+}
+
+void report(const char* what, int run, const Gaps& gaps) {
+  std::printf(
+      "run %d, %s: longest gap %.1f ms, 99th percentile %.1f ms, %ld of %zu ticks later "
+      "than %.0f ms\n",
+      run, what, gaps.longest(), gaps.percentile(0.99), gaps.later_than(kLateMs),
+      gaps.milliseconds.size(), kLateMs);
+}
 
 tamberlo::sample::Fixture probe_fixture() {
   tamberlo::sample::Fixture fixture = tamberlo::sample::Fixture::bench(300, 60 * 1024);
@@ -66,10 +106,14 @@ tamberlo::sample::Fixture probe_fixture() {
   return fixture;
 }
 
-bool wait_for_status(tamberlo::MainWindow& window, const char* prefix) {
-  auto* status = window.control_as<QLabel>("标签_动态");
-  return QTest::qWaitFor([&] { return status->text().startsWith(QString::fromUtf8(prefix)); },
-                         600'000);
+bool status_starts_with(const tamberlo::MainWindow& window, const char* prefix) {
+  return window.control_as<QLabel>("标签_动态")->text().startsWith(QString::fromUtf8(prefix));
+}
+
+void fetch(tamberlo::MainWindow& window, const char* owner_address) {
+  window.control_as<QLabel>("标签_动态")->clear();
+  window.control_as<QLineEdit>("编辑框_号码")->setText(QString::fromUtf8(owner_address));
+  window.control_as<QPushButton>("按钮_获取相册封面")->click();
 }
 
 }  // namespace
@@ -77,46 +121,50 @@ bool wait_for_status(tamberlo::MainWindow& window, const char* prefix) {
 int main(int argc, char* argv[]) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
   tamberlo::apply_window_style(application);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
   tamberlo::sample::SampleService service(probe_fixture());
   service.start();
   tamberlo::set_default_proxy(service.proxy_url());
-  QTemporaryDir save_folder;
 
-  tamberlo::MainWindow window({QString(), false});
-  bool finished = false;
-  window.messages().set_handler([&](const QString&, bool, std::function<void()> answered) {
-    finished = true;
-    answered();
-  });
-  window.show();
-  window.control_as<QLineEdit>("编辑框_保存位置")->setText(save_folder.path());
-  window.control_as<QCheckBox>("选择框_有封面")->setChecked(true);
-  GapProbe probe;
+  Gaps all_retrievals;
+  Gaps all_downloads;
+  bool complete = true;
+  for (int run = 1; run <= runs; ++run) {
+    QTemporaryDir save_folder;
+    tamberlo::MainWindow window({QString(), false});
+    bool downloaded = false;
+    window.messages().set_handler([&](const QString&, bool, std::function<void()> answered) {
+      downloaded = true;
+      answered();
+    });
+    window.show();
+    window.control_as<QLineEdit>("编辑框_保存位置")->setText(save_folder.path());
+    window.control_as<QCheckBox>("选择框_有封面")->setChecked(true);
 
-  window.control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/many/"));
-  probe.start();
-  window.control_as<QPushButton>("按钮_获取相册封面")->click();
-  const bool listed = wait_for_status(window, "相册获取完毕");
-  probe.stop();
-  std::printf(
-      "retrieval of %d albums (with covers): longest gap between 10 ms ticks %.1f ms "
-      "over %ld ticks%s\n",
-      window.album_list().albums().rowCount(), probe.longest_ms(), probe.ticks(),
-      listed ? "" : " (did not finish)");
+    const auto listed = [&] { return status_starts_with(window, "相册获取完毕"); };
+    const std::vector<Gaps> gaps = measure({
+        {[&] { fetch(window, "http://photo.163.com/many/"); }, listed},
+        {[&] { fetch(window, "http://photo.163.com/bench/"); }, listed},  // not reported
+        {[&] { window.control_as<QPushButton>("按钮_下载选中")->click(); },
+         [&] { return downloaded; }},
+    });
+    const Gaps& retrieval = gaps[0];
+    const Gaps& download = gaps[2];
+    report("retrieval of 200 albums with covers", run, retrieval);
+    report("download of 300 photos", run, download);
+    complete &= downloaded && window.album_list().albums().rowCount() == 1;
 
-  window.control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/bench/"));
-  window.control_as<QPushButton>("按钮_获取相册封面")->click();
-  wait_for_status(window, "相册获取完毕");
-  probe.start();
-  window.control_as<QPushButton>("按钮_下载选中")->click();
-  const bool downloaded = QTest::qWaitFor([&] { return finished; }, 600'000);
-  probe.stop();
-  std::printf("download of 300 photos: longest gap between 10 ms ticks %.1f ms over %ld ticks%s\n",
-              probe.longest_ms(), probe.ticks(), downloaded ? "" : " (did not finish)");
-  window.close();
-  return listed && downloaded ? 0 : 1;
+    all_retrievals.milliseconds.insert(all_retrievals.milliseconds.end(),
+                                       retrieval.milliseconds.begin(),
+                                       retrieval.milliseconds.end());
+    all_downloads.milliseconds.insert(all_downloads.milliseconds.end(),
+                                      download.milliseconds.begin(), download.milliseconds.end());
+    window.close();
+  }
+  report("all retrievals", runs, all_retrievals);
+  report("all downloads", runs, all_downloads);
+  return complete ? 0 : 1;
 }
