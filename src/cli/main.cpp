@@ -1,6 +1,3 @@
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <iostream>
 #include <utility>
 
@@ -23,11 +20,8 @@ int main(int argc, char** argv) {
   if (!parsed.options) {
     return parsed.exit_status;
   }
-  const bool progress_on_err = isatty(STDERR_FILENO) == 1;
-  int terminal_columns = 0;
-  if (winsize size{}; progress_on_err && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0) {
-    terminal_columns = size.ws_col;
-  }
+  const bool progress_on_err = tamberlo::cli::standard_error_is_terminal();
+  const int terminal_columns = progress_on_err ? tamberlo::cli::standard_error_columns() : 0;
   tamberlo::cli::CommandIo io{std::cout, std::cerr, progress_on_err, terminal_columns,
                               [&interrupt_watch](std::function<void()> stop) {
                                 interrupt_watch.on_interrupt(std::move(stop));

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the terminal front end asks of the operating system; another system replaces
-// platform_posix.cpp alone.
+// platform_posix.cpp alone (it also holds InterruptWatch, interrupt_watch.h).
 namespace tamberlo::cli {
 
 // Writing to a pipe whose reader has gone (`| head`) fails with an error instead of ending the
@@ -12,5 +12,10 @@ void ignore_broken_pipes();
 // to the null device, so that no photo file or connection opened later takes its number and
 // receives the log.
 bool take_over_closed_standard_output();
+
+// Whether standard error is a terminal (the progress line is drawn there), and its width in
+// columns (0 when unknown).
+bool standard_error_is_terminal();
+int standard_error_columns();
 
 }  // namespace tamberlo::cli
