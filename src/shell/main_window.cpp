@@ -28,6 +28,7 @@
 #include "shell/retrieval_task.h"
 #include "shell/shell_text.h"
 #include "shell/update_check.h"
+#include "text/control_characters.h"
 
 namespace tamberlo {
 namespace {
@@ -105,9 +106,12 @@ void MainWindow::show_message(const QString& text, std::function<void()> answere
 }
 
 void MainWindow::append_log(const std::string& local_text) {
-  log_text_ += local_text;
+  // Album names come from the service: control characters in them are shown as "?", the log's
+  // own line ends and tabs stay.
+  const std::string text = replace_control_characters(local_text, LineBreaks::kept);
+  log_text_ += text;
   auto* log = control_as<QPlainTextEdit>("编辑框_操作记录");
-  QString shown = to_qt(local_text);
+  QString shown = to_qt(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QTextCursor end(log->document());
   end.movePosition(QTextCursor::End);
