@@ -181,8 +181,10 @@ class AlbumRun final {
       report_.photos_listed = count;
       for (int photo_number = 1; photo_number <= count; ++photo_number) {
         photo(photo_number, entries[static_cast<std::size_t>(photo_number - 1)], folder);
-        if (report_.cancelled) return report_;
+        if (report_.cancelled) break;
       }
+      if (report_.photos_saved > 0) flush_photo_names(folder);
+      if (report_.cancelled) return report_;
     }
 
     observer_.log(download_log::album_done(folder_name));

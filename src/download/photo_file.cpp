@@ -49,7 +49,6 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
   for (int draw = 0; draw < kNameDraws; ++draw) {
     if (draw > 0) result.path = staged.folder_ / photo_file_name(photo_number, draw_suffix());
     if (staged.file_->place_at(result.path, result.error)) {
-      TemporaryPhotoFile::flush_folder(staged.folder_);
       result.error.clear();
       result.saved = true;
       return result;
@@ -59,9 +58,15 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
   return result;
 }
 
+void flush_photo_names(const std::filesystem::path& folder) {
+  TemporaryPhotoFile::flush_folder(folder);
+}
+
 SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,
                       const SuffixSource& draw_suffix) {
-  return place_photo(stage_photo(folder, body), photo_number, draw_suffix);
+  SavedPhoto saved = place_photo(stage_photo(folder, body), photo_number, draw_suffix);
+  if (saved.saved) flush_photo_names(folder);
+  return saved;
 }
 
 }  // namespace tamberlo

@@ -47,8 +47,13 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
 
 // Moves a staged photo to "j_R.jpg" in its folder. An existing file is never replaced: a name
 // already taken draws another suffix. A photo that could not be staged reports why, under the
-// name it was meant to have.
+// name it was meant to have. The photo's bytes are on the disk before it gets its name, so a
+// power loss leaves the whole photo or none; its name is made durable by flush_photo_names.
 SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource& draw_suffix);
+
+// Makes the names given in the folder so far durable (flushes the folder itself). Once per
+// album is enough: a name not yet flushed can only be lost with its photo, never half a photo.
+void flush_photo_names(const std::filesystem::path& folder);
 
 // Both steps at once, so an interrupted run never leaves a truncated photo behind.
 SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,
