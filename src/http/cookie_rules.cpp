@@ -131,6 +131,13 @@ std::optional<Cookie> parse_set_cookie(const CookieOrigin& origin, std::string_v
   cookie.name = trim_blanks(pair.substr(0, equals));
   cookie.value = trim_blanks(pair.substr(equals + 1));
   if (cookie.name.empty() || cookie.name.size() + cookie.value.size() > 4096) return std::nullopt;
+  // A control character would end the Cookie header line it is sent in (RFC 6265 leaves such
+  // cookies out).
+  const auto control = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
+  if (std::any_of(cookie.name.begin(), cookie.name.end(), control) ||
+      std::any_of(cookie.value.begin(), cookie.value.end(), control)) {
+    return std::nullopt;
+  }
 
   std::optional<std::chrono::system_clock::time_point> expires;
   std::optional<long long> max_age;

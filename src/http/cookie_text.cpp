@@ -26,6 +26,14 @@ bool oversized(const Text& item) {
   return item.size() - (equals == Text::npos ? 0 : 1) > kMaxCookieBytes;
 }
 
+// A control character would end the Cookie header line the item is sent in.
+bool holds_control_character(const Text& item) {
+  return std::any_of(item.begin(), item.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
+  });
+}
+
 }  // namespace
 
 AnswerCookies collect_answer_cookies(std::string_view raw_headers) {
@@ -54,7 +62,8 @@ void merge_cookies(Text& cookies, Text& answer_cookies) {
   std::vector<const Text*> merged;
   merged.reserve(answer_items.size() + old_items.size());
   for (const Text& item : answer_items) {
-    if (oversized(item)) continue;  // refused, as the store refuses it: an old value stays
+    // Refused, as the store refuses them: an old value stays.
+    if (oversized(item) || holds_control_character(item)) continue;
     names.insert(cookie_name(item));
     merged.push_back(&item);
   }
