@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "http/cookie_store.h"
 #include "http/cookie_text.h"
+#include "text/control_characters.h"
 #include "text/text.h"
 
 using namespace tamberlo;
@@ -68,11 +69,7 @@ void check_merge(std::string_view old_cookies, std::string_view raw_headers) {
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii || answer_items.size() > 20) return;
   for (const Text& item : answer_items) {
-    const bool control = std::any_of(item.begin(), item.end(), [](char c) {
-      const auto byte = static_cast<unsigned char>(c);
-      return (byte < 0x20 && c != '\t') || byte == 0x7F;
-    });
-    if (!item.empty() && item.size() <= 1000 && !control &&
+    if (!item.empty() && item.size() <= 1000 && !holds_control_character(item) &&
         !std::string_view(item).ends_with("=deleted")) {
       FUZZ_CHECK(is_item_of(cookies, item));
     }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 
+#include "text/control_characters.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -133,9 +134,7 @@ std::optional<Cookie> parse_set_cookie(const CookieOrigin& origin, std::string_v
   if (cookie.name.empty() || cookie.name.size() + cookie.value.size() > 4096) return std::nullopt;
   // A control character would end the Cookie header line it is sent in (RFC 6265 leaves such
   // cookies out).
-  const auto control = [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; };
-  if (std::any_of(cookie.name.begin(), cookie.name.end(), control) ||
-      std::any_of(cookie.value.begin(), cookie.value.end(), control)) {
+  if (holds_control_character(cookie.name) || holds_control_character(cookie.value)) {
     return std::nullopt;
   }
 

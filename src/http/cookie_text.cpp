@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "http/cookie_limits.h"
+#include "text/control_characters.h"
 
 namespace tamberlo {
 namespace {
@@ -24,14 +25,6 @@ bool ends_with_deleted(const Text& item) {
 bool oversized(const Text& item) {
   const std::size_t equals = item.find('=');
   return item.size() - (equals == Text::npos ? 0 : 1) > kMaxCookieBytes;
-}
-
-// A control character would end the Cookie header line the item is sent in.
-bool holds_control_character(const Text& item) {
-  return std::any_of(item.begin(), item.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\t') || byte == 0x7F;
-  });
 }
 
 }  // namespace
@@ -62,7 +55,8 @@ void merge_cookies(Text& cookies, Text& answer_cookies) {
   std::vector<const Text*> merged;
   merged.reserve(answer_items.size() + old_items.size());
   for (const Text& item : answer_items) {
-    // Refused, as the store refuses them: an old value stays.
+    // Refused, as the store refuses them: an old value stays. A control character would end
+    // the Cookie header line the item is sent in.
     if (oversized(item) || holds_control_character(item)) continue;
     names.insert(cookie_name(item));
     merged.push_back(&item);
