@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "http/cookie_store.h"
 #include "http/cookie_text.h"
+#include "text/control_characters.h"
 #include "text/text.h"
 
 using namespace tamberlo;
@@ -61,13 +62,15 @@ void check_merge(std::string_view old_cookies, std::string_view raw_headers) {
   }
   // Every cookie the answer sets is kept, as long as the answer stays far within the limits
   // on cookie count and size. Only for ASCII answers (as real cookies are): a byte above 0x7F
-  // takes the next byte, a separator perhaps, into its character.
+  // takes the next byte, a separator perhaps, into its character. A cookie with a control
+  // character is refused: it would end the Cookie header line it is sent in.
   const std::vector<Text> answer_items = split_text(answer_cookies, ";");
   const bool ascii = std::all_of(answer_cookies.begin(), answer_cookies.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (!ascii || answer_items.size() > 20) return;
   for (const Text& item : answer_items) {
-    if (!item.empty() && item.size() <= 1000 && !std::string_view(item).ends_with("=deleted")) {
+    if (!item.empty() && item.size() <= 1000 && !holds_control_character(item) &&
+        !std::string_view(item).ends_with("=deleted")) {
       FUZZ_CHECK(is_item_of(cookies, item));
     }
   }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 
+#include "text/control_characters.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -131,6 +132,11 @@ std::optional<Cookie> parse_set_cookie(const CookieOrigin& origin, std::string_v
   cookie.name = trim_blanks(pair.substr(0, equals));
   cookie.value = trim_blanks(pair.substr(equals + 1));
   if (cookie.name.empty() || cookie.name.size() + cookie.value.size() > 4096) return std::nullopt;
+  // A control character would end the Cookie header line it is sent in (RFC 6265 leaves such
+  // cookies out).
+  if (holds_control_character(cookie.name) || holds_control_character(cookie.value)) {
+    return std::nullopt;
+  }
 
   std::optional<std::chrono::system_clock::time_point> expires;
   std::optional<long long> max_age;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "http/cookie_limits.h"
+#include "text/control_characters.h"
 
 namespace tamberlo {
 namespace {
@@ -54,7 +55,9 @@ void merge_cookies(Text& cookies, Text& answer_cookies) {
   std::vector<const Text*> merged;
   merged.reserve(answer_items.size() + old_items.size());
   for (const Text& item : answer_items) {
-    if (oversized(item)) continue;  // refused, as the store refuses it: an old value stays
+    // Refused, as the store refuses them: an old value stays. A control character would end
+    // the Cookie header line the item is sent in.
+    if (oversized(item) || holds_control_character(item)) continue;
     names.insert(cookie_name(item));
     merged.push_back(&item);
   }

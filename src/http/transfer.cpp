@@ -290,6 +290,8 @@ Slist header_list(const TransferOptions& options) {
                                  host_in_cookie_domains(host_of(options.url));
   for (const std::string& line : options.header_lines) {
     if (!may_carry_cookies && (named(line, "cookie") || named(line, "authorization"))) continue;
+    // A line break inside a line would start a header of the sender's choosing.
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) continue;
     add(line);
   }
   // libcurl would otherwise hold back a large body for a "100 Continue" first.

@@ -1,5 +1,7 @@
 #include "text/control_characters.h"
 
+#include <algorithm>
+
 namespace tamberlo {
 namespace {
 
@@ -25,6 +27,13 @@ Text replace_control_characters(std::string_view text, LineBreaks line_breaks) {
     shown[i] = kReplacement;
   }
   return shown;
+}
+
+bool holds_control_character(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
+  });
 }
 
 }  // namespace tamberlo

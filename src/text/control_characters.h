@@ -18,4 +18,8 @@ enum class LineBreaks {
 // longer character.
 Text replace_control_characters(std::string_view text, LineBreaks line_breaks);
 
+// Whether the text holds a control character other than a tab: such a text would end a header
+// line it is sent in.
+bool holds_control_character(std::string_view text);
+
 }  // namespace tamberlo

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "http/cookie_store.h"
+#include "http/cookie_text.h"
 #include "http/http_settings.h"
 #include "http/internet_request.h"
 #include "http/object_request.h"
@@ -213,6 +214,27 @@ TEST_F(HostileAnswers, ForeignHostsNeitherGetNorSetBrowserCookies) {
   home.cookie_scope = CookieScope::service_domains;
   EXPECT_EQ(internet_request(home), "NTES_SESS=secret");
   EXPECT_EQ(cookies_received_by("elsewhere.example"), "");
+}
+
+// A cookie, or a caller's cookie text, with a line break in it would add a header line of the
+// server's choosing to every later request.
+TEST_F(HostileAnswers, ControlCharactersNeverReachAHeaderLine) {
+  process_cookie_store().store_from_header("http://photo.163.com/", "a\rInjected: yes=1");
+  process_cookie_store().store_from_header("http://photo.163.com/", "b=1\x01");
+  EXPECT_EQ(process_cookie_store().cookie_header_for("http://photo.163.com/"), "");
+
+  Text cookies = "x=1";
+  Text answer = "evil\r\nInjected:=1;y=2";
+  merge_cookies(cookies, answer);
+  EXPECT_EQ(cookies.find_first_of("\r\n"), Text::npos) << cookies;
+  EXPECT_NE(cookies.find("y=2"), Text::npos);
+
+  RequestDescription r = request("http://photo.163.com/_test/echo");
+  r.cookies = "a=1\r\nInjected: yes";
+  object_request(r);
+  const auto received = service_->received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.back().header("Injected"), "");
 }
 
 TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
