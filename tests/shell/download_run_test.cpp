@@ -36,7 +36,8 @@ std::map<std::string, int> photos_by_folder(const fs::path& root) {
 
 struct DownloadCase {
   const char* title;
-  bool typed_location;  // false: the box is empty and the program folder is used
+  const char*
+      typed_folder;     // under the sandbox; nullptr: the box is empty, the program folder is used
   bool photos_refused;  // every image host answers 404
   const char* message;
   const char* totals_in_log;
@@ -79,9 +80,9 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   // 春游 (5 photos), 家人相册 (withheld: passed over), 路上风景 (3 photos).
   tick_only({"1001", "1003", "1006"});
-  const fs::path root = story.typed_location ? sandbox / "typed" : sandbox / "program";
+  const fs::path root = sandbox / (story.typed_folder ? story.typed_folder : "program");
   window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(story.typed_location ? QString::fromStdString(root.string()) : QString());
+      ->setText(story.typed_folder ? QString::fromStdString(root.string()) : QString());
   service->faults().primary_image_404 = story.photos_refused;
   service->faults().alternate_image_404 = story.photos_refused;
 
@@ -121,18 +122,19 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Locations, DownloadRunTest,
-                         ::testing::Values(DownloadCase{"IntoTheTypedLocation", true, false,
-                                                        "全部下载完毕\r\n共保存照片8张，失败0张",
-                                                        "共保存照片8张，失败0张"},
-                                           DownloadCase{"IntoTheProgramFolderWhenTheBoxIsEmpty",
-                                                        false, false,
-                                                        "全部下载完毕\r\n共保存照片8张，失败0张",
-                                                        "共保存照片8张，失败0张"},
-                                           DownloadCase{"PhotosTheHostsRefuse", true, true,
-                                                        "全部下载完毕\r\n共保存照片0张，失败8张",
-                                                        "共保存照片0张，失败8张"}),
-                         [](const auto& info) { return std::string(info.param.title); });
+const char* const kAllSaved = "全部下载完毕\r\n共保存照片8张，失败0张";
+const char* const kAllFailed = "全部下载完毕\r\n共保存照片0张，失败8张";
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, DownloadRunTest,
+    ::testing::Values(
+        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, "共保存照片8张，失败0张"},
+        DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved,
+                     "共保存照片8张，失败0张"},
+        DownloadCase{"IntoTheProgramFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
+                     "共保存照片8张，失败0张"},
+        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed, "共保存照片0张，失败8张"}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
