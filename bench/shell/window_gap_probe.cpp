@@ -84,12 +84,14 @@ std::vector<Gaps> measure(const std::vector<Step>& steps) {
   return gaps;
 }
 
-void report(const char* what, int run, const Gaps& gaps) {
+// `when`: "run N" or "all N runs".
+void report(const std::string& when, const char* what, const Gaps& gaps) {
   std::printf(
-      "run %d, %s: longest gap %.1f ms, 99th percentile %.1f ms, %ld of %zu ticks later "
+      "%s, %s: longest gap %.1f ms, 99th percentile %.1f ms, %ld of %zu ticks later "
       "than %.0f ms\n",
-      run, what, gaps.longest(), gaps.percentile(0.99), gaps.later_than(kLateMs),
+      when.c_str(), what, gaps.longest(), gaps.percentile(0.99), gaps.later_than(kLateMs),
       gaps.milliseconds.size(), kLateMs);
+  std::fflush(stdout);
 }
 
 tamberlo::sample::Fixture probe_fixture() {
@@ -153,8 +155,9 @@ int main(int argc, char* argv[]) {
     });
     const Gaps& retrieval = gaps[0];
     const Gaps& download = gaps[2];
-    report("retrieval of 200 albums with covers", run, retrieval);
-    report("download of 300 photos", run, download);
+    const std::string when = "run " + std::to_string(run);
+    report(when, "retrieval of 200 albums with covers", retrieval);
+    report(when, "download of 300 photos", download);
     complete &= downloaded && window.album_list().albums().rowCount() == 1;
 
     all_retrievals.milliseconds.insert(all_retrievals.milliseconds.end(),
@@ -164,7 +167,8 @@ int main(int argc, char* argv[]) {
                                       download.milliseconds.begin(), download.milliseconds.end());
     window.close();
   }
-  report("all retrievals", runs, all_retrievals);
-  report("all downloads", runs, all_downloads);
+  const std::string all = "all " + std::to_string(runs) + " runs";
+  report(all, "retrievals", all_retrievals);
+  report(all, "downloads", all_downloads);
   return complete ? 0 : 1;
 }
