@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include "sample-service/sample_service.h"
 #include "shell/demo_service.h"
 #include "shell/main_window.h"
+#include "shell/platform.h"
 #include "shell/window_style.h"
 
 int main(int argc, char* argv[]) {
@@ -43,8 +42,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  // The web engine's sandbox cannot run for root; without this the browser page stays empty.
-  if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  tamberlo::allow_browser_for_root();
   QApplication application(argc, argv);
   options.process(application);
   std::unique_ptr<tamberlo::sample::SampleService> demo_service;
