@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include "shell/stop_signal.h"
 
@@ -38,6 +40,12 @@ void choose_folder(const QString& title, const QString& initial_folder, StopSign
   // A window that closes takes its chooser along.
   if (stop != nullptr) QObject::connect(stop, &StopSignal::stopping, dialog, &QDialog::reject);
   dialog->show();
+}
+
+QString default_save_folder(const QString& program_folder) {
+  if (QFileInfo(program_folder).isWritable()) return program_folder;
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return (pictures.isEmpty() ? QDir::homePath() : pictures) + QStringLiteral("/Tamberlo");
 }
 
 }  // namespace tamberlo

@@ -41,9 +41,10 @@ constexpr int kHomePageDelayMs = 2000;
 }  // namespace
 
 MainWindow::MainWindow(Options options)
-    : program_folder_(without_trailing_separator(options.program_folder.isEmpty()
-                                                     ? QCoreApplication::applicationDirPath()
-                                                     : options.program_folder)),
+    : program_folder_(without_trailing_separator(
+          options.program_folder.isEmpty()
+              ? default_save_folder(QCoreApplication::applicationDirPath())
+              : options.program_folder)),
       folder_chooser_([this](const QString& title, const QString& initial,
                              std::function<void(const QString&)> chosen) {
         choose_folder(title, initial, &stop_, std::move(chosen));

@@ -34,7 +34,9 @@ class MainWindow final : public QWidget {
 
  public:
   struct Options {
-    QString program_folder;    // empty: the folder of the running program
+    // The save location's default. Empty: the running program's folder, or "Tamberlo" in the
+    // user's Pictures folder when the program's folder is not the user's to write in.
+    QString program_folder;
     bool with_browser = true;  // false: the browser only remembers its address
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through

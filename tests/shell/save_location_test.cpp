@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "shell/folder_chooser.h"
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
 
@@ -147,3 +148,21 @@ TEST_F(FolderChooserTest, ClosingTheWindowClosesTheChooser) {
 
 }  // namespace
 }  // namespace tamberlo::test
+
+namespace tamberlo {
+namespace {
+
+// Installed, the program's folder (/usr/bin) is not the user's: the photos would fail to land.
+TEST(DefaultSaveFolder, IsTheProgramsFolderWhileWritableElseTamberloInThePictures) {
+  QTemporaryDir writable;
+  ASSERT_TRUE(writable.isValid());
+  EXPECT_EQ(default_save_folder(writable.path()), writable.path());
+
+  // A folder nobody can write in (here: one that does not exist) gives a folder of the user's.
+  const QString fallback = default_save_folder(QStringLiteral("/nonexistent/tamberlo/bin"));
+  EXPECT_TRUE(fallback.startsWith(QDir::homePath() + "/")) << fallback.toStdString();
+  EXPECT_TRUE(fallback.endsWith(QStringLiteral("/Tamberlo"))) << fallback.toStdString();
+}
+
+}  // namespace
+}  // namespace tamberlo
