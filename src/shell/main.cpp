@@ -34,7 +34,10 @@ int main(int argc, char* argv[]) {
   for (int at = 0; at < argc; ++at) arguments.append(QString::fromLocal8Bit(argv[at]));
   options.parse(arguments);
   if (options.isSet(help)) {
-    std::printf("%s", qPrintable(options.helpText()));
+    // Without an application object yet, Qt cannot name the program in its usage line.
+    QString text = options.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("tamberlo"));
+    std::printf("%s", qPrintable(text));
     return 0;
   }
   if (options.isSet(version)) {

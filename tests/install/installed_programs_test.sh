@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The installed programs answer from their installed paths: both tell the project's version,
+# The installed programs answer from their installed paths: both tell the project's version
+# (and the window names itself in its usage line),
 # and tamberlo-cli saves a whole album from the installed sample service.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/installed_package.sh"
@@ -17,6 +18,8 @@ answer=$(run_installed "$cli" --version) || fail "tamberlo-cli --version failed"
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --version) ||
   fail "tamberlo --version failed"
 [ "$answer" = "tamberlo $version" ] || fail "tamberlo --version says '$answer'"
+usage=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --help | head -n 1)
+[ "$usage" = "Usage: tamberlo [options]" ] || fail "tamberlo --help begins '$usage'"
 
 # --- a download through the installed sample service
 service_pid=
