@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QVariant>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <filesystem>
@@ -122,12 +123,20 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
 
   // Log in on the service's page, as a user would.
   open(QStringLiteral("http://photo.163.com/login"));
+  // A Chinese user name, typed on a page the service answers in GBK.
   run_to_load([&] {
     run_script(
-        QStringLiteral("document.getElementById('login-user').value = 'tester';"
-                       "document.getElementById('login-password').value = 'demo';"
-                       "document.getElementById('login-submit').click();"));
+        QString::fromUtf8("document.getElementById('login-user').value = '小明';"
+                          "document.getElementById('login-password').value = 'demo';"
+                          "document.getElementById('login-submit').click();"));
   });
+  // The service greets the user by the name as typed.
+  QString greeting;
+  window->browser().page()->runJavaScript(
+      QStringLiteral("document.getElementById('login-state').textContent"),
+      [&](const QVariant& text) { greeting = text.toString(); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !greeting.isEmpty(); }, 10000));
+  EXPECT_EQ(greeting, QString::fromUtf8("已登录：小明"));
   // The browser's login reaches the process store, so the program's requests carry it.
   ASSERT_TRUE(QTest::qWaitFor([&] { return store_has_cookie("P_INFO"); }, 10000));
 

@@ -32,7 +32,9 @@ std::string cookie_safe(std::string_view text) {
 }
 
 std::string login_form(const State& state) {
-  return "<form method=\"post\" action=\"" + web_address(state, "/login") +
+  // The page is GBK, but the name is read and shown as UTF-8: the form asks the browser for it.
+  return "<form method=\"post\" accept-charset=\"utf-8\" action=\"" +
+         web_address(state, "/login") +
          "\">\n<p>用户名 <input name=\"user\" id=\"login-user\"></p>\n"
          "<p>密码 <input type=\"password\" name=\"password\" id=\"login-password\"></p>\n"
          "<p><button type=\"submit\" id=\"login-submit\">登录</button></p>\n</form>\n";
