@@ -92,9 +92,12 @@ std::optional<CookieOrigin> cookie_origin(std::string_view url) {
   }
   const auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);
   const auto host = url_part(parsed.get(), CURLUPART_HOST);
-  // A host name never begins with a dot (an empty label); a cookie kept for one would carry the
-  // dot into its domain.
-  if (!scheme || !host || host->empty() || host->front() == '.') return std::nullopt;
+  // A host name never holds an empty label (a leading dot, two dots in a row); a cookie kept for
+  // one would carry the empty label into its domain.
+  if (!scheme || !host || host->empty() || host->front() == '.' ||
+      host->find("..") != std::string::npos) {
+    return std::nullopt;
+  }
   CookieOrigin origin;
   origin.scheme = to_lower_ascii(*scheme);
   origin.host = to_lower_ascii(*host);
@@ -185,7 +188,10 @@ std::optional<Cookie> parse_set_cookie(const CookieOrigin& origin, std::string_v
   } else {
     // A single label ("com") is a public suffix: only the host of that very name may use it.
     const bool single_label = domain.find('.') == std::string::npos;
-    if (!domain_matches(origin.host, domain) || (single_label && domain != origin.host)) {
+    // A domain with an empty label names no host.
+    const bool empty_label = domain.front() == '.' || domain.find("..") != std::string::npos;
+    if (empty_label || !domain_matches(origin.host, domain) ||
+        (single_label && domain != origin.host)) {
       return std::nullopt;
     }
     cookie.host_only = false;

@@ -43,6 +43,11 @@ TEST_F(HttpCookieStore, RejectsDomainsTheHostIsNotInside) {
   EXPECT_TRUE(store.all().empty());
   store.store_from_header("http://10.0.0.1/", "ip=1; Domain=0.0.1");
   EXPECT_TRUE(store.all().empty());
+  // Empty labels name no host: neither a host nor a domain may hold one.
+  store.store_from_header("http://www..a.com/", "x=1");
+  store.store_from_header("http://x..a.com/", "x=1; Domain=..a.com");
+  store.store_from_header("http://www.a.com/", "x=1; Domain=..a.com");
+  EXPECT_TRUE(store.all().empty());
 }
 
 TEST_F(HttpCookieStore, PathRules) {
