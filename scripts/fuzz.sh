@@ -4,6 +4,9 @@
 #   scripts/fuzz.sh [SECONDS]   build build-fuzz/ with clang's libFuzzer and run each target for
 #                               SECONDS (default 20) over a scratch copy of its seed corpus plus
 #                               the inputs that once broke it (fuzz/regressions/TARGET/)
+#   scripts/fuzz.sh --runs N    the same, but each target runs N inputs from a fixed seed: the
+#                               same build finds the same, so the test command's result does
+#                               not depend on luck (CTest's fuzz_readers runs it so)
 #   scripts/fuzz.sh --build     only build build-fuzz/
 #   scripts/fuzz.sh --replay    only replay seeds and kept inputs through plain drivers built with
 #                               the normal compiler in build-fuzz-replay/
@@ -16,16 +19,29 @@ cd "$(dirname "$0")/.."
 
 mode=fuzz
 seconds=20
+runs=
+usage() {
+  echo "usage: scripts/fuzz.sh [SECONDS | --runs N | --build | --replay]" >&2
+  exit 2
+}
 case "${1:-}" in
   --build) mode=build ;;
   --replay) mode=replay ;;
-  '') ;;
-  *[!0-9]* | 0)
-    echo "usage: scripts/fuzz.sh [SECONDS | --build | --replay]" >&2
-    exit 2
+  --runs)
+    runs=${2:-}
+    case "$runs" in '' | *[!0-9]* | 0) usage ;; esac
     ;;
+  '') ;;
+  *[!0-9]* | 0) usage ;;
   *) seconds=$1 ;;
 esac
+if [ -n "$runs" ]; then
+  limit=(-seed=1 -runs="$runs")
+  extent="$runs inputs from seed 1"
+else
+  limit=(-max_total_time="$seconds")
+  extent="${seconds} s"
+fi
 
 jobs=$(($(nproc) < 2 ? $(nproc) : 2))
 
@@ -93,11 +109,11 @@ fuzz() {
     [ -d "fuzz/regressions/$target" ] && folders+=("fuzz/regressions/$target")
     local dictionary=()
     [ -f "fuzz/dictionaries/$target.dict" ] && dictionary=(-dict="fuzz/dictionaries/$target.dict")
-    if nice build-fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if nice build-fuzz/fuzz_"$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "${dictionary[@]}" "${folders[@]}" \
       >"$log" 2>&1; then
       echo "fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" |
-        grep -o '[0-9]*$') runs in ${seconds} s, corpus $(find "$scratch" -type f | wc -l) inputs"
+        grep -o '[0-9]*$') runs ($extent), corpus $(find "$scratch" -type f | wc -l) inputs"
     else
       failed+=("$target")
       grep -v -E '^(#[0-9]|INFO:|MERGE)' "$log" | tail -n 40
