@@ -27,6 +27,7 @@ class EmbeddedBrowser;
 class FindWindow;
 class RetrievalTask;
 class TransferGate;
+class WindowSettings;
 struct UpdateVerdict;
 
 class MainWindow final : public QWidget {
@@ -38,6 +39,10 @@ class MainWindow final : public QWidget {
     // user's Pictures folder when the program's folder is not the user's to write in.
     QString program_folder;
     bool with_browser = true;  // false: the browser only remembers its address
+    // Where the window remembers its settings between starts (WindowSettings::user_file() for
+    // the program); empty: nothing is remembered and the save location starts at the program
+    // folder.
+    QString settings_file;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
   // `chosen` (the empty text when cancelled), now or later.
@@ -111,12 +116,15 @@ class MainWindow final : public QWidget {
   void index_controls();
   void connect_handlers();
   void show_update_verdict(const UpdateVerdict& verdict);
+  void restore_settings();
+  void remember_settings();
 
   StopSignal stop_;
   MessageRoutine messages_;
   SessionState session_;
   QString program_folder_;
   std::string product_identifier_;
+  std::unique_ptr<WindowSettings> settings_;
   std::string log_text_;
   FolderChooser folder_chooser_;
   DesktopOpener desktop_opener_;
