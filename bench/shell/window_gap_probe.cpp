@@ -138,7 +138,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir save_folder;
     tamberlo::MainWindow window({QString(), false});
     bool downloaded = false;
-    window.messages().set_handler([&](const QString&, bool, std::function<void()> answered) {
+    window.messages().set_handler([&](const QString&, bool, tamberlo::MessageIcon,
+                                       std::function<void()> answered) {
       downloaded = true;
       answered();
     });

@@ -49,6 +49,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
   download->add_flag("--own", options.own, "The albums are your own: ask again for withheld ones");
   download->add_option("--out", options.out, "Folder to save into (default: the current folder)")
       ->type_name("DIR");
+  download->add_flag("--again", options.again,
+                     "Download every photo anew, beside the ones saved before (default: photos "
+                     "an earlier run saved and that are still there are skipped)");
 
   try {
     app.parse(argc, argv);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "download/download_log.h"
 #include "text/encoding.h"
 
 namespace tamberlo::cli {
@@ -32,18 +31,24 @@ void TerminalDownloadObserver::album_started(int number, const AlbumEntry& album
   std::lock_guard lock(mutex_);
   album_caption_ = "下载到第[" + std::to_string(number) + "]个相册";
   photo_caption_.clear();
-  listed_count_ = local_to_utf8(album.listed_count);
+  photo_count_ = local_to_utf8(album.listed_count);
   state_.position = 0;
   state_.maximum = std::max(0, leading_integer(album.listed_count));
   state_.percent.clear();
   show_locked();
 }
 
+void TerminalDownloadObserver::photos_found(int count) {
+  std::lock_guard lock(mutex_);
+  photo_count_ = std::to_string(count);
+  state_.maximum = count;
+}
+
 void TerminalDownloadObserver::photo_started(int number) {
   std::lock_guard lock(mutex_);
   state_.position = number;
   state_.percent = percent_caption(number, state_.maximum);
-  photo_caption_ = listed_count_ + "/" + std::to_string(number);
+  photo_caption_ = photo_count_ + "/" + std::to_string(number);
   show_locked();
 }
 
@@ -53,9 +58,8 @@ void TerminalDownloadObserver::album_finished(const AlbumReport& /*report*/) {
   show_locked();
 }
 
-void TerminalDownloadObserver::batch_finished(const DownloadReport& report) {
-  output_.message(download_log::closing_message(report));
-}
+// The log's last lines already say what the window's closing message says: printed once.
+void TerminalDownloadObserver::batch_finished(const DownloadReport&) {}
 
 void TerminalDownloadObserver::show_locked() {
   state_.detail = album_caption_.empty() || photo_caption_.empty()

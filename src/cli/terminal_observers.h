@@ -29,8 +29,10 @@ class TerminalDownloadObserver final : public DownloadObserver {
   void log(const Text& text) override;
   void batch_started(int albums_to_download) override;
   void album_started(int number, const AlbumEntry& album) override;
+  void photos_found(int count) override;
   void photo_started(int number) override;
   void photo_saved(int, const std::filesystem::path&) override {}
+  void photo_skipped(int number, const std::filesystem::path&) override { photo_started(number); }
   void photo_failed(int, const Text&) override {}
   void album_finished(const AlbumReport& report) override;
   void batch_finished(const DownloadReport& report) override;
@@ -43,7 +45,7 @@ class TerminalDownloadObserver final : public DownloadObserver {
   ProgressState state_;
   std::string album_caption_;  // UTF-8
   std::string photo_caption_;
-  std::string listed_count_;
+  std::string photo_count_;  // of the album in hand: listed, then as its data names them
 };
 
 // "N%" of position over maximum, the fraction dropped; empty without a maximum.

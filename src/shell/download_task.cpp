@@ -13,6 +13,7 @@
 #include "http/transfer_gate.h"
 #include "shell/album_list_view.h"
 #include "shell/main_window.h"
+#include "shell/message_routine.h"
 #include "shell/shell_text.h"
 #include "shell/window_thread.h"
 #include "text/text.h"
@@ -40,10 +41,15 @@ class PostingDownloadObserver final : public DownloadObserver {
       task->album_started(number, listed_count);
     });
   }
+  void photos_found(int count) override {
+    thread_.post([task = &task_, count] { task->photos_found(count); });
+  }
   void photo_started(int number) override {
     thread_.post([task = &task_, number] { task->photo_started(number); });
   }
   void photo_saved(int, const std::filesystem::path&) override {}
+  // A photo saved before moves the bar on as one fetched now does.
+  void photo_skipped(int number, const std::filesystem::path&) override { photo_started(number); }
   void photo_failed(int, const Text&) override {}
   void album_finished(const AlbumReport&) override {
     thread_.post([task = &task_] { task->album_finished(); });
@@ -89,12 +95,20 @@ DownloadPlan DownloadTask::plan() const {
 }
 
 void DownloadTask::start() {
+  DownloadPlan batch = plan();
+  if (batch.albums.empty()) {
+    // Nothing would be downloaded: no worker, the buttons stay as they are.
+    const Text nothing = download_log::closing_message(DownloadReport{});
+    window_.append_log(nothing + "\r\n\r\n");
+    window_.messages().show(to_qt(nothing), true, {}, MessageIcon::warning);
+    return;
+  }
   show_buttons(false, true, false);
   auto gate = std::make_shared<TransferGate>();
   gates_.push_back(gate);
   WindowThread& thread = window_.window_thread();
   MainWindow& window = window_;
-  window_.workers().start_worker_thread([this, &thread, &window, gate, plan = plan()] {
+  window_.workers().start_worker_thread([this, &thread, &window, gate, plan = std::move(batch)] {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
     DownloadContext context{observer, window.session(), *gate, pacing};
@@ -120,7 +134,7 @@ void DownloadTask::batch_started(int albums_to_download) {
 }
 
 void DownloadTask::album_started(int number, const Text& listed_count) {
-  listed_count_ = listed_count;
+  photo_count_ = listed_count;
   photo_maximum_ = std::max(0, leading_integer(listed_count));
   window_.set_caption("标签_正在下载相册",
                       utf8("下载到第[") + QString::number(number) + utf8("]个相册"));
@@ -132,7 +146,13 @@ void DownloadTask::photo_started(int number) {
   window_.set_progress(number, photo_maximum_);
   window_.set_caption("标签_进度条比例", percentage(number, photo_maximum_));
   window_.set_caption("标签_第多少张照片",
-                      to_qt(listed_count_) + QLatin1Char('/') + QString::number(number));
+                      to_qt(photo_count_) + QLatin1Char('/') + QString::number(number));
+}
+
+void DownloadTask::photos_found(int count) {
+  photo_count_ = std::to_string(count);
+  photo_maximum_ = count;
+  window_.set_progress(0, photo_maximum_);
 }
 
 void DownloadTask::album_finished() { window_.set_caption("标签_第多少张照片", QString()); }
@@ -141,7 +161,8 @@ void DownloadTask::batch_finished(const DownloadReport& report) {
   show_buttons(true, false, false);
   window_.set_caption("标签_第多少张照片", utf8("下载完成"));
   // The end of work that ran meanwhile: the window stays usable while the message is open.
-  window_.messages().show(to_qt(download_log::closing_message(report)), false);
+  window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
+                          report.complete() ? MessageIcon::information : MessageIcon::warning);
 }
 
 void DownloadTask::show_buttons(bool download, bool pause, bool resume) {

@@ -28,6 +28,7 @@ class DownloadTask final : public QObject {
   // Window thread: what the batch's events do in the window.
   void batch_started(int albums_to_download);
   void album_started(int number, const Text& listed_count);
+  void photos_found(int count);
   void photo_started(int number);
   void album_finished();
   void batch_finished(const DownloadReport& report);
@@ -40,7 +41,8 @@ class DownloadTask final : public QObject {
   MainWindow& window_;
   // One gate per batch: the pause buttons work on the newest one.
   std::vector<std::shared_ptr<TransferGate>> gates_;
-  Text listed_count_;  // of the album in hand
+  // Of the album in hand: the count the list gave, then the number its album data names.
+  Text photo_count_;
   int photo_maximum_ = 0;
 };
 

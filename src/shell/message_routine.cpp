@@ -6,8 +6,9 @@
 namespace tamberlo {
 
 MessageRoutine::MessageRoutine() {
-  handler_ = [this](const QString& text, bool holds_window, std::function<void()> answered) {
-    show_box(text, holds_window, std::move(answered));
+  handler_ = [this](const QString& text, bool holds_window, MessageIcon icon,
+                    std::function<void()> answered) {
+    show_box(text, holds_window, icon, std::move(answered));
   };
 }
 
@@ -15,9 +16,10 @@ MessageRoutine::~MessageRoutine() { close_all(); }
 
 void MessageRoutine::set_handler(Handler handler) { handler_ = std::move(handler); }
 
-void MessageRoutine::show(const QString& text, bool holds_window, std::function<void()> answered) {
+void MessageRoutine::show(const QString& text, bool holds_window, std::function<void()> answered,
+                          MessageIcon icon) {
   if (closed_) return;
-  handler_(text, holds_window, [this, answered = std::move(answered)] {
+  handler_(text, holds_window, icon, [this, answered = std::move(answered)] {
     if (answered && !closed_) answered();
   });
 }
@@ -31,12 +33,14 @@ void MessageRoutine::close_all() {
   }
 }
 
-void MessageRoutine::show_box(const QString& text, bool holds_window,
+void MessageRoutine::show_box(const QString& text, bool holds_window, MessageIcon icon,
                               std::function<void()> answered) {
   // No owner window, like the boxes of the old program; a box that answers the user's action
   // holds the whole program until answered, the end of background work leaves the window usable.
-  auto* box =
-      new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8("信息："), text, QMessageBox::Ok);
+  const QMessageBox::Icon sign = icon == MessageIcon::warning       ? QMessageBox::Warning
+                                 : icon == MessageIcon::information ? QMessageBox::Information
+                                                                    : QMessageBox::NoIcon;
+  auto* box = new QMessageBox(sign, QString::fromUtf8("信息："), text, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(holds_window ? Qt::ApplicationModal : Qt::NonModal);
   QObject::connect(box, &QDialog::finished, box,

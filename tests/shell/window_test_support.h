@@ -8,6 +8,7 @@
 #include "catalogue/album_entry.h"
 #include "sample-service/sample_service.h"
 #include "shell/main_window.h"
+#include "shell/message_routine.h"
 
 // What the window tests share: a window without a web engine unless a test needs one, a message
 // routine that records each box and answers it at once, and the sample album service as the
@@ -22,14 +23,17 @@ class RecordedMessages final {
   const QStringList& texts() const { return texts_; }
   // Whether each box held the window until answered, in the order shown.
   const QList<bool>& held_window() const { return held_window_; }
+  const QList<MessageIcon>& icons() const { return icons_; }
   void clear() {
     texts_.clear();
     held_window_.clear();
+    icons_.clear();
   }
 
  private:
   QStringList texts_;
   QList<bool> held_window_;
+  QList<MessageIcon> icons_;
 };
 
 // The sample album service for one test: every program request and the browser go through it,

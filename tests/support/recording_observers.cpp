@@ -71,6 +71,14 @@ void RecordingDownloadObserver::album_started(int number, const AlbumEntry& albu
   record("album_started " + std::to_string(number) + " " + local_to_utf8(album.name));
 }
 
+void RecordingDownloadObserver::photos_found(int count) {
+  record("photos_found " + std::to_string(count));
+}
+
+void RecordingDownloadObserver::photo_skipped(int number, const std::filesystem::path& file) {
+  record("photo_skipped " + std::to_string(number) + " " + file.filename().string());
+}
+
 void RecordingDownloadObserver::photo_started(int number) {
   record("photo_started " + std::to_string(number));
 }
@@ -91,7 +99,8 @@ void RecordingDownloadObserver::album_finished(const AlbumReport& report) {
 
 void RecordingDownloadObserver::batch_finished(const DownloadReport& report) {
   record("batch_finished saved " + std::to_string(report.photos_saved) + " failed " +
-         std::to_string(report.photos_failed));
+         std::to_string(report.photos_failed) +
+         (report.photos_skipped > 0 ? " skipped " + std::to_string(report.photos_skipped) : ""));
 }
 
 void RecordingDownloadObserver::on_event(std::function<void(const std::string&)> handler) {

@@ -49,15 +49,18 @@ class RecordingAlbumListObserver final : public AlbumListObserver {
   std::vector<int> totals_;
 };
 
-// Every event as one readable UTF-8 line ("album_started 1 春游", "photo_saved 2 2_2.jpg",
-// "photo_failed 3 不是图片"), log texts apart.
+// Every event as one readable UTF-8 line ("album_started 1 春游", "photos_found 3",
+// "photo_saved 2 2_2.jpg", "photo_skipped 1 1_7.jpg", "photo_failed 3 不是图片"), log texts
+// apart.
 class RecordingDownloadObserver final : public DownloadObserver {
  public:
   void log(const Text& text) override;
   void batch_started(int albums_to_download) override;
   void album_started(int number, const AlbumEntry& album) override;
+  void photos_found(int count) override;
   void photo_started(int number) override;
   void photo_saved(int number, const std::filesystem::path& file) override;
+  void photo_skipped(int number, const std::filesystem::path& file) override;
   void photo_failed(int number, const Text& reason) override;
   void album_finished(const AlbumReport& report) override;
   void batch_finished(const DownloadReport& report) override;
