@@ -10,6 +10,7 @@
 #include "download/download_context.h"
 #include "download/download_log.h"
 #include "download/folder_naming.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "shell/album_list_view.h"
 #include "shell/main_window.h"
@@ -97,7 +98,7 @@ void DownloadTask::start() {
   window_.workers().start_worker_thread([this, &thread, &window, gate, plan = plan()] {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
-    DownloadContext context{observer, window.session(), *gate, pacing};
+    DownloadContext context{observer, default_http_client(), *gate, pacing};
     download_batch(plan, context);
   });
 }
