@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 namespace tamberlo {
 
 class DownloadObserver;
 class Pacing;
+class RequestObject;
 class SessionState;
 class TransferGate;
 
@@ -15,7 +18,11 @@ struct DownloadContext {
   SessionState& session;
   // Paused and resumed by the user, cancelled when the front end stops.
   TransferGate& gate;
+  // Every pause between requests; called from each album's worker when albums run at once.
   Pacing& pacing;
+  // The connection the album's requests go over, one after another; the batch gives each of
+  // its album workers its own. Null: a connection of the process's pool for each request.
+  std::shared_ptr<RequestObject> connection = {};
 };
 
 }  // namespace tamberlo
