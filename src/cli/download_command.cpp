@@ -5,6 +5,7 @@
 #include "cli/terminal_observers.h"
 #include "download/download_batch.h"
 #include "download/folder_naming.h"
+#include "http/http_client.h"
 #include "text/control_characters.h"
 #include "text/encoding.h"
 
@@ -58,7 +59,7 @@ int run_download(const CliOptions& options, CommandIo& io) {
   plan.albums = selection.chosen;
   plan.options.albums_at_once = options.jobs;
   TerminalDownloadObserver observer(run->output, plan);
-  DownloadContext context{observer, run->session, run->gate, run->pacing};
+  DownloadContext context{observer, default_http_client(), run->gate, run->pacing};
   const DownloadReport report = download_batch(plan, context);
   if (report.cancelled || run->gate.cancelled()) {
     return interrupted(*run, io);

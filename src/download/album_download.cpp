@@ -9,14 +9,13 @@
 #include "catalogue/album_protocol.h"
 #include "catalogue/pacing.h"
 #include "catalogue/service_hosts.h"
-#include "catalogue/session_state.h"
 #include "download/download_log.h"
 #include "download/folder_naming.h"
 #include "download/photo_body.h"
 #include "download/photo_file.h"
 #include "download/texts_between.h"
-#include "http/object_request.h"
-#include "http/request_description.h"
+#include "http/http_client.h"
+#include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "text/encoding.h"
 
@@ -42,25 +41,19 @@ bool success_status(int status) { return status >= 200 && status < 300; }
 enum class AnswerKind { page, picture };
 
 // Every download request carries the browser cookie text (to the service's own hosts only); the
-// answer's cookies are merged into the text as it stands then, for the next request.
+// client merges the answer's cookies into the text as it stands then, for the next request.
 Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context) {
-  RequestDescription request;
-  request.url = url;
-  request.method = 0;
-  request.cookies = context.session.browser_cookie_text();
+  HttpRequest request = object_get(url);
+  request.cookies = CookiePolicy::browser_text;
   request.gate = &context.gate;
-  request.request_object = context.connection;
+  request.connection = context.connection;
   if (kind == AnswerKind::page) {
-    shape_as_page_request(request);
+    shape_as_page_request(request, context.http);
   } else {
     request.cookie_scope = CookieScope::service_domains;
   }
-  Answer answer;
-  answer.body = object_request(request);
-  answer.status = request.status;
-  answer.error = request.failure.error;
-  context.session.merge_answer_cookies(std::move(request.answer_cookies));
-  return answer;
+  HttpResult result = context.http.send(std::move(request));
+  return Answer{std::move(result.body), result.status, result.failure.error};
 }
 
 // An error page is no album data, so only a successful answer counts.

@@ -7,7 +7,7 @@
 
 #include "download/album_download.h"
 #include "download/serial_observer.h"
-#include "http/request_description.h"
+#include "http/curl_handle.h"
 #include "http/transfer_gate.h"
 
 namespace tamberlo {
@@ -40,7 +40,7 @@ class AlbumWorkers final {
 
  private:
   void work() {
-    DownloadContext own{observer_, context_.session, context_.gate, context_.pacing,
+    DownloadContext own{observer_, context_.http, context_.gate, context_.pacing,
                         make_request_object()};
     while (!context_.gate.cancelled()) {
       const std::size_t at = next_++;

@@ -5,17 +5,18 @@
 namespace tamberlo {
 
 class DownloadObserver;
+class HttpClient;
 class Pacing;
 class RequestObject;
-class SessionState;
 class TransferGate;
 
 // What a download batch works with besides its plan. The front end owns all of it and keeps it
 // alive until the batch has returned.
 struct DownloadContext {
   DownloadObserver& observer;
-  // The browser cookie text, sent with every request and merged with every answer's cookies.
-  SessionState& session;
+  // Sends every request; its cookie store's browser cookie text goes with each of them and
+  // takes every answer's cookies.
+  HttpClient& http;
   // Paused and resumed by the user, cancelled when the front end stops.
   TransferGate& gate;
   // Every pause between requests; called from each album's worker when albums run at once.

@@ -10,6 +10,7 @@
 #include "download/download_context.h"
 #include "download/download_log.h"
 #include "download/folder_naming.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "shell/album_list_model.h"
 #include "shell/album_list_view.h"
@@ -131,7 +132,7 @@ void DownloadTask::start() {
   window_.workers().start_worker_thread([this, &thread, &window, gate, batch = std::move(batch)] {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
-    DownloadContext context{observer, window.session(), *gate, pacing};
+    DownloadContext context{observer, default_http_client(), *gate, pacing};
     download_batch(batch, context);
   });
 }

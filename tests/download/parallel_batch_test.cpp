@@ -15,7 +15,9 @@
 #include "catalogue/pacing.h"
 #include "download/download_batch.h"
 #include "download_service_fixture.h"
+#include "http/cookie_store.h"
 #include "http/cookie_text.h"
+#include "http/http_client.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -45,7 +47,7 @@ class ParallelBatch : public testing::DownloadServiceTest {
   // The batch with the real pauses, ended early only by the gate.
   DownloadReport run_paced_batch() {
     GatePacing real_pauses(gate);
-    DownloadContext paced{observer, session, gate, real_pauses};
+    DownloadContext paced{observer, default_http_client(), gate, real_pauses};
     return download_batch(plan, paced);
   }
 
@@ -165,7 +167,7 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
     SCOPED_TRACE(at_once);
     plan.options.albums_at_once = at_once;
     testing::RecordingDownloadObserver heard;
-    DownloadContext own{heard, session, gate, pacing};
+    DownloadContext own{heard, default_http_client(), gate, pacing};
     const DownloadReport report = download_batch(plan, own);
     EXPECT_EQ(report.photos_failed, 3);
     const std::vector<Text> lines = split_text(heard.log_text(), "\r\n");
@@ -302,13 +304,13 @@ TEST_F(ParallelBatch, CancelStopsEveryAlbumAndLeavesOnlyWholePhotos) {
 TEST_F(ParallelBatch, EveryAnswersCookiesAreKeptWhenAlbumsRunAtOnce) {
   start_five_albums();
   plan.options.albums_at_once = 3;
-  session.set_browser_cookie_text("login=1");
+  process_cookie_store().set_browser_cookie_text("login=1");
   service->faults().photo_new_cookies = 1;  // cookie "pile<k>" from the k-th photo answer
 
   ASSERT_TRUE(run_batch().complete());
 
   std::set<std::string> kept;
-  for (const Text& cookie : split_text(session.browser_cookie_text(), "; ")) {
+  for (const Text& cookie : split_text(process_cookie_store().browser_cookie_text(), "; ")) {
     kept.insert(cookie_name(cookie));
   }
   EXPECT_TRUE(kept.contains("login"));
