@@ -57,7 +57,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
   plan.save_root = local_path(inputs->save_location);
   plan.owner_account = run->session.owner_account();
   plan.albums = selection.chosen;
-  TerminalDownloadObserver observer(run->output);
+  plan.options.albums_at_once = options.jobs;
+  TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, default_http_client(), run->gate, run->pacing};
   const DownloadReport report = download_batch(plan, context);
   if (report.cancelled || run->gate.cancelled()) {
