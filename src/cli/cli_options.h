@@ -16,6 +16,7 @@ struct CliOptions {
   bool json = false;    // albums: an array of objects instead of a table
   std::optional<std::string> albums;  // download: serial numbers, "1,3,4"
   std::optional<std::string> out;     // download: the save location
+  int jobs = 1;                       // download: albums downloaded at the same time
   // download: every photo fetched anew beside what is saved, as the window does by default
   bool again = false;
   std::optional<std::string> proxy;

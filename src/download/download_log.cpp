@@ -37,6 +37,11 @@ Text photo_not_written(int number, const std::filesystem::path& file, const Text
          gbk("：") + reason + "\r\n";
 }
 
+Text naming_album(const Text& album_name, const Text& photo_line) {
+  if (album_name.empty()) return photo_line;
+  return gbk("相册《") + album_name + gbk("》") + photo_line;
+}
+
 Text album_passed_over(const Text& album_name) {
   return gbk("相册《") + album_name + gbk("》未取得访问权限，已跳过\r\n");
 }

@@ -17,6 +17,8 @@ Text folder_failed(const std::filesystem::path& folder, const Text& reason);
 Text album_data_missing(const Text& album_name, int attempts);
 Text photo_failed(int number, const Text& reason);
 Text photo_not_written(int number, const std::filesystem::path& file, const Text& reason);
+// A photo's line, naming its album in front when `album_name` is not empty.
+Text naming_album(const Text& album_name, const Text& photo_line);
 Text album_passed_over(const Text& album_name);  // access not obtained
 // The album data names fewer photos than the album list gave (none at all included).
 Text fewer_photos_found(const Text& album_name, const Text& listed_count, int found);

@@ -7,7 +7,7 @@ namespace tamberlo {
 namespace {
 
 constexpr int kCoverSide = 100;
-constexpr int kWidths[AlbumListModel::kColumnCount] = {60, 40, 120, 100, 70, 80, 120, 80};
+constexpr int kWidths[AlbumListModel::kColumnCount] = {60, 40, 120, 100, 70, 80, 120, 80, 150};
 
 }  // namespace
 

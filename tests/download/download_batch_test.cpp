@@ -62,9 +62,9 @@ TEST_F(DownloadBatch, ChosenAlbumsLandInOwnerAndAlbumFoldersWithEveryStepTold) {
   EXPECT_EQ(observer.events(), expected);
   EXPECT_EQ(observer.log_utf8(),
             "当前被选择相册编号:1、3、4、\r\n\r\n"
+            "相册《私密相册》未取得访问权限，已跳过\r\n"
             "准备下载相册《我的 相册：春游》\r\n\r\n"
             "---完成相册《我的相册春游3》下载\r\n\r\n"
-            "相册《私密相册》未取得访问权限，已跳过\r\n"
             "准备下载相册《旅行·北京（二）》\r\n\r\n"
             "---完成相册《旅行北京二2》下载\r\n\r\n"
             "-------下载结束，未能全部保存--------\r\n\r\n"

@@ -1,5 +1,7 @@
 #include "sample-service/proxy_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +18,23 @@ constexpr auto kKeepAlive = std::chrono::seconds(5);
 constexpr std::size_t kHeadLimit = 256 * 1024;
 // The embedded browser keeps several connections open per proxy, each holding a thread.
 constexpr std::size_t kThreads = 64;
+
+// A photo answer counts as in progress from its request's arrival until its last byte is
+// written (or the connection gave up), whichever way the loop below leaves the request.
+class PhotoTransferWatch final {
+ public:
+  PhotoTransferWatch(SampleService::State& state, const RequestHead& head)
+      : state_(state), number_(state.photo_request(head) ? state.photo_transfer_began(head) : -1) {}
+  ~PhotoTransferWatch() {
+    if (number_ >= 0) state_.photo_transfer_ended(number_);
+  }
+  PhotoTransferWatch(const PhotoTransferWatch&) = delete;
+  PhotoTransferWatch& operator=(const PhotoTransferWatch&) = delete;
+
+ private:
+  SampleService::State& state_;
+  long long number_;
+};
 
 // The head of the request that cpp-httplib is processing on this thread, for the routes.
 thread_local const RequestHead* current_head = nullptr;
@@ -53,6 +72,7 @@ ProxyServer::ProxyServer(SampleService::State& state) : state_(state) {
     int on = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   });
+
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     if (current_head != nullptr) answer(state_, *current_head, req.body, res);
   };
@@ -69,6 +89,11 @@ ProxyServer::ProxyServer(SampleService::State& state) : state_(state) {
 }
 
 bool ProxyServer::process_and_close_socket(socket_t sock) {
+  // An answer goes out as a head and a body in separate writes. With Nagle's algorithm the
+  // body's last piece would wait for the head to be acknowledged, which a client that delays
+  // its acknowledgements holds back for 40 ms on a kept-alive connection.
+  int on = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   {
     RawStream stream(sock, state_.serving);
     while (state_.serving) {
@@ -87,6 +112,7 @@ bool ProxyServer::process_and_close_socket(socket_t sock) {
             "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         break;
       }
+      const PhotoTransferWatch watch(state_, *head);
       if (int delay = state_.faults.answer_delay_ms; delay > 0) {
         if (!stream.pause(std::chrono::milliseconds(delay))) break;
       }
