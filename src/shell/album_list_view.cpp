@@ -1,7 +1,9 @@
 #include "shell/album_list_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace tamberlo {
 namespace {
@@ -18,6 +20,8 @@ AlbumListView::AlbumListView(QWidget* parent) : QTreeView(parent) {
   }
   header()->setStretchLastSection(false);
   header()->setMinimumSectionSize(0);
+  // Names are what people read; the other columns keep their widths.
+  header()->setSectionResizeMode(AlbumListModel::kName, QHeaderView::Stretch);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(false);
@@ -51,6 +55,26 @@ void AlbumListView::show_covers(bool shown) {
 void AlbumListView::hide_program_columns() {
   setColumnHidden(AlbumListModel::kAlbumId, true);
   setColumnHidden(AlbumListModel::kDataAddress, true);
+}
+
+QString AlbumListView::tip_at(const QPoint& position) const {
+  const QModelIndex index = indexAt(position);
+  if (!index.isValid() || index.column() != AlbumListModel::kName) return {};
+  // Only a name the column cuts short: one shown whole needs no tip.
+  if (sizeHintForIndex(index).width() <= visualRect(index).width()) return {};
+  return albums_.shown(index.row(), AlbumListModel::kName);
+}
+
+bool AlbumListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString tip = tip_at(help->pos());
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
+  }
+  return true;
 }
 
 void AlbumListView::keyPressEvent(QKeyEvent* event) {

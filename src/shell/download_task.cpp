@@ -90,6 +90,7 @@ DownloadPlan DownloadTask::plan() const {
 
 void DownloadTask::start() {
   show_buttons(false, true, false);
+  ++batches_running_;
   auto gate = std::make_shared<TransferGate>();
   gates_.push_back(gate);
   WindowThread& thread = window_.window_thread();
@@ -138,10 +139,12 @@ void DownloadTask::photo_started(int number) {
 void DownloadTask::album_finished() { window_.set_caption("标签_第多少张照片", QString()); }
 
 void DownloadTask::batch_finished(const DownloadReport& report) {
+  --batches_running_;
   show_buttons(true, false, false);
   window_.set_caption("标签_第多少张照片", utf8("下载完成"));
   // The end of work that ran meanwhile: the window stays usable while the message is open.
-  window_.messages().show(to_qt(download_log::closing_message(report)), false);
+  window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
+                          report.complete() ? MessageKind::information : MessageKind::warning);
 }
 
 void DownloadTask::show_buttons(bool download, bool pause, bool resume) {

@@ -24,6 +24,8 @@ class DownloadTask final : public QObject {
   void start();
   void pause();
   void resume();
+  // A batch has started and not yet finished.
+  bool running() const { return batches_running_ > 0; }
 
   // Window thread: what the batch's events do in the window.
   void batch_started(int albums_to_download);
@@ -40,6 +42,7 @@ class DownloadTask final : public QObject {
   MainWindow& window_;
   // One gate per batch: the pause buttons work on the newest one.
   std::vector<std::shared_ptr<TransferGate>> gates_;
+  int batches_running_ = 0;
   Text listed_count_;  // of the album in hand
   int photo_maximum_ = 0;
 };
