@@ -21,10 +21,9 @@
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
-#include "catalogue/session_state.h"
 #include "download/album_download.h"
 #include "download/texts_between.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
@@ -100,13 +99,12 @@ struct DownloadTime {
 DownloadTime download_once(int photos, bool waits) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
-  set_default_proxy(service.proxy_url());
+  default_http_client().set_proxy(service.proxy_url());
   ScratchFolder save;
   SleepingPacing pacing(waits);
   SilentObserver observer;
-  SessionState session;
   TransferGate gate;
-  DownloadContext context{observer, session, gate, pacing};
+  DownloadContext context{observer, default_http_client(), gate, pacing};
   DownloadPlan plan;
   plan.save_root = save.path();
   plan.owner_account = "bench";
@@ -139,7 +137,7 @@ int run_and_wait(const std::vector<std::string>& arguments, rusage* usage) {
 double curl_once(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
-  set_default_proxy(service.proxy_url());
+  default_http_client().set_proxy(service.proxy_url());
   const std::vector<Text> addresses = photo_addresses(bench_album());
   std::vector<std::string> command = {"curl", "--silent", "--fail", "--proxy", service.proxy_url()};
   for (const Text& address : addresses) {
@@ -161,7 +159,7 @@ double curl_once(int photos) {
 double curl_spaced_transfer_seconds(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
-  set_default_proxy(service.proxy_url());
+  default_http_client().set_proxy(service.proxy_url());
   const std::vector<Text> addresses = photo_addresses(bench_album());
   ScratchFolder scratch;
   const std::string times = (scratch.path() / "times").string();

@@ -15,7 +15,7 @@
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "http/object_request.h"
 #include "sample-service/sample_service.h"
 
@@ -25,7 +25,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 // What one child does; its exit status tells whether the request failed as it should.
 int run_child(const std::string& kind, const std::string& proxy) {
-  tamberlo::set_default_proxy(proxy);
+  tamberlo::default_http_client().set_proxy(proxy);
   if (kind == "endless-photo") {
     tamberlo::RequestDescription request;
     request.url = "http://img.ph.126.net/photo/bench/9001/1.jpg";
@@ -97,14 +97,14 @@ int main(int argc, char** argv) {
 
   if (!skip_trickle) {
     // One byte a second, with the program's own limits: given up by the speed floor.
-    tamberlo::set_default_proxy(proxy);
+    tamberlo::default_http_client().set_proxy(proxy);
     tamberlo::RequestDescription request;
     request.url = "http://img.ph.126.net/_test/trickle?bytes=100000&chunk=1&ms=1000";
     const auto start = std::chrono::steady_clock::now();
     tamberlo::object_request(request);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const tamberlo::TransferLimits limits = tamberlo::transfer_limits();
+    const tamberlo::TransferLimits limits = tamberlo::default_http_client().transfer_limits();
     std::printf("trickling body (1 byte/s)    given up after %.1f s (%s; floor %zu bytes per %.0f s)\n",
                 seconds, request.failure.detail.c_str(), limits.low_speed_bytes,
                 std::chrono::duration<double>(limits.low_speed_window).count());

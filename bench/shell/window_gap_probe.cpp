@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "sample-service/sample_service.h"
 #include "shell/album_list_view.h"
 #include "shell/main_window.h"
@@ -129,7 +129,7 @@ int main(int argc, char* argv[]) {
 
   tamberlo::sample::SampleService service(probe_fixture());
   service.start();
-  tamberlo::set_default_proxy(service.proxy_url());
+  tamberlo::default_http_client().set_proxy(service.proxy_url());
 
   Gaps all_retrievals;
   Gaps all_downloads;

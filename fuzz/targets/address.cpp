@@ -7,8 +7,8 @@
 #include "catalogue/album_protocol.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
-#include "http/internet_request.h"
-#include "http/transfer.h"
+#include "http/url.h"
+#include "http/url_text.h"
 
 using namespace tamberlo;
 
@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)url_port(typed);
   FUZZ_CHECK(url_path(typed).starts_with('/'));
+  if (const auto parts = parse_url(typed)) {
+    FUZZ_CHECK(to_lower_ascii(parts->host) == parts->host && !parts->scheme.empty());
+    FUZZ_CHECK(host_of(typed) == parts->host);
+  }
 
   // On the wire: nothing left that libcurl would refuse, each byte kept or escaped as "%XX".
   const std::string escaped = escape_unsafe_bytes(typed);

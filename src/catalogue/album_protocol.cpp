@@ -1,10 +1,9 @@
 #include "catalogue/album_protocol.h"
 
 #include "catalogue/service_hosts.h"
-#include "http/http_settings.h"
-#include "http/internet_request.h"
-#include "http/request_description.h"
-#include "http/transfer.h"
+#include "http/http_client.h"
+#include "http/request_forms.h"
+#include "http/url.h"
 #include "text/encoding.h"
 #include "text/regex_matcher.h"
 
@@ -160,17 +159,17 @@ bool address_on_host(const Text& address, std::string_view host) {
   return !host.empty() && host_of(wire_url(address)) == to_lower_ascii(host);
 }
 
-void shape_as_page_request(RequestDescription& request) {
+void shape_as_page_request(HttpRequest& request, const HttpClient& client) {
   request.cookie_scope = CookieScope::service_domains;
-  request.body_limit = page_body_limit();
+  request.body_limit = client.page_body_limit();
 }
 
 Text get_text(const Text& url, TransferGate* gate) {
-  RequestDescription request;
-  request.url = url;
+  HttpRequest request = internet_get(url);
   request.gate = gate;
-  shape_as_page_request(request);
-  return take_body_as_text(internet_request(request));
+  HttpClient& client = default_http_client();
+  shape_as_page_request(request, client);
+  return take_body_as_text(client.send(std::move(request)).body);
 }
 
 }  // namespace tamberlo

@@ -9,6 +9,8 @@ namespace tamberlo {
 
 class TransferGate;
 
+// A download with several albums at once waits on every album's worker thread at the same time:
+// wait() must allow that, and one album's pause holds only its own thread.
 class Pacing {
  public:
   virtual ~Pacing() = default;

@@ -4,7 +4,7 @@
 #include <forward_list>
 #include <mutex>
 
-#include "http/http_settings.h"
+#include "http/http_client.h"
 
 namespace tamberlo {
 namespace {
@@ -35,7 +35,7 @@ void set_service_hosts(const ServiceHosts& hosts) {
   // Hosts the service was pointed at may receive the user's login like its own domains.
   for (const std::string* host : {&hosts.web_host, &hosts.cover_host, &hosts.alternate_cover_host,
                                   &hosts.image_host, &hosts.alternate_image_host}) {
-    add_cookie_domain(*host);
+    default_http_client().add_cookie_domain(*host);
   }
 }
 

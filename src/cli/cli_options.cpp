@@ -1,6 +1,10 @@
 #include "cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <string>
+
+#include "download/download_plan.h"
 
 namespace tamberlo::cli {
 
@@ -17,6 +21,17 @@ void add_common_options(CLI::App& app, CliOptions& options) {
   app.add_option("--cookie-file", options.cookie_file,
                  "Netscape cookies.txt with the login cookies of the album service")
       ->type_name("FILE");
+}
+
+// A whole number of albums from 1 to the most the batch runs at once; anything else is named
+// back with what is allowed.
+std::string check_jobs(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error == std::errc() && stop == end && value >= 1 && value <= kMostAlbumsAtOnce) return {};
+  return "--jobs takes the number of albums to download at the same time, from 1 to " +
+         std::to_string(kMostAlbumsAtOnce) + " (got \"" + text + "\")";
 }
 
 }  // namespace
@@ -49,6 +64,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
   download->add_flag("--own", options.own, "The albums are your own: ask again for withheld ones");
   download->add_option("--out", options.out, "Folder to save into (default: the current folder)")
       ->type_name("DIR");
+  download
+      ->add_option("--jobs", options.jobs,
+                   "Albums downloaded at the same time, 1 to " +
+                       std::to_string(kMostAlbumsAtOnce) +
+                       ", each with its own connection and pauses (default: 1)")
+      ->type_name("N")
+      ->check(CLI::Validator([](std::string& text) { return check_jobs(text); }, ""));
 
   try {
     app.parse(argc, argv);

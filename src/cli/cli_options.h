@@ -16,6 +16,7 @@ struct CliOptions {
   bool json = false;    // albums: an array of objects instead of a table
   std::optional<std::string> albums;  // download: serial numbers, "1,3,4"
   std::optional<std::string> out;     // download: the save location
+  int jobs = 1;                       // download: albums downloaded at the same time
   std::optional<std::string> proxy;
   std::optional<std::string> cookie;       // the browser cookie text the download sends
   std::optional<std::string> cookie_file;  // Netscape cookies.txt for the process store

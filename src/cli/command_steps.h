@@ -20,7 +20,7 @@ struct Run {
   explicit Run(TerminalOutputSetup setup) : output(setup) {}
   std::unique_ptr<ProgressLine> progress;
   TerminalOutput output;
-  SessionState session;  // the owner account and the browser cookie text the downloads send
+  SessionState session;  // the owner account the downloads save under
   TransferGate gate;     // Ctrl+C cancels it: every pause and request ends at once
   GatePacing pacing{gate};
   AlbumListResult albums;

@@ -7,7 +7,7 @@
 #include "cli/cookie_file_check.h"
 #include "cli/terminal_observers.h"
 #include "http/cookie_store.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -26,7 +26,7 @@ constexpr int kProgressBarCells = 30;
 std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status) {
   *exit_status = kExitBadUsage;
   if (options.proxy) {
-    set_default_proxy(*options.proxy);
+    default_http_client().set_proxy(*options.proxy);
   }
   if (options.cookie_file) {
     std::string error = cookie_file_problem(*options.cookie_file);
@@ -84,9 +84,11 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   run->progress = std::move(progress);
   // Without a browser, the cookies a login in the browser would have left on the service's
   // home page are those of the cookie file, unless the cookie text is given whole.
-  run->session.set_browser_cookie_text(
-      options.cookie ? *options.cookie
-                     : process_cookie_store().document_cookie(service_home_page()));
+  if (options.cookie) {
+    process_cookie_store().set_browser_cookie_text(*options.cookie);
+  } else {
+    process_cookie_store().take_browser_cookie_text_from(service_home_page());
+  }
   if (io.on_interrupt) {
     io.on_interrupt([stopping = std::weak_ptr<Run>(run)] {
       if (const auto alive = stopping.lock()) {

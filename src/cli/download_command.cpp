@@ -5,6 +5,7 @@
 #include "cli/terminal_observers.h"
 #include "download/download_batch.h"
 #include "download/folder_naming.h"
+#include "http/http_client.h"
 #include "text/control_characters.h"
 #include "text/encoding.h"
 
@@ -56,8 +57,9 @@ int run_download(const CliOptions& options, CommandIo& io) {
   plan.save_root = local_path(inputs->save_location);
   plan.owner_account = run->session.owner_account();
   plan.albums = selection.chosen;
-  TerminalDownloadObserver observer(run->output);
-  DownloadContext context{observer, run->session, run->gate, run->pacing};
+  plan.options.albums_at_once = options.jobs;
+  TerminalDownloadObserver observer(run->output, plan);
+  DownloadContext context{observer, default_http_client(), run->gate, run->pacing};
   const DownloadReport report = download_batch(plan, context);
   if (report.cancelled || run->gate.cancelled()) {
     return interrupted(*run, io);

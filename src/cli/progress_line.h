@@ -1,7 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
+
+namespace tamberlo {
+class BatchProgress;
+}
 
 // The progress bar of the terminal: one line on a terminal that is redrawn in place. Only used
 // when standard error is a terminal, so redirected output never fills with redraws.
@@ -13,6 +18,13 @@ struct ProgressState {
   std::string percent;  // caption of 标签_进度条比例, UTF-8
   std::string detail;   // what goes after the bar (album and photo in hand), UTF-8
 };
+
+// A download batch as the line shows it: the bar over the photos done of all, then the albums
+// done, running and waiting, the photos, the bytes saved per second and the time left, both
+// reckoned from the batch's start:
+//   [#####     ] 52%  相册 完成2 进行3 等待1  照片 125/240  1.6 MB/s  剩余 00:41
+ProgressState batch_progress_state(const BatchProgress& progress,
+                                   std::chrono::duration<double> elapsed);
 
 class ProgressLine final {
  public:

@@ -1,6 +1,7 @@
 #include "cli/terminal_observers.h"
 
-#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "download/download_log.h"
 #include "text/encoding.h"
@@ -26,30 +27,37 @@ void TerminalAlbumListObserver::album_listed(const AlbumEntry& entry, int total)
 
 void TerminalDownloadObserver::log(const Text& text) { output_.log(text); }
 
-void TerminalDownloadObserver::batch_started(int /*albums_to_download*/) {}
-
-void TerminalDownloadObserver::album_started(int number, const AlbumEntry& album) {
+void TerminalDownloadObserver::batch_started(int /*albums_to_download*/) {
   std::lock_guard lock(mutex_);
-  album_caption_ = "下载到第[" + std::to_string(number) + "]个相册";
-  photo_caption_.clear();
-  listed_count_ = local_to_utf8(album.listed_count);
-  state_.position = 0;
-  state_.maximum = std::max(0, leading_integer(album.listed_count));
-  state_.percent.clear();
+  started_ = std::chrono::steady_clock::now();
   show_locked();
 }
 
-void TerminalDownloadObserver::photo_started(int number) {
+void TerminalDownloadObserver::album_started(int album, const AlbumEntry& /*entry*/) {
   std::lock_guard lock(mutex_);
-  state_.position = number;
-  state_.percent = percent_caption(number, state_.maximum);
-  photo_caption_ = listed_count_ + "/" + std::to_string(number);
+  progress_.album_started(album);
   show_locked();
 }
 
-void TerminalDownloadObserver::album_finished(const AlbumReport& /*report*/) {
+void TerminalDownloadObserver::photo_saved(int album, int /*photo*/,
+                                           const std::filesystem::path& file) {
+  // The speed counts what reached the disk; a file gone already counts nothing.
+  std::error_code unknown;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, unknown);
   std::lock_guard lock(mutex_);
-  photo_caption_.clear();
+  progress_.photo_saved(album, unknown ? 0 : bytes);
+  show_locked();
+}
+
+void TerminalDownloadObserver::photo_failed(int album, int /*photo*/, const Text& /*reason*/) {
+  std::lock_guard lock(mutex_);
+  progress_.photo_failed(album);
+  show_locked();
+}
+
+void TerminalDownloadObserver::album_finished(int album, const AlbumReport& report) {
+  std::lock_guard lock(mutex_);
+  progress_.album_finished(album, report);
   show_locked();
 }
 
@@ -58,10 +66,8 @@ void TerminalDownloadObserver::batch_finished(const DownloadReport& report) {
 }
 
 void TerminalDownloadObserver::show_locked() {
-  state_.detail = album_caption_.empty() || photo_caption_.empty()
-                      ? album_caption_ + photo_caption_
-                      : album_caption_ + " " + photo_caption_;
-  output_.progress(state_);
+  output_.progress(
+      batch_progress_state(progress_, std::chrono::steady_clock::now() - started_));
 }
 
 }  // namespace tamberlo::cli

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include "catalogue/album_list_retrieval.h"
 #include "cli/terminal_output.h"
+#include "download/batch_progress.h"
 #include "download/download_plan.h"
 
 // The terminal's listeners to the engines: the log and messages as the window shows them, and
@@ -23,16 +25,18 @@ class TerminalAlbumListObserver final : public AlbumListObserver {
   TerminalOutput& output_;
 };
 
+// The progress line follows the whole batch, however many albums run at once.
 class TerminalDownloadObserver final : public DownloadObserver {
  public:
-  explicit TerminalDownloadObserver(TerminalOutput& output) : output_(output) {}
+  TerminalDownloadObserver(TerminalOutput& output, const DownloadPlan& plan)
+      : output_(output), progress_(plan) {}
   void log(const Text& text) override;
   void batch_started(int albums_to_download) override;
-  void album_started(int number, const AlbumEntry& album) override;
-  void photo_started(int number) override;
-  void photo_saved(int, const std::filesystem::path&) override {}
-  void photo_failed(int, const Text&) override {}
-  void album_finished(const AlbumReport& report) override;
+  void album_started(int album, const AlbumEntry& entry) override;
+  void photo_started(int, int) override {}
+  void photo_saved(int album, int photo, const std::filesystem::path& file) override;
+  void photo_failed(int album, int photo, const Text& reason) override;
+  void album_finished(int album, const AlbumReport& report) override;
   void batch_finished(const DownloadReport& report) override;
 
  private:
@@ -40,10 +44,8 @@ class TerminalDownloadObserver final : public DownloadObserver {
 
   TerminalOutput& output_;
   std::mutex mutex_;
-  ProgressState state_;
-  std::string album_caption_;  // UTF-8
-  std::string photo_caption_;
-  std::string listed_count_;
+  BatchProgress progress_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 // "N%" of position over maximum, the fraction dropped; empty without a maximum.

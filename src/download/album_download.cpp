@@ -9,14 +9,13 @@
 #include "catalogue/album_protocol.h"
 #include "catalogue/pacing.h"
 #include "catalogue/service_hosts.h"
-#include "catalogue/session_state.h"
 #include "download/download_log.h"
 #include "download/folder_naming.h"
 #include "download/photo_body.h"
 #include "download/photo_file.h"
 #include "download/texts_between.h"
-#include "http/object_request.h"
-#include "http/request_description.h"
+#include "http/http_client.h"
+#include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "text/encoding.h"
 
@@ -42,24 +41,19 @@ bool success_status(int status) { return status >= 200 && status < 300; }
 enum class AnswerKind { page, picture };
 
 // Every download request carries the browser cookie text (to the service's own hosts only); the
-// answer's cookies are merged into the text as it stands then, for the next request.
+// client merges the answer's cookies into the text as it stands then, for the next request.
 Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context) {
-  RequestDescription request;
-  request.url = url;
-  request.method = 0;
-  request.cookies = context.session.browser_cookie_text();
+  HttpRequest request = object_get(url);
+  request.cookies = CookiePolicy::browser_text;
   request.gate = &context.gate;
+  request.connection = context.connection;
   if (kind == AnswerKind::page) {
-    shape_as_page_request(request);
+    shape_as_page_request(request, context.http);
   } else {
     request.cookie_scope = CookieScope::service_domains;
   }
-  Answer answer;
-  answer.body = object_request(request);
-  answer.status = request.status;
-  answer.error = request.failure.error;
-  context.session.merge_answer_cookies(std::move(request.answer_cookies));
-  return answer;
+  HttpResult result = context.http.send(std::move(request));
+  return Answer{std::move(result.body), result.status, result.failure.error};
 }
 
 // An error page is no album data, so only a successful answer counts.
@@ -159,9 +153,12 @@ class AlbumRun final {
   AlbumRun(const AlbumEntry& album, const DownloadPlan& plan, DownloadContext& context)
       : album_(album), plan_(plan), context_(context), observer_(context.observer) {
     report_.album = album;
+    // With several albums at once their photo lines interleave in the log: each names its album.
+    if (plan.options.albums_at_once > 1) photo_lines_album_ = trim_text(album.name);
   }
 
   AlbumReport run(int number) {
+    number_ = number;
     observer_.album_started(number, album_);
     const Text album_name = trim_text(album_.name);
     observer_.log(download_log::album_starting(album_name));
@@ -188,7 +185,7 @@ class AlbumRun final {
     }
 
     observer_.log(download_log::album_done(folder_name));
-    observer_.album_finished(report_);
+    observer_.album_finished(number_, report_);
     return report_;
   }
 
@@ -210,15 +207,15 @@ class AlbumRun final {
     return {};
   }
 
-  void failed(int number, const Text& reason, const Text& log_text) {
+  void failed(int number, const Text& reason, const Text& log_line) {
     ++report_.photos_failed;
-    observer_.log(log_text);
-    observer_.photo_failed(number, reason);
+    observer_.log(download_log::naming_album(photo_lines_album_, log_line));
+    observer_.photo_failed(number_, number, reason);
   }
 
   void photo(int number, const Text& entry, const std::filesystem::path& folder) {
     if (!context_.gate.pass()) return static_cast<void>(cancel());
-    observer_.photo_started(number);
+    observer_.photo_started(number_, number);
 
     const Text path = photo_path(entry);
     if (!safe_photo_addresses(path)) {
@@ -249,7 +246,7 @@ class AlbumRun final {
     const SavedPhoto saved = place_photo(staging.get(), number, plan_.options.draw_suffix);
     if (saved.saved) {
       ++report_.photos_saved;
-      observer_.photo_saved(number, saved.path);
+      observer_.photo_saved(number_, number, saved.path);
     } else {
       const Text reason = system_reason(saved.error);
       failed(number, reason, download_log::photo_not_written(number, saved.path, reason));
@@ -265,6 +262,8 @@ class AlbumRun final {
   const DownloadPlan& plan_;
   DownloadContext& context_;
   DownloadObserver& observer_;
+  Text photo_lines_album_;  // empty: the photo lines need not name the album
+  int number_ = 0;          // among the albums of the batch
   AlbumReport report_;
 };
 

@@ -1,21 +1,29 @@
 #pragma once
 
+#include <memory>
+
 namespace tamberlo {
 
 class DownloadObserver;
+class HttpClient;
 class Pacing;
-class SessionState;
+class RequestObject;
 class TransferGate;
 
 // What a download batch works with besides its plan. The front end owns all of it and keeps it
 // alive until the batch has returned.
 struct DownloadContext {
   DownloadObserver& observer;
-  // The browser cookie text, sent with every request and merged with every answer's cookies.
-  SessionState& session;
+  // Sends every request; its cookie store's browser cookie text goes with each of them and
+  // takes every answer's cookies.
+  HttpClient& http;
   // Paused and resumed by the user, cancelled when the front end stops.
   TransferGate& gate;
+  // Every pause between requests; called from each album's worker when albums run at once.
   Pacing& pacing;
+  // The connection the album's requests go over, one after another; the batch gives each of
+  // its album workers its own. Null: a connection of the process's pool for each request.
+  std::shared_ptr<RequestObject> connection = {};
 };
 
 }  // namespace tamberlo

@@ -36,6 +36,11 @@ Text photo_not_written(int number, const std::filesystem::path& file, const Text
          gbk("：") + reason + "\r\n";
 }
 
+Text naming_album(const Text& album_name, const Text& photo_line) {
+  if (album_name.empty()) return photo_line;
+  return gbk("相册《") + album_name + gbk("》") + photo_line;
+}
+
 Text album_done(const Text& folder_name) {
   return gbk("---完成相册《") + folder_name + gbk("》下载\r\n\r\n");
 }

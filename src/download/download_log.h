@@ -16,6 +16,8 @@ Text folder_failed(const std::filesystem::path& folder, const Text& reason);
 Text album_data_missing(const Text& album_name, int attempts);
 Text photo_failed(int number, const Text& reason);
 Text photo_not_written(int number, const std::filesystem::path& file, const Text& reason);
+// A photo's line, naming its album in front when `album_name` is not empty.
+Text naming_album(const Text& album_name, const Text& photo_line);
 Text album_done(const Text& folder_name);
 Text batch_done();
 Text totals(const DownloadReport& report);

@@ -11,7 +11,13 @@
 // while the batch runs, and the report it gets at the end. Texts are GBK.
 namespace tamberlo {
 
+// Albums a batch may download at the same time.
+inline constexpr int kMostAlbumsAtOnce = 8;
+
 struct DownloadOptions {
+  // Albums downloaded at the same time (1 to kMostAlbumsAtOnce), each on a worker of its own
+  // with its own connection and its own pauses; 1 downloads them one after another.
+  int albums_at_once = 1;
   // A photo that cannot be fetched is tried this many times in all before it counts as failed.
   int photo_attempts = 3;
   SuffixSource draw_suffix = clock_suffix_source();
@@ -25,6 +31,10 @@ struct DownloadPlan {
   std::vector<AlbumEntry> albums;
   DownloadOptions options;
 };
+
+// Whether the batch downloads the album: one whose access has not been obtained has no data
+// address (or no listed count) yet.
+bool can_download(const AlbumEntry& album);
 
 struct AlbumReport {
   AlbumEntry album;
@@ -49,22 +59,24 @@ struct DownloadReport {
   bool complete() const { return !cancelled && albums_failed == 0 && photos_failed == 0; }
 };
 
-// What a front end hears while a batch runs, on the thread that runs it, in this order:
-// batch_started, then per album album_started, photo_started / photo_saved / photo_failed for
-// each photo, album_finished; then batch_finished (not after a cancellation). Log texts come
-// in between, as the operation log shows them.
+// What a front end hears while a batch runs, in this order: batch_started, then per album
+// album_started, photo_started / photo_saved / photo_failed for each photo, album_finished; then
+// batch_finished (not after a cancellation). Log texts come in between, as the operation log
+// shows them, each a whole line or more. `album` numbers the albums being downloaded, from 1,
+// in the plan's order. With one album at a time every event comes from the thread that runs
+// the batch; with several, the albums' events interleave and come from their workers' threads,
+// but one at a time, never two at once, and each album's in the order above.
 class DownloadObserver {
  public:
   virtual ~DownloadObserver() = default;
   virtual void log(const Text& text) = 0;
   virtual void batch_started(int albums_to_download) = 0;
-  // `number` counts the albums being downloaded, from 1.
-  virtual void album_started(int number, const AlbumEntry& album) = 0;
-  virtual void photo_started(int number) = 0;
-  virtual void photo_saved(int number, const std::filesystem::path& file) = 0;
-  virtual void photo_failed(int number, const Text& reason) = 0;
+  virtual void album_started(int album, const AlbumEntry& entry) = 0;
+  virtual void photo_started(int album, int photo) = 0;
+  virtual void photo_saved(int album, int photo, const std::filesystem::path& file) = 0;
+  virtual void photo_failed(int album, int photo, const Text& reason) = 0;
   // Also for an album that failed (report.failed()): its folder or its data could not be had.
-  virtual void album_finished(const AlbumReport& report) = 0;
+  virtual void album_finished(int album, const AlbumReport& report) = 0;
   virtual void batch_finished(const DownloadReport& report) = 0;
 };
 

@@ -4,27 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
+#include <utility>
 
+#include "http/url.h"
 #include "text/control_characters.h"
 #include "text/text.h"
 
 namespace tamberlo {
 namespace {
-
-struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
-
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return std::nullopt;
-  std::unique_ptr<char, CurlTextDeleter> owned(text);
-  return std::string(text);
-}
 
 // Cookie attribute text is trimmed of blanks and tabs only.
 std::string_view trim_blanks(std::string_view text) {
@@ -84,26 +71,14 @@ std::optional<long long> parse_max_age(std::string_view text) {
 }  // namespace
 
 std::optional<CookieOrigin> cookie_origin(std::string_view url) {
-  std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
-  const std::string copy(url);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, copy.c_str(),
-                              CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  const auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);
-  const auto host = url_part(parsed.get(), CURLUPART_HOST);
+  auto parts = parse_url(url);
   // A host name never holds an empty label (a leading dot, two dots in a row); a cookie kept for
   // one would carry the empty label into its domain.
-  if (!scheme || !host || host->empty() || host->front() == '.' ||
-      host->find("..") != std::string::npos) {
+  if (!parts || parts->host.empty() || parts->host.front() == '.' ||
+      parts->host.find("..") != std::string::npos) {
     return std::nullopt;
   }
-  CookieOrigin origin;
-  origin.scheme = to_lower_ascii(*scheme);
-  origin.host = to_lower_ascii(*host);
-  origin.path = url_part(parsed.get(), CURLUPART_PATH).value_or("/");
-  if (origin.path.empty()) origin.path = "/";
-  return origin;
+  return CookieOrigin{std::move(parts->scheme), std::move(parts->host), std::move(parts->path)};
 }
 
 bool domain_matches(std::string_view host, std::string_view domain) {

@@ -1,9 +1,11 @@
 #include "http/cookie_store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "http/cookie_limits.h"
 #include "http/cookie_rules.h"
+#include "http/cookie_text.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -107,8 +109,28 @@ void CookieStore::clear(int origin_listener) {
     std::lock_guard lock(mutex_);
     for (Entry& entry : entries_) changes.push_back({std::move(entry.cookie), true});
     entries_.clear();
+    browser_cookie_text_.clear();
   }
   notify(changes, origin_listener);
+}
+
+std::string CookieStore::browser_cookie_text() {
+  std::lock_guard lock(mutex_);
+  return browser_cookie_text_;
+}
+
+void CookieStore::set_browser_cookie_text(std::string text) {
+  std::lock_guard lock(mutex_);
+  browser_cookie_text_ = std::move(text);
+}
+
+void CookieStore::take_browser_cookie_text_from(std::string_view url) {
+  set_browser_cookie_text(document_cookie(url));
+}
+
+void CookieStore::merge_into_browser_cookie_text(std::string answer_cookies) {
+  std::lock_guard lock(mutex_);
+  merge_cookies(browser_cookie_text_, answer_cookies);
 }
 
 int CookieStore::add_listener(Listener listener) {

@@ -22,10 +22,17 @@ struct Cookie {
   bool http_only = false;
 };
 
-// The cookies of this process, shared by the embedded browser and by requests made without a
-// caller cookie text. It keeps at most the cookies http/cookie_limits.h allows: a cookie too
-// large is refused, and a new cookie over a limit pushes out the oldest of its domain, or the
-// oldest of all. Every member is thread-safe.
+// The cookies of this process, shared by the embedded browser (through the cookie bridge) and
+// by every request. It holds them two ways, under one lock:
+// - cookies by address, as a browser keeps them: the embedded browser's and those of requests
+//   that send and keep cookies per address. It keeps at most the cookies http/cookie_limits.h
+//   allows: a cookie too large is refused, and a new cookie over a limit pushes out the oldest
+//   of its domain, or the oldest of all;
+// - the browser cookie text: the page cookies the browser showed when an album list was asked
+//   for, which every download request carries as its Cookie line and into which every download
+//   answer's cookies are merged (http/cookie_text.h), newest first.
+// Every member is thread-safe; a merge happens under the lock, so answers that arrive at once
+// each keep their cookies.
 class CookieStore final {
  public:
   using Listener = std::function<void(const Cookie& cookie, bool removed)>;
@@ -47,7 +54,16 @@ class CookieStore final {
               int origin_listener = 0);
   // Unexpired cookies, in creation order.
   std::vector<Cookie> all();
+  // Forgets every cookie, the browser cookie text included.
   void clear(int origin_listener = 0);
+
+  std::string browser_cookie_text();
+  void set_browser_cookie_text(std::string text);
+  // The text as the browser shows it on a page at url, taken from the cookies by address.
+  void take_browser_cookie_text_from(std::string_view url);
+  // Merges one answer's cookie text (name=value items joined by "; ") into the text as it
+  // stands now.
+  void merge_into_browser_cookie_text(std::string answer_cookies);
 
   // Listeners hear every change, on the thread that made it and in the order made. They must
   // not wait for another thread that uses the store. Ids start at 1.
@@ -76,6 +92,7 @@ class CookieStore final {
   std::recursive_mutex change_order_;  // held from a change until its listeners have heard it
   std::mutex mutex_;
   std::vector<Entry> entries_;
+  std::string browser_cookie_text_;
   unsigned long long next_created_ = 1;
   std::map<int, Listener> listeners_;
   int next_listener_ = 1;

@@ -4,8 +4,7 @@
 
 #include <memory>
 #include <mutex>
-
-#include "http/request_description.h"
+#include <vector>
 
 namespace tamberlo {
 
@@ -17,6 +16,9 @@ using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 // A new easy handle (libcurl initialised once per process first); null when libcurl fails.
 CurlEasy make_curl_easy();
 
+// A reusable transfer: one libcurl easy handle that keeps its live connections between calls,
+// so requests sent through the same object reuse them. Not for two threads at once (calls on
+// one object are serialised).
 class RequestObject final {
  public:
   RequestObject();
@@ -27,19 +29,32 @@ class RequestObject final {
   CurlEasy handle_;
   std::mutex in_use_;
 };
+std::shared_ptr<RequestObject> make_request_object();
+
+// A client's idle easy handles. Pooled handles keep their open connections, so one request
+// after another reaches the same host without a new handshake.
+class HandlePool final {
+ public:
+  CurlEasy take();
+  void give_back(CurlEasy handle);
+
+ private:
+  std::mutex mutex_;
+  std::vector<CurlEasy> idle_;
+};
 
 // The easy handle one call works on: the caller's request object, held for the call, or an
-// idle handle of the process pool, given back afterwards. Pooled handles keep their open
-// connections, so one request after another reaches the same host without a new handshake.
+// idle handle of the pool, given back afterwards.
 class HandleLease final {
  public:
-  explicit HandleLease(std::shared_ptr<RequestObject> object);
+  HandleLease(HandlePool& pool, std::shared_ptr<RequestObject> object);
   ~HandleLease();
   HandleLease(const HandleLease&) = delete;
   HandleLease& operator=(const HandleLease&) = delete;
   CURL* get() const;
 
  private:
+  HandlePool& pool_;
   std::shared_ptr<RequestObject> object_;
   std::unique_lock<std::mutex> object_lock_;
   CurlEasy pooled_;

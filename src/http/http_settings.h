@@ -8,19 +8,10 @@
 
 namespace tamberlo {
 
-// The program's --proxy: used by both request routines when a request names no proxy.
-// Empty means a direct connection (proxy variables of the environment are never consulted).
-void set_default_proxy(std::string proxy_url);
-std::string default_proxy();
-
 // Answers longer than their limit fail the request instead of filling memory. Photos and covers
 // may be large; pages, album lists and album data never are, so they get a lower limit.
 inline constexpr std::size_t kDefaultBodyLimit = std::size_t{256} * 1024 * 1024;
 inline constexpr std::size_t kDefaultPageBodyLimit = std::size_t{32} * 1024 * 1024;
-void set_body_limit(std::size_t bytes);
-std::size_t body_limit();
-void set_page_body_limit(std::size_t bytes);
-std::size_t page_body_limit();
 
 // How long a transfer may take. A server that trickles a body a byte at a time would otherwise
 // hold a download for ever: a transfer fails when fewer than low_speed_bytes move in any
@@ -31,14 +22,21 @@ struct TransferLimits {
   std::chrono::milliseconds low_speed_window{30000};
   std::chrono::milliseconds overall{std::chrono::minutes(15)};
 };
-void set_transfer_limits(const TransferLimits& limits);
-TransferLimits transfer_limits();
 
-// The domains whose hosts may receive the user's login cookies when a request asks for that
-// scope: a host matches a domain when it is the domain or ends with "." + domain.
-void set_cookie_domains(std::vector<std::string> domains);
-void add_cookie_domain(std::string domain);
-std::vector<std::string> cookie_domains();
-bool host_in_cookie_domains(std::string_view host);
+// What an HTTP client applies to every request that does not say otherwise.
+struct HttpSettings {
+  // The program's --proxy. Empty means a direct connection (proxy variables of the environment
+  // are never consulted).
+  std::string proxy;
+  std::size_t body_limit = kDefaultBodyLimit;
+  std::size_t page_body_limit = kDefaultPageBodyLimit;
+  TransferLimits limits;
+  // The domains whose hosts may receive the user's login cookies when a request asks for that
+  // scope: the album service's own; the front ends add the hosts they were pointed at. Lower case.
+  std::vector<std::string> cookie_domains{"163.com", "126.net"};
+
+  // A host matches a domain when it is the domain or ends with "." + domain.
+  bool in_cookie_domains(std::string_view host) const;
+};
 
 }  // namespace tamberlo

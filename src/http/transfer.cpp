@@ -1,14 +1,14 @@
 #include "http/transfer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <utility>
 
 #include "http/cookie_store.h"
-#include "http/http_settings.h"
-#include "http/request_description.h"
+#include "http/http_client.h"
+#include "http/request_forms.h"
 #include "http/transfer_gate.h"
+#include "http/url.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -20,13 +20,6 @@ struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
-
-struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
 
 // What the callbacks of one hop share.
 struct Exchange {
@@ -192,8 +185,8 @@ TransferError error_of(CURLcode code, const Exchange& exchange) {
   }
 }
 
-TransferResult failed(TransferError error, std::string detail = {}) {
-  TransferResult result;
+HttpResult failed(TransferError error, std::string detail = {}) {
+  HttpResult result;
   result.failure = {error, std::move(detail)};
   return result;
 }
@@ -217,52 +210,54 @@ std::vector<std::string> set_cookie_values(std::string_view raw_headers) {
 }
 
 // Applies every option of one hop; false when libcurl refuses one (a malformed address).
-bool configure(CURL* handle, const TransferOptions& options, const curl_slist* headers,
-               Exchange& exchange) {
+bool configure(CURL* handle, const HttpRequest& request, const std::string& proxy,
+               const curl_slist* headers, Exchange& exchange) {
   curl_easy_reset(handle);
   bool ok = true;
   auto set = [&](CURLoption option, auto value) {
     ok = ok && curl_easy_setopt(handle, option, value) == CURLE_OK;
   };
-  set(CURLOPT_URL, options.url.c_str());
+  set(CURLOPT_URL, request.url.c_str());
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 0L);
   set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  set(CURLOPT_PROXY, options.proxy.c_str());
+  set(CURLOPT_PROXY, proxy.c_str());
   set(CURLOPT_NOPROXY, "");
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  if (!options.user.empty()) {
-    if (options.credentials_for_proxy) {
-      set(CURLOPT_PROXYUSERNAME, options.user.c_str());
-      set(CURLOPT_PROXYPASSWORD, options.password.c_str());
+  if (!request.user.empty()) {
+    if (request.credentials_for_proxy) {
+      set(CURLOPT_PROXYUSERNAME, request.user.c_str());
+      set(CURLOPT_PROXYPASSWORD, request.password.c_str());
       set(CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
     } else {
-      set(CURLOPT_USERNAME, options.user.c_str());
-      set(CURLOPT_PASSWORD, options.password.c_str());
+      set(CURLOPT_USERNAME, request.user.c_str());
+      set(CURLOPT_PASSWORD, request.password.c_str());
       set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
     }
   }
-  if (options.user_agent) set(CURLOPT_USERAGENT, options.user_agent->c_str());
+  if (request.user_agent) set(CURLOPT_USERAGENT, request.user_agent->c_str());
   set(CURLOPT_HTTPHEADER, headers);
-  if (options.connect_timeout) {
-    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout->count()));
+  if (request.connect_timeout) {
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout->count()));
   }
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(exchange.limit));
 
-  if (options.verb == "HEAD") {
+  if (request.method == HttpMethod::head) {
     // An answer to HEAD has no body to wait for, even when the request carries one.
     set(CURLOPT_NOBODY, 1L);
   }
-  if (options.send_body) {
-    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(options.body.size()));
-    set(CURLOPT_POSTFIELDS, options.body.data());
-    if (options.verb != "POST") set(CURLOPT_CUSTOMREQUEST, options.verb.c_str());
-  } else if (options.verb == "POST") {
+  if (request.body) {
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    set(CURLOPT_POSTFIELDS, request.body->data());
+    if (request.method != HttpMethod::post) {
+      set(CURLOPT_CUSTOMREQUEST, request.method == HttpMethod::head ? "HEAD" : "GET");
+    }
+  } else if (request.method == HttpMethod::post) {
     set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
     set(CURLOPT_POSTFIELDS, "");
-  } else if (options.verb == "GET") {
+  } else if (request.method == HttpMethod::get) {
     set(CURLOPT_HTTPGET, 1L);
   }
 
@@ -276,7 +271,7 @@ bool configure(CURL* handle, const TransferOptions& options, const curl_slist* h
   return ok;
 }
 
-Slist header_list(const TransferOptions& options) {
+Slist header_list(const HttpRequest& request, const HttpSettings& settings, CookieStore& store) {
   Slist list;
   auto add = [&](const std::string& line) {
     curl_slist* grown = curl_slist_append(list.get(), line.c_str());
@@ -286,9 +281,9 @@ Slist header_list(const TransferOptions& options) {
     }
   };
   // The user's login cookies and credentials stay with the album service's own hosts.
-  const bool may_carry_cookies = options.cookie_scope == CookieScope::any_host ||
-                                 host_in_cookie_domains(host_of(options.url));
-  for (const std::string& line : options.header_lines) {
+  const bool may_carry_cookies = request.cookie_scope == CookieScope::any_host ||
+                                 settings.in_cookie_domains(host_of(request.url));
+  for (const std::string& line : request.header_lines) {
     if (!may_carry_cookies && (named(line, "cookie") || named(line, "authorization"))) continue;
     // A line break inside a line would start a header of the sender's choosing.
     if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) continue;
@@ -296,10 +291,10 @@ Slist header_list(const TransferOptions& options) {
   }
   // libcurl would otherwise hold back a large body for a "100 Continue" first.
   add("Expect:");
-  if (options.browser_cookies && may_carry_cookies &&
-      std::none_of(options.header_lines.begin(), options.header_lines.end(),
+  if (request.cookies == CookiePolicy::per_address && may_carry_cookies &&
+      std::none_of(request.header_lines.begin(), request.header_lines.end(),
                    [](const std::string& line) { return named(line, "cookie"); })) {
-    const std::string cookies = process_cookie_store().cookie_header_for(options.url);
+    const std::string cookies = store.cookie_header_for(request.url);
     if (!cookies.empty()) add("Cookie: " + cookies);
   }
   return list;
@@ -307,23 +302,22 @@ Slist header_list(const TransferOptions& options) {
 
 // Shapes the next hop as a browser would: 303 always, and 301/302 after a POST, turn into a
 // GET without body; the caller's cookies and credentials never go to another host.
-void prepare_redirect(TransferOptions& options, int status, std::string next_url) {
-  if ((status == 303 && options.verb != "HEAD") ||
-      ((status == 301 || status == 302) && options.verb == "POST")) {
-    options.verb = "GET";
-    options.send_body = false;
-    options.body.clear();
+void prepare_redirect(HttpRequest& request, int status, std::string next_url) {
+  if ((status == 303 && request.method != HttpMethod::head) ||
+      ((status == 301 || status == 302) && request.method == HttpMethod::post)) {
+    request.method = HttpMethod::get;
+    request.body.reset();
   }
-  if (host_of(next_url) != host_of(options.url)) {
-    std::erase_if(options.header_lines, [](const std::string& line) {
+  if (host_of(next_url) != host_of(request.url)) {
+    std::erase_if(request.header_lines, [](const std::string& line) {
       return named(line, "cookie") || named(line, "authorization");
     });
-    if (!options.credentials_for_proxy) {
-      options.user.clear();
-      options.password.clear();
+    if (!request.credentials_for_proxy) {
+      request.user.clear();
+      request.password.clear();
     }
   }
-  options.url = std::move(next_url);
+  request.url = std::move(next_url);
 }
 
 bool is_followed_redirect(int status) {
@@ -332,29 +326,30 @@ bool is_followed_redirect(int status) {
 
 }  // namespace
 
-TransferResult perform_transfer(CURL* handle, TransferOptions options) {
+HttpResult perform_transfer(CURL* handle, HttpRequest request, const HttpSettings& settings,
+                            CookieStore& store) {
   if (handle == nullptr) return failed(TransferError::other, "no transfer handle");
-  const TransferLimits limits = transfer_limits();
+  const std::string proxy = request.proxy.value_or(settings.proxy);
   for (int hop = 0; hop <= kRedirectLimit; ++hop) {
     Exchange exchange;
     exchange.handle = handle;
-    exchange.limit = options.body_limit != 0 ? options.body_limit : body_limit();
-    exchange.gate = options.gate;
-    exchange.idle_timeout = options.idle_timeout;
-    exchange.limits = limits;
-    exchange.expect_body = options.verb != "HEAD";
-    const Slist headers = header_list(options);
-    if (!configure(handle, options, headers.get(), exchange)) {
+    exchange.limit = request.body_limit != 0 ? request.body_limit : settings.body_limit;
+    exchange.gate = request.gate;
+    exchange.idle_timeout = request.idle_timeout;
+    exchange.limits = settings.limits;
+    exchange.expect_body = request.method != HttpMethod::head;
+    const Slist headers = header_list(request, settings, store);
+    if (!configure(handle, request, proxy, headers.get(), exchange)) {
       return failed(TransferError::bad_address);
     }
     const CURLcode code = curl_easy_perform(handle);
     // Cookies of an answer from outside the service's domains are not kept for a request
     // that must not carry any there.
-    if (options.browser_cookies && exchange.headers_done &&
-        (options.cookie_scope == CookieScope::any_host ||
-         host_in_cookie_domains(host_of(options.url)))) {
+    if (request.cookies == CookiePolicy::per_address && exchange.headers_done &&
+        (request.cookie_scope == CookieScope::any_host ||
+         settings.in_cookie_domains(host_of(request.url)))) {
       for (const std::string& value : set_cookie_values(exchange.headers)) {
-        process_cookie_store().store_from_header(options.url, value);
+        store.store_from_header(request.url, value);
       }
     }
     if (code != CURLE_OK) return failed(error_of(code, exchange), curl_easy_strerror(code));
@@ -363,16 +358,15 @@ TransferResult perform_transfer(CURL* handle, TransferOptions options) {
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     char* location = nullptr;
     curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
-    if (options.follow_redirects && is_followed_redirect(static_cast<int>(status)) &&
+    if (request.follow_redirects && is_followed_redirect(static_cast<int>(status)) &&
         location != nullptr) {
       if (!has_http_scheme(location)) return failed(TransferError::refused_scheme, location);
-      prepare_redirect(options, static_cast<int>(status), location);
+      prepare_redirect(request, static_cast<int>(status), location);
       continue;
     }
-    TransferResult result;
-    result.answered = true;
+    HttpResult result;
     result.status = static_cast<int>(status);
-    result.raw_headers = std::move(exchange.headers);
+    result.headers = std::move(exchange.headers);
     result.body = std::move(exchange.body);
     release_slack(result.body);
     return result;
@@ -419,50 +413,6 @@ Text failure_text(TransferError error) {
       break;
   }
   return utf8_to_local(words);
-}
-
-namespace {
-
-// "name://" at the very start, the name made of the characters a scheme may hold.
-bool names_scheme(std::string_view url) {
-  std::size_t i = 0;
-  while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) != 0 ||
-                            url[i] == '+' || url[i] == '-' || url[i] == '.')) {
-    ++i;
-  }
-  return i > 0 && std::isalpha(static_cast<unsigned char>(url[0])) != 0 &&
-         url.substr(i, 3) == "://";
-}
-
-}  // namespace
-
-std::string host_of(const std::string& url) {
-  std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  char* host = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return {};
-  std::unique_ptr<char, CurlTextDeleter> owned(host);
-  return to_lower_ascii(host);
-}
-
-std::string wire_url(std::string_view url) {
-  return (names_scheme(url) ? "" : "http://") + escape_unsafe_bytes(url);
-}
-
-std::string escape_unsafe_bytes(std::string_view url) {
-  std::string address;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F) {
-      address += '%';
-      address += kHex[byte >> 4];
-      address += kHex[byte & 0x0F];
-    } else {
-      address += c;
-    }
-  }
-  return address;
 }
 
 }  // namespace tamberlo

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "http/internet_request.h"
+#include "http/url_text.h"
 
 namespace tamberlo {
 

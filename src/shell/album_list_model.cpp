@@ -5,8 +5,8 @@
 namespace tamberlo {
 namespace {
 
-const char* const kTitles[] = {"选择", "序号",   "相册名称", "封面",
-                               "数量", "相册ID", "相册权限", "相册密码"};
+const char* const kTitles[] = {"选择",   "序号",     "相册名称", "封面",    "数量",
+                               "相册ID", "相册权限", "相册密码", "下载状态"};
 
 }  // namespace
 
@@ -89,6 +89,17 @@ void AlbumListModel::grant(int row, const Text& data_address) {
   changed_row.album.data_address = data_address;
   fill_texts(changed_row);
   changed(row, kAccess, kDataAddress);
+}
+
+void AlbumListModel::set_state(int row, const QString& text) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[static_cast<std::size_t>(row)].shown[kState] = text;
+  changed(row, kState, kState);
+}
+
+void AlbumListModel::clear_states() {
+  for (Row& row : rows_) row.shown[kState].clear();
+  if (!rows_.empty()) emit dataChanged(index(0, kState), index(rowCount() - 1, kState));
 }
 
 QString AlbumListModel::shown(int row, int column) const {

@@ -27,6 +27,7 @@ class AlbumListModel final : public QAbstractTableModel {
     kAlbumId,
     kAccess,
     kDataAddress,  // titled "相册密码", as it always was
+    kState,        // how far a download of the album has come
     kColumnCount,
   };
 
@@ -47,6 +48,9 @@ class AlbumListModel final : public QAbstractTableModel {
   void append(const AlbumEntry& album, bool with_cover, const QImage& cover = {});
   // The service now grants the album of this row.
   void grant(int row, const Text& data_address);
+  // The download state the row shows; clear_states() empties every row's.
+  void set_state(int row, const QString& text);
+  void clear_states();
 
   const AlbumEntry& album(int row) const { return rows_.at(static_cast<std::size_t>(row)).album; }
   QString shown(int row, int column) const;  // the text a cell shows

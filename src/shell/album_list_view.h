@@ -29,9 +29,12 @@ class AlbumListView final : public QTreeView {
 
  protected:
   bool viewportEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void fit_name_column();
+
   AlbumListModel albums_;
 };
 

@@ -3,7 +3,7 @@
 #include <QNetworkProxy>
 #include <QUrl>
 
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "sample-service/sample_service.h"
 
 namespace tamberlo {
@@ -15,7 +15,7 @@ std::unique_ptr<sample::SampleService> start_demo_service() {
 }
 
 void use_proxy(const QString& proxy_url) {
-  set_default_proxy(proxy_url.toStdString());
+  default_http_client().set_proxy(proxy_url.toStdString());
   if (proxy_url.isEmpty()) {
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     return;

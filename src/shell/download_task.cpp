@@ -10,7 +10,9 @@
 #include "download/download_context.h"
 #include "download/download_log.h"
 #include "download/folder_naming.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
+#include "shell/album_list_model.h"
 #include "shell/album_list_view.h"
 #include "shell/main_window.h"
 #include "shell/shell_text.h"
@@ -23,7 +25,7 @@ namespace {
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The worker's side: the events the window shows are copied and posted to the window thread,
-// in order; a saved or failed photo shows only through its log text.
+// in order. A photo shows when it is done; its start and its file show nowhere.
 class PostingDownloadObserver final : public DownloadObserver {
  public:
   PostingDownloadObserver(WindowThread& thread, MainWindow& window, DownloadTask& task)
@@ -35,18 +37,18 @@ class PostingDownloadObserver final : public DownloadObserver {
   void batch_started(int albums_to_download) override {
     thread_.post([task = &task_, albums_to_download] { task->batch_started(albums_to_download); });
   }
-  void album_started(int number, const AlbumEntry& album) override {
-    thread_.post([task = &task_, number, listed_count = album.listed_count] {
-      task->album_started(number, listed_count);
-    });
+  void album_started(int album, const AlbumEntry&) override {
+    thread_.post([task = &task_, album] { task->album_started(album); });
   }
-  void photo_started(int number) override {
-    thread_.post([task = &task_, number] { task->photo_started(number); });
+  void photo_started(int, int) override {}
+  void photo_saved(int album, int, const std::filesystem::path&) override {
+    thread_.post([task = &task_, album] { task->photo_done(album, true); });
   }
-  void photo_saved(int, const std::filesystem::path&) override {}
-  void photo_failed(int, const Text&) override {}
-  void album_finished(const AlbumReport&) override {
-    thread_.post([task = &task_] { task->album_finished(); });
+  void photo_failed(int album, int, const Text&) override {
+    thread_.post([task = &task_, album] { task->photo_done(album, false); });
+  }
+  void album_finished(int album, const AlbumReport& report) override {
+    thread_.post([task = &task_, album, report] { task->album_finished(album, report); });
   }
   void batch_finished(const DownloadReport& report) override {
     thread_.post([task = &task_, report] { task->batch_finished(report); });
@@ -58,11 +60,35 @@ class PostingDownloadObserver final : public DownloadObserver {
   DownloadTask& task_;
 };
 
-// A listed count of 0 (or no number at all) gives no share worth showing.
+// A count of 0 (or no number at all) gives no share worth showing.
 QString percentage(int position, int maximum) {
   if (maximum <= 0) return {};
   const double share = static_cast<double>(position) / static_cast<double>(maximum) * 100.0;
   return QString::number(static_cast<long long>(share)) + QLatin1Char('%');
+}
+
+// What the column "下载状态" says of an album of the batch.
+QString state_text(const BatchProgress::Album& album) {
+  using State = BatchProgress::AlbumState;
+  switch (album.state) {
+    case State::waiting:
+      return utf8("等待");
+    case State::downloading: {
+      const int photos = std::max(album.photos, album.done());
+      QString text = utf8("下载中 ") + QString::number(album.done()) + QLatin1Char('/') +
+                     QString::number(photos);
+      const QString share = percentage(album.done(), photos);
+      return share.isEmpty() ? text : text + QLatin1Char(' ') + share;
+    }
+    case State::done:
+      return utf8("完成");
+    case State::failed:
+      if (album.album_failed) return utf8("失败（未能下载）");
+      return utf8("失败（") + QString::number(album.failed) + utf8("张）");
+    case State::skipped:
+      return utf8("跳过（无权限）");
+  }
+  return {};
 }
 
 }  // namespace
@@ -93,13 +119,22 @@ void DownloadTask::start() {
   ++batches_running_;
   auto gate = std::make_shared<TransferGate>();
   gates_.push_back(gate);
+  DownloadPlan batch = plan();
+  album_ids_.clear();
+  for (const AlbumEntry& album : batch.albums) album_ids_.push_back(album.id);
+  progress_ = std::make_unique<BatchProgress>(batch);
+  newest_album_ = 0;
+  AlbumListModel& albums = window_.album_list().albums();
+  albums.clear_states();
+  for (std::size_t at = 0; at < album_ids_.size(); ++at) show_album_state(static_cast<int>(at));
+
   WindowThread& thread = window_.window_thread();
   MainWindow& window = window_;
-  window_.workers().start_worker_thread([this, &thread, &window, gate, plan = plan()] {
+  window_.workers().start_worker_thread([this, &thread, &window, gate, batch = std::move(batch)] {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
-    DownloadContext context{observer, window.session(), *gate, pacing};
-    download_batch(plan, context);
+    DownloadContext context{observer, default_http_client(), *gate, pacing};
+    download_batch(batch, context);
   });
 }
 
@@ -118,25 +153,51 @@ void DownloadTask::resume() {
 void DownloadTask::batch_started(int albums_to_download) {
   window_.set_caption("标签_选择了相册数量",
                       utf8("总共需下载[") + QString::number(albums_to_download) + utf8("]个相册"));
+  show_batch_progress();
 }
 
-void DownloadTask::album_started(int number, const Text& listed_count) {
-  listed_count_ = listed_count;
-  photo_maximum_ = std::max(0, leading_integer(listed_count));
+void DownloadTask::album_started(int album) {
+  progress_->album_started(album);
+  // Several albums may run at once: the caption names the furthest one begun.
+  newest_album_ = std::max(newest_album_, album);
   window_.set_caption("标签_正在下载相册",
-                      utf8("下载到第[") + QString::number(number) + utf8("]个相册"));
-  window_.set_caption("标签_进度条比例", QString());
-  window_.set_progress(0, photo_maximum_);
+                      utf8("下载到第[") + QString::number(newest_album_) + utf8("]个相册"));
+  show_album_state(progress_->plan_index(album));
 }
 
-void DownloadTask::photo_started(int number) {
-  window_.set_progress(number, photo_maximum_);
-  window_.set_caption("标签_进度条比例", percentage(number, photo_maximum_));
+void DownloadTask::photo_done(int album, bool saved) {
+  if (saved) {
+    progress_->photo_saved(album, 0);
+  } else {
+    progress_->photo_failed(album);
+  }
+  show_album_state(progress_->plan_index(album));
+  show_batch_progress();
+}
+
+void DownloadTask::album_finished(int album, const AlbumReport& report) {
+  progress_->album_finished(album, report);
+  show_album_state(progress_->plan_index(album));
+  show_batch_progress();
+}
+
+void DownloadTask::show_batch_progress() {
+  const int done = progress_->photos_done();
+  const int total = progress_->photos_total();
+  window_.set_progress(done, total);
+  window_.set_caption("标签_进度条比例", percentage(done, total));
   window_.set_caption("标签_第多少张照片",
-                      to_qt(listed_count_) + QLatin1Char('/') + QString::number(number));
+                      QString::number(total) + QLatin1Char('/') + QString::number(done));
 }
 
-void DownloadTask::album_finished() { window_.set_caption("标签_第多少张照片", QString()); }
+void DownloadTask::show_album_state(int plan_index) {
+  if (plan_index < 0 || plan_index >= static_cast<int>(album_ids_.size())) return;
+  AlbumListModel& albums = window_.album_list().albums();
+  const int row = albums.row_of(album_ids_[static_cast<std::size_t>(plan_index)]);
+  if (row >= 0) {
+    albums.set_state(row, state_text(progress_->albums()[static_cast<std::size_t>(plan_index)]));
+  }
+}
 
 void DownloadTask::batch_finished(const DownloadReport& report) {
   --batches_running_;

@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "download/batch_progress.h"
 #include "download/download_plan.h"
 
 // "3：下载选中", "暂停下载" and "继续下载": the ticked albums go to a download batch on a
 // worker; its events come back to the window as captions, progress and log lines. The three
-// buttons share one spot, and only the one that makes sense now shows.
+// buttons share one spot, and only the one that makes sense now shows. The bar and its captions
+// follow the whole batch; each ticked album's row tells its own state.
 namespace tamberlo {
 
 class MainWindow;
@@ -29,22 +31,27 @@ class DownloadTask final : public QObject {
 
   // Window thread: what the batch's events do in the window.
   void batch_started(int albums_to_download);
-  void album_started(int number, const Text& listed_count);
-  void photo_started(int number);
-  void album_finished();
+  void album_started(int album);
+  void photo_done(int album, bool saved);
+  void album_finished(int album, const AlbumReport& report);
   void batch_finished(const DownloadReport& report);
 
  private:
   DownloadPlan plan() const;
   void show_buttons(bool download, bool pause, bool resume);
   void cancel_all();
+  void show_batch_progress();
+  // The album's row, when the list still holds it, shows its state.
+  void show_album_state(int plan_index);
 
   MainWindow& window_;
   // One gate per batch: the pause buttons work on the newest one.
   std::vector<std::shared_ptr<TransferGate>> gates_;
   int batches_running_ = 0;
-  Text listed_count_;  // of the album in hand
-  int photo_maximum_ = 0;
+  // Of the batch running (or the last one): its albums in plan order, and how far they came.
+  std::vector<Text> album_ids_;
+  std::unique_ptr<BatchProgress> progress_;
+  int newest_album_ = 0;  // the highest album number started
 };
 
 }  // namespace tamberlo

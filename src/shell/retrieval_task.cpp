@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue_log.h"
 #include "catalogue/pacing.h"
+#include "http/cookie_store.h"
 #include "http/transfer_gate.h"
 #include "shell/album_list_view.h"
 #include "shell/cover_picture.h"
@@ -94,7 +95,7 @@ void RetrievalTask::start() {
 
 void RetrievalTask::begin(int run, const QString& cookies) {
   if (run != run_ || window_.stop_signal().raised()) return;
-  window_.session().set_browser_cookie_text(to_local(cookies));
+  process_cookie_store().set_browser_cookie_text(to_local(cookies));
   window_.set_caption("标签_动态", utf8("温馨提示：正在获取相册列表..."));
   window_.append_log(catalogue_log::retrieval_starting());
   window_.control("画板1")->setVisible(false);

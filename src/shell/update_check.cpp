@@ -1,8 +1,10 @@
 #include "shell/update_check.h"
 
+#include <utility>
+
 #include "catalogue/service_hosts.h"
-#include "http/http_settings.h"
-#include "http/internet_request.h"
+#include "http/http_client.h"
+#include "http/request_forms.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -13,12 +15,11 @@ std::string update_page_address() {
 }
 
 std::string fetch_update_page(TransferGate* gate) {
-  RequestDescription request;
+  HttpClient& client = default_http_client();
+  HttpRequest request = internet_get(update_page_address());
   request.gate = gate;
-  request.url = update_page_address();
-  request.method = 0;
-  request.body_limit = page_body_limit();
-  return take_body_as_text(internet_request(request));
+  request.body_limit = client.page_body_limit();
+  return take_body_as_text(client.send(std::move(request)).body);
 }
 
 UpdateVerdict judge_update_page(const std::string& page, const std::string& current_version,

@@ -5,7 +5,7 @@
 
 #include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "http/internet_request.h"
 #include "http/request_description.h"
 #include "support/sample_service_environment.h"
@@ -35,7 +35,7 @@ sample::Fixture catalogue_fixture() {
 
 void reset_service() {
   set_service_hosts(ServiceHosts{});
-  set_default_proxy(test::sample_service().proxy_url());
+  default_http_client().set_proxy(test::sample_service().proxy_url());
   test::reset_sample_service();
   process_cookie_store().clear();
 }

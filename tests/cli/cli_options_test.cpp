@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace tamberlo::cli {
@@ -82,6 +83,27 @@ TEST(CliOptionsTest, UsageErrorsGiveStatusTwo) {
     EXPECT_EQ(parsed.result.exit_status, kExitBadUsage);
     EXPECT_FALSE(parsed.err.empty());
   }
+}
+
+TEST(CliOptionsTest, JobsTakeOneToEightAlbumsAtOnce) {
+  EXPECT_EQ(parse({"download", "http://photo.163.com/demo/"}).result.options->jobs, 1);
+  for (const char* good : {"1", "3", "8"}) {
+    const Parsed parsed = parse({"download", "http://photo.163.com/demo/", "--jobs", good});
+    ASSERT_TRUE(parsed.result.options) << good << ": " << parsed.err;
+    EXPECT_EQ(parsed.result.options->jobs, std::stoi(good));
+  }
+  for (const char* bad : {"0", "9", "-1", "2.5", "three", "3x", ""}) {
+    const Parsed parsed = parse({"download", "http://photo.163.com/demo/", "--jobs", bad});
+    EXPECT_FALSE(parsed.result.options) << bad;
+    EXPECT_EQ(parsed.result.exit_status, kExitBadUsage) << bad;
+    EXPECT_NE(parsed.err.find("--jobs takes the number of albums to download at the same time, "
+                              "from 1 to 8 (got \"" +
+                              std::string(bad) + "\")"),
+              std::string::npos)
+        << parsed.err;
+  }
+  EXPECT_FALSE(parse({"albums", "http://photo.163.com/demo/", "--jobs", "2"}).result.options)
+      << "only a download runs albums at once";
 }
 
 }  // namespace

@@ -248,6 +248,46 @@ TEST_F(CliProgramTest, DownloadsTheChosenAlbumsIntoTheOwnerFolder) {
   EXPECT_EQ(result.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
 }
 
+TEST_F(CliProgramTest, JobsDownloadSeveralAlbumsAtOnceIntoTheSameFiles) {
+  // Answers that take a while, as over a real connection, so the albums overlap.
+  service().faults().answer_delay_ms = 20;
+  const std::vector<std::string> albums = {"download", kDemo, "--albums", "1,2,5,6"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = albums;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  };
+  const ChildResult one = run(with({"--out", (sandbox / "one").string()}));
+  ASSERT_EQ(one.exit_status, 0) << one.err << one.out;
+  EXPECT_EQ(service().most_photo_transfers_at_once(), 1);
+  service().clear_received();
+
+  const ChildResult three = run(with({"--jobs", "3", "--out", (sandbox / "three").string()}));
+  ASSERT_EQ(three.exit_status, 0) << three.err << three.out;
+  EXPECT_GT(service().most_photo_transfers_at_once(), 1);
+  EXPECT_LE(service().most_photo_transfers_at_once(), 3);
+
+  const std::vector<std::string> folders = names_in(sandbox / "one" / "demo");
+  ASSERT_EQ(folders.size(), 4u);
+  EXPECT_EQ(names_in(sandbox / "three" / "demo"), folders);
+  for (const std::string& folder : folders) {
+    const auto photos = names_in(sandbox / "three" / "demo" / folder);
+    EXPECT_EQ(photos.size(), names_in(sandbox / "one" / "demo" / folder).size()) << folder;
+    EXPECT_TRUE(all_photo_names(photos)) << folder;
+  }
+  // The same lines, in whatever order the albums reached them.
+  auto lines = [](const std::string& out) {
+    std::vector<std::string> split;
+    for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
+      end = std::min(out.find('\n', start), out.size());
+      split.push_back(out.substr(start, end - start));
+    }
+    std::sort(split.begin(), split.end());
+    return split;
+  };
+  EXPECT_EQ(lines(three.out), lines(one.out));
+}
+
 TEST_F(CliProgramTest, DownloadsIntoTheCurrentFolderWithoutOut) {
   ChildOptions options;
   options.working_folder = sandbox.path();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <ostream>
 #include <sstream>
 
 #include "cli/progress_line.h"
 #include "cli/terminal_observers.h"
+#include "download/batch_progress.h"
 #include "text/encoding.h"
 
 namespace tamberlo::cli {
@@ -93,23 +96,41 @@ TEST(TerminalOutputTest, AFailedWriteStopsTheLogAndTheMessagesOnThatStream) {
   EXPECT_EQ(pipe.attempts, 2) << "nothing is written after the failed write";
 }
 
-TEST(TerminalOutputTest, ProgressLineFollowsTheDownloadAndStepsAsideForTheLog) {
+// A plan of albums listed with these counts, all of them open to download; a count of -1
+// gives an album whose access has not been obtained.
+DownloadPlan plan_of(std::initializer_list<int> counts) {
+  DownloadPlan plan;
+  for (const int count : counts) {
+    AlbumEntry album;
+    album.serial = static_cast<int>(plan.albums.size()) + 1;
+    album.name = gbk("春游");
+    if (count >= 0) {
+      album.listed_count = std::to_string(count);
+      album.data_address = "s1.ph.126.net/data.js";
+    }
+    plan.albums.push_back(album);
+  }
+  return plan;
+}
+
+TEST(TerminalOutputTest, ProgressLineFollowsTheBatchAndStepsAsideForTheLog) {
   std::ostringstream terminal;
   std::ostringstream log;
   ProgressLine progress(terminal, 10);
   TerminalOutput output({&log, nullptr, &progress});
-  TerminalDownloadObserver observer(output);
+  const DownloadPlan plan = plan_of({4, 6});
+  TerminalDownloadObserver observer(output, plan);
   output.log(gbk("before\r\n"));
   EXPECT_EQ(terminal.str(), "") << "no bar before the engine starts one";
 
-  AlbumEntry album;
-  album.name = gbk("春游");
-  album.listed_count = "4";
-  observer.album_started(1, album);
-  observer.photo_started(1);
+  observer.batch_started(2);
+  observer.album_started(1, plan.albums[0]);
+  observer.photo_started(1, 1);
+  observer.photo_saved(1, 1, "/nowhere/1_1.jpg");
   EXPECT_TRUE(progress.shown());
   const std::string drawn = terminal.str();
-  EXPECT_NE(drawn.rfind("[##        ] 25%  下载到第[1]个相册 4/1"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.rfind("[#         ] 10%  相册 完成0 进行1 等待1  照片 1/10"), std::string::npos)
+      << drawn;
 
   observer.log(gbk("line\r\n"));
   EXPECT_EQ(log.str(), "before\nline\n");
@@ -117,6 +138,67 @@ TEST(TerminalOutputTest, ProgressLineFollowsTheDownloadAndStepsAsideForTheLog) {
   EXPECT_FALSE(progress.shown());
   EXPECT_EQ(terminal.str().substr(terminal.str().size() - 4), "\r\x1b[K");
 }
+
+struct BatchLineCase {
+  const char* name;
+  std::function<void(BatchProgress&)> events;
+  double seconds;
+  const char* line;
+};
+
+void PrintTo(const BatchLineCase& c, std::ostream* out) { *out << c.name; }
+
+class BatchLineTest : public ::testing::TestWithParam<BatchLineCase> {};
+
+// Albums listed with 4, 6 and 10 photos, and one whose access has not been obtained.
+TEST_P(BatchLineTest, TellsAlbumsPhotosSpeedAndTimeLeft) {
+  BatchProgress progress(plan_of({4, 6, -1, 10}));
+  GetParam().events(progress);
+  const ProgressState state =
+      batch_progress_state(progress, std::chrono::duration<double>(GetParam().seconds));
+  EXPECT_EQ(ProgressLine::render(state, 10), GetParam().line);
+}
+
+AlbumReport finished_album(int listed, int saved, int failed) {
+  AlbumReport report;
+  report.data_found = true;
+  report.folder_ready = true;
+  report.photos_listed = listed;
+  report.photos_saved = saved;
+  report.photos_failed = failed;
+  return report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, BatchLineTest,
+    ::testing::Values(
+        BatchLineCase{"BeforeTheFirstAlbum", [](BatchProgress&) {}, 0.0,
+                      "[          ] 0%  相册 完成0 进行0 等待3  照片 0/20"},
+        // Three albums at once; 5 photos of 200 KB in 2 seconds: 15 photos left take 6 s.
+        BatchLineCase{"ThreeAlbumsAtOnce",
+                      [](BatchProgress& progress) {
+                        for (int album = 1; album <= 3; ++album) progress.album_started(album);
+                        for (int photo = 0; photo < 4; ++photo) {
+                          progress.photo_saved(1 + photo % 2, 200 * 1024);
+                        }
+                        progress.photo_failed(3);
+                      },
+                      2.0, "[##        ] 25%  相册 完成0 进行3 等待0  照片 5/20  400 KB/s  剩余 00:06"},
+        // The first album's data held 2 photos more than listed; the second failed as a whole.
+        BatchLineCase{"AlbumsDoneWithOtherCounts",
+                      [](BatchProgress& progress) {
+                        progress.album_started(1);
+                        for (int photo = 0; photo < 6; ++photo) progress.photo_saved(1, 3 << 20);
+                        progress.album_finished(1, finished_album(6, 6, 0));
+                        progress.album_started(2);
+                        AlbumReport no_data;
+                        no_data.folder_ready = true;
+                        progress.album_finished(2, no_data);
+                        progress.album_started(3);
+                      },
+                      4000.0,
+                      "[###       ] 37%  相册 完成2 进行1 等待0  照片 6/16  5 KB/s  剩余 1:51:07"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalOutputTest, NoProgressIsDrawnOnceTheRunIsStopped) {
   std::ostringstream terminal;

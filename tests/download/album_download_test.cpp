@@ -111,7 +111,7 @@ TEST_F(AlbumDownload, EveryRequestCarriesTheBrowserCookieText) {
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
   choose_albums("spring");
   service->clear_received();
-  session.set_browser_cookie_text("NTES_SESS=from-the-browser; P_INFO=spring");
+  process_cookie_store().set_browser_cookie_text("NTES_SESS=from-the-browser; P_INFO=spring");
   service->faults().primary_image_404 = true;
 
   ASSERT_EQ(download_first_album().photos_saved, 2);
@@ -303,7 +303,7 @@ TEST_P(CancelledDownload, LeavesNoPartialOrTemporaryFile) {
   service->faults().photo_chunk_delay_ms = 20;
   // The front end stops while photo 2 is being fetched: the pause after it reports that.
   DecidingPacing stopping([this] { return photo_requests().size() < 2; });
-  DownloadContext stopping_context{observer, session, gate, stopping};
+  DownloadContext stopping_context{observer, default_http_client(), gate, stopping};
   DownloadContext& used = GetParam() == StopBy::pause_refused ? stopping_context : context;
   AlbumReport result;
   std::thread worker([&] { result = download_album(plan.albums.at(0), 1, plan, used); });

@@ -27,7 +27,7 @@ TEST_F(CookiePile, EveryPhotoRequestCarriesABoundedCookieTextAndEveryPhotoIsSave
   const int photos = static_cast<int>(kMaxCookies) / new_cookies_per_photo + 5;
   start({sample::Owner{"pile", {album("301", "cookies", photos)}}});
   choose_albums("pile");
-  session.set_browser_cookie_text("login=1");
+  process_cookie_store().set_browser_cookie_text("login=1");
   service->faults().photo_new_cookies = new_cookies_per_photo;
 
   const DownloadReport result = run_batch();
@@ -57,7 +57,7 @@ TEST_F(CookiePile, EveryPhotoRequestCarriesABoundedCookieTextAndEveryPhotoIsSave
   EXPECT_EQ(cookie_name(last.back()),
             "pile" + std::to_string(oldest_kept_answer * new_cookies_per_photo));
   EXPECT_EQ(std::find(last.begin(), last.end(), "login=1"), last.end());
-  EXPECT_EQ(split_text(session.browser_cookie_text(), "; ").size(), kMaxCookies);
+  EXPECT_EQ(split_text(process_cookie_store().browser_cookie_text(), "; ").size(), kMaxCookies);
 }
 
 }  // namespace

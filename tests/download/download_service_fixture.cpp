@@ -5,7 +5,7 @@
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo::testing {
@@ -15,7 +15,7 @@ void DownloadServiceTest::start(std::vector<sample::Owner> owners) {
   fixture.owners = std::move(owners);
   service = std::make_unique<sample::SampleService>(std::move(fixture));
   service->start();
-  set_default_proxy(service->proxy_url());
+  default_http_client().set_proxy(service->proxy_url());
   plan.owner_account = service->fixture().owners.front().account;
   plan.save_root = save.path();
   plan.options.draw_suffix = counting_suffixes();

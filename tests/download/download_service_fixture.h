@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/session_state.h"
 #include "download/download_batch.h"
+#include "http/cookie_store.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
 #include "scratch_folder.h"
@@ -20,6 +21,9 @@ namespace tamberlo::testing {
 // an observer that records what the engine reports and pauses that return at once.
 class DownloadServiceTest : public ::testing::Test {
  protected:
+  // Each test starts without cookies, its browser cookie text empty.
+  DownloadServiceTest() { process_cookie_store().clear(); }
+
   // Starts the service with these owners; the first owner's account becomes the plan's.
   void start(std::vector<sample::Owner> owners);
   // The owner's albums as a retrieval gives them (serial numbers from 1, names, counts, ids,
@@ -37,10 +41,9 @@ class DownloadServiceTest : public ::testing::Test {
   ScratchFolder save;
   RecordingDownloadObserver observer;
   InstantPacing pacing;
-  SessionState session;
   TransferGate gate;
   DownloadPlan plan;
-  DownloadContext context{observer, session, gate, pacing};
+  DownloadContext context{observer, default_http_client(), gate, pacing};
 };
 
 // Photo j of album id lives at "/photo/<id>/<j>.jpg"; its picture carries that path.

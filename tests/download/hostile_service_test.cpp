@@ -10,7 +10,7 @@
 
 #include "download/album_download.h"
 #include "download_service_fixture.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -24,8 +24,8 @@ using testing::files_below;
 class HostileService : public testing::DownloadServiceTest {
  protected:
   void TearDown() override {
-    set_body_limit(kDefaultBodyLimit);
-    set_transfer_limits(TransferLimits{});
+    default_http_client().set_body_limit(kDefaultBodyLimit);
+    default_http_client().set_transfer_limits(TransferLimits{});
   }
   std::string log_utf8() const { return observer.log_utf8(); }
   // Hosts the service received requests for, other than the service's own.
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "---完成相册《春游1》下载"},
         BrokenPhotoCase{"endless_body",
                         [](sample::Faults& f) {
-                          set_body_limit(std::size_t{1} << 20);
+                          default_http_client().set_body_limit(std::size_t{1} << 20);
                           f.photo_endless = true;
                         },
                         0, 0, "第1张照片下载失败：无应答（应答过大）\r\n"},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TransferLimits limits;
                           limits.low_speed_bytes = 40000;
                           limits.low_speed_window = 300ms;
-                          set_transfer_limits(limits);
+                          default_http_client().set_transfer_limits(limits);
                           f.photo_chunk_delay_ms = 200;  // 4 KB every 200 ms
                         },
                         200000, 0, "第1张照片下载失败：无应答（速度过慢）\r\n"}),
@@ -118,7 +118,7 @@ TEST_F(HostileService, PhotoPathsThatCouldNameAnotherHostAreNeverRequested) {
   start({sample::Owner{"spring", {mixed}}});
   choose_albums("spring");
   service->faults().primary_image_404 = true;  // every photo also asks the alternate host
-  session.set_browser_cookie_text("NTES_SESS=secret");
+  process_cookie_store().set_browser_cookie_text("NTES_SESS=secret");
 
   const AlbumReport result = download_first_album();
 
@@ -136,7 +136,7 @@ TEST_F(HostileService, PhotoPathsThatCouldNameAnotherHostAreNeverRequested) {
 TEST_F(HostileService, ARedirectAwayFromTheImageHostCarriesNoLoginCookie) {
   start({sample::Owner{"spring", {album("101", "春游", 1)}}});
   choose_albums("spring");
-  session.set_browser_cookie_text("NTES_SESS=secret");
+  process_cookie_store().set_browser_cookie_text("NTES_SESS=secret");
   service->faults().photo_redirect_away = true;
 
   const AlbumReport result = download_first_album();

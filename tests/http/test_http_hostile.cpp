@@ -11,7 +11,7 @@
 
 #include "http/cookie_store.h"
 #include "http/cookie_text.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "http/internet_request.h"
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
@@ -34,8 +34,8 @@ class HostileAnswers : public testing::Test {
     process_cookie_store().clear();
   }
   void TearDown() override {
-    set_body_limit(kDefaultBodyLimit);
-    set_transfer_limits(TransferLimits{});
+    default_http_client().set_body_limit(kDefaultBodyLimit);
+    default_http_client().set_transfer_limits(TransferLimits{});
   }
 
   static RequestDescription request(std::string url) {
@@ -75,8 +75,8 @@ class TransportFailures : public HostileAnswers,
 
 TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   const FailureCase& c = GetParam();
-  if (c.body_limit != 0) set_body_limit(c.body_limit);
-  set_transfer_limits(c.limits);
+  if (c.body_limit != 0) default_http_client().set_body_limit(c.body_limit);
+  default_http_client().set_transfer_limits(c.limits);
   for (const bool object : {true, false}) {
     RequestDescription r = request("http://photo.163.com" + c.path);
     r.timeout_s = c.timeout_s;
@@ -135,7 +135,7 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
 }
 
 TEST_F(HostileAnswers, AnEndlessBodyWithoutALengthStopsAtTheLimit) {
-  set_body_limit(std::size_t{1} << 20);
+  default_http_client().set_body_limit(std::size_t{1} << 20);
   service_->faults().photo_endless = true;
   RequestDescription photo = request("http://img.ph.126.net/photo/demo/1001/1.jpg");
   const Bytes body = object_request(photo);
@@ -149,7 +149,7 @@ TEST_F(HostileAnswers, PausedTimeCountsAgainstNoLimit) {
   limits.overall = 1500ms;
   limits.low_speed_bytes = 1000;
   limits.low_speed_window = 400ms;
-  set_transfer_limits(limits);
+  default_http_client().set_transfer_limits(limits);
   TransferGate gate;
   gate.pause();
   auto transfer = std::async(std::launch::async, [&gate] {
@@ -247,12 +247,12 @@ TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
       {"evil163.com", false},        {"163.com.evil.example", false},
       {"elsewhere.example", false},  {"", false},              {"126.net.", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(host_in_cookie_domains(c.host), c.inside) << c.host;
+  for (const Case& c : cases) EXPECT_EQ(default_http_client().host_in_cookie_domains(c.host), c.inside) << c.host;
 
-  add_cookie_domain("albums.test");
-  EXPECT_TRUE(host_in_cookie_domains("img.albums.test"));
-  set_cookie_domains({"163.com", "126.net"});
-  EXPECT_FALSE(host_in_cookie_domains("img.albums.test"));
+  default_http_client().add_cookie_domain("albums.test");
+  EXPECT_TRUE(default_http_client().host_in_cookie_domains("img.albums.test"));
+  default_http_client().set_cookie_domains({"163.com", "126.net"});
+  EXPECT_FALSE(default_http_client().host_in_cookie_domains("img.albums.test"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "http/cookie_limits.h"
 #include "http/cookie_store.h"
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "http/internet_request.h"
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
@@ -62,11 +62,11 @@ class HttpService : public testing::Test {
   void SetUp() override {
     service_->clear_received();
     process_cookie_store().clear();
-    set_default_proxy("");
+    default_http_client().set_proxy("");
   }
   void TearDown() override {
-    set_default_proxy("");
-    set_body_limit(kDefaultBodyLimit);
+    default_http_client().set_proxy("");
+    default_http_client().set_body_limit(kDefaultBodyLimit);
   }
 
   static RequestDescription request(std::string url) {
@@ -406,7 +406,7 @@ TEST_F(HttpService, TimeoutFailsAStalledAnswerButNotAMovingOne) {
 }
 
 TEST_F(HttpService, DefaultProxyCarriesRequestsThatNameNone) {
-  set_default_proxy(service_->proxy_url());
+  default_http_client().set_proxy(service_->proxy_url());
   RequestDescription r;
   r.url = std::string(kWeb) + "/_test/status?code=202";
   EXPECT_EQ(object_request(r), "status 202");
@@ -464,7 +464,7 @@ TEST_F(HttpService, LongHeaderBlocksKeepTheirCookies) {
 }
 
 TEST_F(HttpService, AnswersOverTheBodyLimitFail) {
-  set_body_limit(1000);
+  default_http_client().set_body_limit(1000);
   RequestDescription fits = request(std::string(kWeb) + "/_test/bytes?n=1000");
   EXPECT_EQ(object_request(fits).size(), 1000u);
   RequestDescription over = request(std::string(kWeb) + "/_test/bytes?n=1001");

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "proxy_fetch.h"
 #include "sample-service/sample_service.h"
@@ -70,6 +73,7 @@ class SampleImages : public ::testing::Test {
     faults.cover_404 = false;
     faults.photo_drops = 0;
     faults.photo_chunk_delay_ms = 0;
+    faults.answer_delay_ms = 0;
   }
 
   static Fetched get(const std::string& url) {
@@ -161,6 +165,39 @@ TEST_F(SampleImages, SlowPhotosArriveWholeAndDroppedOnesBreakOff) {
   EXPECT_EQ(broken.code, CURLE_PARTIAL_FILE);
   EXPECT_LT(broken.body.size(), whole.size());
   EXPECT_EQ(get(address).body, whole) << "only the next N photos break off";
+}
+
+TEST_F(SampleImages, PhotoTransfersAreTimedAndTheMostAtOnceIsKept) {
+  service_->clear_received();
+  // Three photos asked for at once, each answer held 200 ms, then one alone; a cover and a page
+  // are no photo transfers.
+  service_->faults().answer_delay_ms = 200;
+  std::vector<std::future<Fetched>> at_once;
+  for (int i = 0; i < 3; ++i) {
+    at_once.push_back(std::async(std::launch::async, [i] {
+      return get(primary(album().photos[static_cast<std::size_t>(i)].path));
+    }));
+  }
+  for (auto& answer : at_once) EXPECT_EQ(answer.get().status, 200);
+  service_->faults().answer_delay_ms = 0;
+  EXPECT_EQ(get(alternate(album().photos[3].path)).status, 200);
+  get("http://" + service_->hosts().cover + "/cover/pics/501.jpg");
+  get("http://" + service_->hosts().web + "/");
+
+  EXPECT_EQ(service_->most_photo_transfers_at_once(), 3);
+  const std::vector<sample::PhotoTransfer> transfers = service_->photo_transfers();
+  ASSERT_EQ(transfers.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(transfers[i].host, service_->hosts().primary_image);
+    EXPECT_GE(transfers[i].ended - transfers[i].began, std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(transfers[3].host, service_->hosts().alternate_image);
+  EXPECT_EQ(transfers[3].path, album().photos[3].path);
+  EXPECT_GE(transfers[3].began, transfers[2].began);
+
+  service_->clear_received();
+  EXPECT_TRUE(service_->photo_transfers().empty());
+  EXPECT_EQ(service_->most_photo_transfers_at_once(), 0);
 }
 
 }  // namespace

@@ -167,9 +167,9 @@ QByteArray png(Qt::GlobalColor colour, int side) {
 TEST_F(AlbumListTest, RowsShowTheAlbumsAsListedAndGrantedOnesComeTicked) {
   albums().append(album_entry(1, "春游", AlbumAccess::granted, "1001", "5"), false);
   albums().append(album_entry(2, "家人相册", AlbumAccess::needs_access, "1003", "3"), false);
-  const char* expected[][8] = {
-      {"", "1", "春游", "", "5", "1001", "已取得", "data/1001"},
-      {"", "2", "家人相册", "", "3", "1003", "双击获取权限", ""},
+  const char* expected[][AlbumListModel::kColumnCount] = {
+      {"", "1", "春游", "", "5", "1001", "已取得", "data/1001", ""},
+      {"", "2", "家人相册", "", "3", "1003", "双击获取权限", "", ""},
   };
   for (int row = 0; row < 2; ++row) {
     for (int column = 0; column < AlbumListModel::kColumnCount; ++column) {

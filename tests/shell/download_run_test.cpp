@@ -41,6 +41,9 @@ struct DownloadCase {
   bool photos_refused;  // every image host answers 404
   const char* message;
   const char* totals_in_log;
+  // The column "下载状态" of 春游 (5 photos) and 路上风景 (3 photos) at the end.
+  const char* first_state;
+  const char* second_state;
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* out) { *out << c.title; }
@@ -104,7 +107,16 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   EXPECT_EQ(caption(window, "标签_正在下载相册"), utf8("下载到第[2]个相册"));
   EXPECT_EQ(caption(window, "标签_第多少张照片"), utf8("下载完成"));
   EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 3);
+  // The bar follows the whole batch: every photo of both albums is done, saved or not.
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 8);
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 8);
+  const auto state = [&](const char* id) {
+    return albums().shown(albums().row_of(id), AlbumListModel::kState);
+  };
+  EXPECT_EQ(state("1001"), utf8(story.first_state));
+  EXPECT_EQ(state("1003"), utf8("跳过（无权限）"));
+  EXPECT_EQ(state("1006"), utf8(story.second_state));
+  EXPECT_EQ(state("1002"), QString()) << "not ticked: no state";
 
   const std::string log = log_utf8(window);
   EXPECT_EQ(log.rfind("当前被选择相册编号:1、3、6、\r\n\r\n", log.find("当前被选择")),
@@ -131,12 +143,14 @@ const char* const kAllFailed = "全部下载完毕\r\n共保存照片0张，失�
 INSTANTIATE_TEST_SUITE_P(
     Locations, DownloadRunTest,
     ::testing::Values(
-        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, "共保存照片8张，失败0张"},
+        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, "共保存照片8张，失败0张",
+                     "完成", "完成"},
         DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved,
-                     "共保存照片8张，失败0张"},
+                     "共保存照片8张，失败0张", "完成", "完成"},
         DownloadCase{"IntoTheProgramFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
-                     "共保存照片8张，失败0张"},
-        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed, "共保存照片0张，失败8张"}),
+                     "共保存照片8张，失败0张", "完成", "完成"},
+        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed, "共保存照片0张，失败8张",
+                     "失败（5张）", "失败（3张）"}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <ostream>
 
-#include "http/http_settings.h"
+#include "http/http_client.h"
 #include "sample-service/sample_service.h"
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
@@ -37,7 +37,7 @@ class UpdateCheckTest : public ::testing::TestWithParam<UpdateCase> {
   }
   static void TearDownTestSuite() {
     window.reset();
-    set_default_proxy("");
+    default_http_client().set_proxy("");
   }
   static std::unique_ptr<MainWindow> window;
 };
@@ -50,7 +50,7 @@ TEST_P(UpdateCheckTest, ShowsTheNewestVersionAndItsVerdict) {
   fixture.newest_version = expected.newest;
   sample::SampleService service(fixture);
   service.start();
-  set_default_proxy(service.proxy_url());
+  default_http_client().set_proxy(service.proxy_url());
   RecordedMessages messages(*window);
   auto* result = window->control_as<QLabel>("标签_banbenjieguo");
   result->setText(QString::fromUtf8(kKept));
@@ -85,14 +85,14 @@ TEST(UpdateCheckOffline, AnUnreachablePageEmptiesTheNewestVersionOnly) {
   MainWindow window(window_options());
   window.run_startup_sequence();
   // Nothing listens on the discard port of the loopback address.
-  set_default_proxy("http://127.0.0.1:9");
+  default_http_client().set_proxy("http://127.0.0.1:9");
   RecordedMessages messages(window);
   window.control_as<QLabel>("标签_zxbanben")->setText(QStringLiteral("2.0"));
   window.control_as<QLabel>("标签_banbenjieguo")->setText(QString::fromUtf8("无需更新"));
   window.check_for_update();
   auto* newest = window.control_as<QLabel>("标签_zxbanben");
   ASSERT_TRUE(QTest::qWaitFor([&] { return newest->text().isEmpty(); }, 30000));
-  set_default_proxy("");
+  default_http_client().set_proxy("");
   EXPECT_EQ(window.control_as<QLabel>("标签_banbenjieguo")->text(), QString::fromUtf8("无需更新"));
   EXPECT_TRUE(messages.texts().isEmpty());
 }

@@ -214,10 +214,10 @@ TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
   }
 
   AlbumListView& list = window.album_list();
-  const char* headers[] = {"选择", "序号",   "相册名称", "封面",
-                           "数量", "相册ID", "相册权限", "相册密码"};
-  ASSERT_EQ(list.model()->columnCount(), 8);
-  for (int column = 0; column < 8; ++column) {
+  const char* headers[] = {"选择",   "序号",     "相册名称", "封面",    "数量",
+                           "相册ID", "相册权限", "相册密码", "下载状态"};
+  ASSERT_EQ(list.model()->columnCount(), 9);
+  for (int column = 0; column < 9; ++column) {
     EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal).toString(),
               QString::fromUtf8(headers[column]));
     EXPECT_FALSE(list.isColumnHidden(column)) << column;

@@ -1,6 +1,7 @@
 #include "support/recording_observers.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "text/encoding.h"
 
@@ -59,6 +60,7 @@ std::vector<int> RecordingAlbumListObserver::totals() const {
 }
 
 void RecordingDownloadObserver::log(const Text& text) {
+  const InFlight in_flight(*this);
   std::lock_guard lock(mutex_);
   log_ += text;
 }
@@ -67,26 +69,28 @@ void RecordingDownloadObserver::batch_started(int albums_to_download) {
   record("batch_started " + std::to_string(albums_to_download));
 }
 
-void RecordingDownloadObserver::album_started(int number, const AlbumEntry& album) {
-  record("album_started " + std::to_string(number) + " " + local_to_utf8(album.name));
+void RecordingDownloadObserver::album_started(int album, const AlbumEntry& entry) {
+  record("album_started " + std::to_string(album) + " " + local_to_utf8(entry.name), album);
 }
 
-void RecordingDownloadObserver::photo_started(int number) {
-  record("photo_started " + std::to_string(number));
+void RecordingDownloadObserver::photo_started(int album, int photo) {
+  record("photo_started " + std::to_string(photo), album);
 }
 
-void RecordingDownloadObserver::photo_saved(int number, const std::filesystem::path& file) {
-  record("photo_saved " + std::to_string(number) + " " + file.filename().string());
+void RecordingDownloadObserver::photo_saved(int album, int photo,
+                                            const std::filesystem::path& file) {
+  record("photo_saved " + std::to_string(photo) + " " + file.filename().string(), album);
 }
 
-void RecordingDownloadObserver::photo_failed(int number, const Text& reason) {
-  record("photo_failed " + std::to_string(number) + " " + local_to_utf8(reason));
+void RecordingDownloadObserver::photo_failed(int album, int photo, const Text& reason) {
+  record("photo_failed " + std::to_string(photo) + " " + local_to_utf8(reason), album);
 }
 
-void RecordingDownloadObserver::album_finished(const AlbumReport& report) {
+void RecordingDownloadObserver::album_finished(int album, const AlbumReport& report) {
   record("album_finished " + local_to_utf8(report.album.name) + " saved " +
-         std::to_string(report.photos_saved) + " failed " + std::to_string(report.photos_failed) +
-         (report.failed() ? " (album failed)" : ""));
+             std::to_string(report.photos_saved) + " failed " +
+             std::to_string(report.photos_failed) + (report.failed() ? " (album failed)" : ""),
+         album);
 }
 
 void RecordingDownloadObserver::batch_finished(const DownloadReport& report) {
@@ -111,19 +115,44 @@ std::vector<std::string> RecordingDownloadObserver::events() const {
   return events_;
 }
 
+std::vector<std::string> RecordingDownloadObserver::events_of(int album) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < events_.size(); ++at) {
+    if (albums_[at] == album) lines.push_back(events_[at]);
+  }
+  return lines;
+}
+
+int RecordingDownloadObserver::most_events_at_once() const { return most_in_flight_; }
+
 int RecordingDownloadObserver::count(const std::string& line) const {
   std::lock_guard lock(mutex_);
   return static_cast<int>(std::count(events_.begin(), events_.end(), line));
 }
 
-void RecordingDownloadObserver::record(std::string line) {
+void RecordingDownloadObserver::record(std::string line, int album) {
+  const InFlight in_flight(*this);
   std::function<void(const std::string&)> handler;
   {
     std::lock_guard lock(mutex_);
     events_.push_back(line);
+    albums_.push_back(album);
     handler = on_event_;
   }
   if (handler) handler(line);
 }
+
+RecordingDownloadObserver::InFlight::InFlight(RecordingDownloadObserver& observer)
+    : observer_(observer) {
+  const int now = ++observer_.in_flight_;
+  int most = observer_.most_in_flight_;
+  while (now > most && !observer_.most_in_flight_.compare_exchange_weak(most, now)) {
+  }
+  // A moment inside every event, so that two events handed over at once would meet here.
+  std::this_thread::yield();
+}
+
+RecordingDownloadObserver::InFlight::~InFlight() { --observer_.in_flight_; }
 
 }  // namespace tamberlo::testing

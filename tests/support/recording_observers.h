@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -50,16 +51,17 @@ class RecordingAlbumListObserver final : public AlbumListObserver {
 };
 
 // Every event as one readable UTF-8 line ("album_started 1 春游", "photo_saved 2 2_2.jpg",
-// "photo_failed 3 不是图片"), log texts apart.
+// "photo_failed 3 不是图片"), log texts apart. The photo lines name the photo only;
+// events_of(album) gives the lines of one album, as albums downloaded at once interleave.
 class RecordingDownloadObserver final : public DownloadObserver {
  public:
   void log(const Text& text) override;
   void batch_started(int albums_to_download) override;
-  void album_started(int number, const AlbumEntry& album) override;
-  void photo_started(int number) override;
-  void photo_saved(int number, const std::filesystem::path& file) override;
-  void photo_failed(int number, const Text& reason) override;
-  void album_finished(const AlbumReport& report) override;
+  void album_started(int album, const AlbumEntry& entry) override;
+  void photo_started(int album, int photo) override;
+  void photo_saved(int album, int photo, const std::filesystem::path& file) override;
+  void photo_failed(int album, int photo, const Text& reason) override;
+  void album_finished(int album, const AlbumReport& report) override;
   void batch_finished(const DownloadReport& report) override;
 
   // Runs after every event with its line (a test can pause or cancel from there).
@@ -68,14 +70,30 @@ class RecordingDownloadObserver final : public DownloadObserver {
   std::string log_text() const;  // GBK, as the window's log would hold it
   std::string log_utf8() const;
   std::vector<std::string> events() const;
+  std::vector<std::string> events_of(int album) const;  // from album_started to album_finished
   int count(const std::string& line) const;
+  // The most events (log texts included) that were being handed over at the same time.
+  int most_events_at_once() const;
 
  private:
-  void record(std::string line);
+  // Counts an event in hand from its start to its end.
+  class InFlight final {
+   public:
+    explicit InFlight(RecordingDownloadObserver& observer);
+    ~InFlight();
+
+   private:
+    RecordingDownloadObserver& observer_;
+  };
+
+  void record(std::string line, int album = 0);
 
   mutable std::mutex mutex_;
   std::string log_;
   std::vector<std::string> events_;
+  std::vector<int> albums_;  // of each event; 0: the batch's own
+  std::atomic<int> in_flight_{0};
+  std::atomic<int> most_in_flight_{0};
   std::function<void(const std::string&)> on_event_;
 };
 

@@ -17,6 +17,23 @@ constexpr std::size_t kHeadLimit = 256 * 1024;
 // The embedded browser keeps several connections open per proxy, each holding a thread.
 constexpr std::size_t kThreads = 64;
 
+// A photo answer counts as in progress from its request's arrival until its last byte is
+// written (or the connection gave up), whichever way the loop below leaves the request.
+class PhotoTransferWatch final {
+ public:
+  PhotoTransferWatch(SampleService::State& state, const RequestHead& head)
+      : state_(state), number_(state.photo_request(head) ? state.photo_transfer_began(head) : -1) {}
+  ~PhotoTransferWatch() {
+    if (number_ >= 0) state_.photo_transfer_ended(number_);
+  }
+  PhotoTransferWatch(const PhotoTransferWatch&) = delete;
+  PhotoTransferWatch& operator=(const PhotoTransferWatch&) = delete;
+
+ private:
+  SampleService::State& state_;
+  long long number_;
+};
+
 // The head of the request that cpp-httplib is processing on this thread, for the routes.
 thread_local const RequestHead* current_head = nullptr;
 
@@ -87,6 +104,7 @@ bool ProxyServer::process_and_close_socket(socket_t sock) {
             "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         break;
       }
+      const PhotoTransferWatch watch(state_, *head);
       if (int delay = state_.faults.answer_delay_ms; delay > 0) {
         if (!stream.pause(std::chrono::milliseconds(delay))) break;
       }

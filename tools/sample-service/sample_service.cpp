@@ -166,6 +166,32 @@ void SampleService::State::record(const RequestHead& head, std::string body) {
   while (received.size() > keep_received) received.pop_front();
 }
 
+bool SampleService::State::photo_request(const RequestHead& head) const {
+  return (head.host == hosts.primary_image || head.host == hosts.alternate_image) &&
+         photos_by_path.contains(normal_path(head.path));
+}
+
+long long SampleService::State::photo_transfer_began(const RequestHead& head) {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex);
+  photo_transfers.push_back(PhotoTransfer{head.host, normal_path(head.path), now, now});
+  while (photo_transfers.size() > keep_received) {
+    photo_transfers.pop_front();
+    ++first_photo_transfer;
+  }
+  most_photo_transfers = std::max(most_photo_transfers, ++open_photo_transfers);
+  return first_photo_transfer + static_cast<long long>(photo_transfers.size()) - 1;
+}
+
+void SampleService::State::photo_transfer_ended(long long number) {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex);
+  --open_photo_transfers;
+  if (number >= first_photo_transfer) {
+    photo_transfers[static_cast<std::size_t>(number - first_photo_transfer)].ended = now;
+  }
+}
+
 bool SampleService::State::take_one(std::atomic<int>& counter) {
   int pending = counter.load();
   while (pending > 0) {
@@ -229,6 +255,17 @@ std::vector<ReceivedRequest> SampleService::received() const {
 void SampleService::clear_received() {
   std::lock_guard lock(state_->mutex);
   state_->received.clear();
+  state_->first_photo_transfer += static_cast<long long>(state_->photo_transfers.size());
+  state_->photo_transfers.clear();
+  state_->most_photo_transfers = state_->open_photo_transfers;
+}
+std::vector<PhotoTransfer> SampleService::photo_transfers() const {
+  std::lock_guard lock(state_->mutex);
+  return {state_->photo_transfers.begin(), state_->photo_transfers.end()};
+}
+int SampleService::most_photo_transfers_at_once() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->most_photo_transfers;
 }
 const Fixture& SampleService::fixture() const { return state_->fixture; }
 const Hosts& SampleService::hosts() const { return state_->hosts; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -101,6 +102,15 @@ struct ReceivedRequest {
   std::string header(std::string_view name) const;
 };
 
+// One photo as the image hosts served it: from the moment its request had arrived (before any
+// answer delay) until the last byte of the answer was written, or the connection gave up.
+struct PhotoTransfer {
+  std::string host;
+  std::string path;  // as requested, leading slashes folded into one
+  std::chrono::steady_clock::time_point began;
+  std::chrono::steady_clock::time_point ended;
+};
+
 class SampleService final {
  public:
   explicit SampleService(Fixture fixture = Fixture::demo(), ServiceOptions options = {});
@@ -116,7 +126,13 @@ class SampleService final {
   std::string proxy_url() const;  // "http://127.0.0.1:PORT"
   Faults& faults();
   std::vector<ReceivedRequest> received() const;  // every request, in arrival order
+  // Also forgets the photo transfers and their most at once.
   void clear_received();
+  // Photo requests the image hosts answered (or gave up on), in the order they arrived; the
+  // newest ServiceOptions::keep_received.
+  std::vector<PhotoTransfer> photo_transfers() const;
+  // The most photo answers that were in progress at the same time.
+  int most_photo_transfers_at_once() const;
   const Fixture& fixture() const;
   const Hosts& hosts() const;
 

@@ -63,6 +63,11 @@ struct SampleService::State {
   // The photo's base picture, made once.
   std::string picture(const std::string& album_id, int number);
   void record(const RequestHead& head, std::string body);
+  // A request for a photo of the fixture on an image host.
+  bool photo_request(const RequestHead& head) const;
+  // Opens a photo transfer and gives its number; photo_transfer_ended closes it.
+  long long photo_transfer_began(const RequestHead& head);
+  void photo_transfer_ended(long long number);
   // Takes one from a counter of pending failures; true when one was pending.
   static bool take_one(std::atomic<int>& counter);
 
@@ -78,6 +83,10 @@ struct SampleService::State {
   mutable std::mutex mutex;              // guards what follows
   std::deque<ReceivedRequest> received;  // the newest ServiceOptions::keep_received
   std::size_t keep_received = 0;
+  std::deque<PhotoTransfer> photo_transfers;
+  long long first_photo_transfer = 0;  // the number of photo_transfers.front()
+  int open_photo_transfers = 0;
+  int most_photo_transfers = 0;
   std::set<std::string> sessions;
   std::map<std::pair<std::string, int>, std::string> pictures;
 

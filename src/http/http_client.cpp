@@ -1,0 +1,110 @@
+#include "http/http_client.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "http/cookie_store.h"
+#include "http/cookie_text.h"
+#include "http/curl_handle.h"
+#include "http/transfer.h"
+#include "text/text.h"
+
+namespace tamberlo {
+
+HttpClient::HttpClient(CookieStore& cookies)
+    : cookies_(cookies), pool_(std::make_unique<HandlePool>()) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpResult HttpClient::send(HttpRequest request) {
+  const HttpSettings settings = this->settings();
+  const bool carries_browser_text = request.cookies == CookiePolicy::browser_text;
+  if (carries_browser_text) {
+    const std::string text = cookies_.browser_cookie_text();
+    if (!text.empty()) request.header_lines.insert(request.header_lines.begin(), "Cookie: " + text);
+  }
+  HttpResult result;
+  if (request.url.empty()) {
+    result.failure = {TransferError::bad_address, {}};
+  } else {
+    const HandleLease lease(*pool_, request.connection);
+    if (lease.get() == nullptr) {
+      result.failure = {TransferError::other, "no transfer handle"};
+    } else {
+      result = perform_transfer(lease.get(), std::move(request), settings, cookies_);
+    }
+  }
+  // Merged into the text as it stands now, not into the copy sent: two requests answered at
+  // once each add their cookies. A request that brought no answer still tidies the text.
+  if (carries_browser_text) {
+    cookies_.merge_into_browser_cookie_text(collect_answer_cookies(result.header_lines()).cookies);
+  }
+  return result;
+}
+
+HttpSettings HttpClient::settings() const {
+  std::lock_guard lock(settings_mutex_);
+  return settings_;
+}
+
+void HttpClient::set_proxy(std::string proxy_url) {
+  std::lock_guard lock(settings_mutex_);
+  settings_.proxy = std::move(proxy_url);
+}
+
+std::string HttpClient::proxy() const {
+  std::lock_guard lock(settings_mutex_);
+  return settings_.proxy;
+}
+
+void HttpClient::set_body_limit(std::size_t bytes) {
+  std::lock_guard lock(settings_mutex_);
+  settings_.body_limit = bytes;
+}
+
+void HttpClient::set_page_body_limit(std::size_t bytes) {
+  std::lock_guard lock(settings_mutex_);
+  settings_.page_body_limit = bytes;
+}
+
+std::size_t HttpClient::page_body_limit() const {
+  std::lock_guard lock(settings_mutex_);
+  return settings_.page_body_limit;
+}
+
+void HttpClient::set_transfer_limits(const TransferLimits& limits) {
+  std::lock_guard lock(settings_mutex_);
+  settings_.limits = limits;
+}
+
+TransferLimits HttpClient::transfer_limits() const {
+  std::lock_guard lock(settings_mutex_);
+  return settings_.limits;
+}
+
+void HttpClient::set_cookie_domains(std::vector<std::string> domains) {
+  for (std::string& domain : domains) domain = to_lower_ascii(domain);
+  std::lock_guard lock(settings_mutex_);
+  settings_.cookie_domains = std::move(domains);
+}
+
+void HttpClient::add_cookie_domain(std::string domain) {
+  domain = to_lower_ascii(domain);
+  std::lock_guard lock(settings_mutex_);
+  std::vector<std::string>& domains = settings_.cookie_domains;
+  if (std::find(domains.begin(), domains.end(), domain) == domains.end()) {
+    domains.push_back(std::move(domain));
+  }
+}
+
+bool HttpClient::host_in_cookie_domains(std::string_view host) const {
+  std::lock_guard lock(settings_mutex_);
+  return settings_.in_cookie_domains(host);
+}
+
+HttpClient& default_http_client() {
+  static HttpClient client(process_cookie_store());
+  return client;
+}
+
+}  // namespace tamberlo

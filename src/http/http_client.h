@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/http_request.h"
+#include "http/http_settings.h"
+
+namespace tamberlo {
+
+class CookieStore;
+class HandlePool;
+
+// Sends requests over libcurl with the settings it owns (proxy, limits, the hosts that may
+// receive the login cookies), keeps idle connections for the next request to the same host,
+// and sends and keeps cookies in the cookie store it was given. Every member is thread-safe;
+// requests from several threads run at once, each on a connection of its own.
+class HttpClient final {
+ public:
+  explicit HttpClient(CookieStore& cookies);
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Follows redirections itself (at most kRedirectLimit), so that every hop carries and keeps
+  // its own cookies and the caller's cookies never reach another host.
+  HttpResult send(HttpRequest request);
+
+  CookieStore& cookies() const { return cookies_; }
+
+  HttpSettings settings() const;
+  void set_proxy(std::string proxy_url);
+  std::string proxy() const;
+  void set_body_limit(std::size_t bytes);
+  void set_page_body_limit(std::size_t bytes);
+  std::size_t page_body_limit() const;
+  void set_transfer_limits(const TransferLimits& limits);
+  TransferLimits transfer_limits() const;
+  void set_cookie_domains(std::vector<std::string> domains);
+  void add_cookie_domain(std::string domain);
+  bool host_in_cookie_domains(std::string_view host) const;
+
+ private:
+  CookieStore& cookies_;
+  std::unique_ptr<HandlePool> pool_;
+  mutable std::mutex settings_mutex_;
+  HttpSettings settings_;
+};
+
+inline constexpr int kRedirectLimit = 20;
+
+// The client the front ends configure once (--proxy, the service's hosts) and the engines send
+// through; its cookies are process_cookie_store(), which the embedded browser shares.
+HttpClient& default_http_client();
+
+}  // namespace tamberlo

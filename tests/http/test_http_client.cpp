@@ -1,0 +1,210 @@
+// The client's own value interface: a request value in, a result value out, settings that belong
+// to the client, and cookie updates that are never lost when requests run at once.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "http/cookie_store.h"
+#include "http/cookie_text.h"
+#include "http/http_client.h"
+#include "http/request_forms.h"
+#include "http/url.h"
+#include "sample-service/sample_service.h"
+
+namespace tamberlo {
+namespace {
+
+using sample::ReceivedRequest;
+using sample::SampleService;
+
+constexpr const char* kWeb = "http://photo.163.com";
+
+std::string encoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+// An address whose answer sets the cookie given.
+std::string setting(std::string_view cookie) {
+  return std::string(kWeb) + "/_test/headers?line=" + encoded("Set-Cookie: " + std::string(cookie));
+}
+
+class HttpClientService : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    service_ = std::make_unique<SampleService>();
+    service_->start();
+  }
+  static void TearDownTestSuite() { service_.reset(); }
+
+  void SetUp() override {
+    service_->clear_received();
+    client_.set_proxy(service_->proxy_url());
+  }
+
+  std::vector<std::string> cookie_lines_received() const {
+    std::vector<std::string> lines;
+    for (const ReceivedRequest& request : service_->received()) {
+      lines.push_back(request.header("Cookie"));
+    }
+    return lines;
+  }
+
+  static std::unique_ptr<SampleService> service_;
+  CookieStore store_;
+  HttpClient client_{store_};
+};
+
+std::unique_ptr<SampleService> HttpClientService::service_;
+
+TEST_F(HttpClientService, AResultCarriesStatusHeadersBodyOrTheReasonForNoAnswer) {
+  HttpResult found = client_.send(object_get(std::string(kWeb) + "/_test/status?code=404"));
+  EXPECT_TRUE(found.answered());
+  EXPECT_EQ(found.status, 404);
+  EXPECT_EQ(found.body, "status 404");
+  EXPECT_EQ(found.headers.rfind("HTTP/1.1 404", 0), 0u) << found.headers;
+  EXPECT_EQ(found.header_lines().find("HTTP/"), std::string::npos);
+
+  HttpResult dropped = client_.send(object_get(std::string(kWeb) + "/_test/drop"));
+  EXPECT_FALSE(dropped.answered());
+  EXPECT_EQ(dropped.failure.error, TransferError::connection_lost);
+  EXPECT_FALSE(dropped.failure.detail.empty()) << "libcurl's words for the log";
+  EXPECT_EQ(dropped.status, 0);
+  EXPECT_EQ(dropped.headers, "");
+
+  const std::size_t sent_before = service_->received().size();
+  HttpResult nowhere = client_.send(internet_get("http://photo.163.com?x=1"));
+  EXPECT_EQ(nowhere.failure.error, TransferError::bad_address);
+  EXPECT_EQ(service_->received().size(), sent_before) << "nothing sent for an address without a host";
+}
+
+TEST_F(HttpClientService, SettingsBelongToTheClient) {
+  // The default client knows nothing of this client's proxy: the service is reached through
+  // one and not the other.
+  default_http_client().set_proxy("http://127.0.0.1:9");
+  EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/status?code=201")).status, 201);
+  EXPECT_EQ(default_http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
+            TransferError::connection_refused);
+  default_http_client().set_proxy("");
+
+  client_.set_body_limit(1000);
+  EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1000")).body.size(),
+            1000u);
+  HttpResult over = client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1001"));
+  EXPECT_EQ(over.failure.error, TransferError::too_large);
+  HttpRequest own_limit = object_get(std::string(kWeb) + "/_test/bytes?n=1001");
+  own_limit.body_limit = 2000;
+  EXPECT_EQ(client_.send(own_limit).body.size(), 1001u) << "a request's own limit wins";
+  EXPECT_EQ(default_http_client().settings().body_limit, kDefaultBodyLimit);
+
+  // Login cookies go only to the client's own cookie domains.
+  store_.store_from_header("http://photo.163.com/", "login=1; Domain=163.com");
+  HttpRequest scoped = internet_get(std::string(kWeb) + "/_test/cookies");
+  scoped.cookie_scope = CookieScope::service_domains;
+  EXPECT_EQ(client_.send(scoped).body, "login=1");
+  client_.set_cookie_domains({"126.net"});
+  EXPECT_EQ(client_.send(scoped).body, "");
+  EXPECT_TRUE(default_http_client().host_in_cookie_domains("photo.163.com"));
+}
+
+TEST_F(HttpClientService, TheBrowserTextGoesFirstAndTakesEachAnswersCookies) {
+  store_.set_browser_cookie_text("login=1; P_INFO=a");
+  for (const char* cookie : {"a=1", "login=2; Path=/", "a=deleted"}) {
+    HttpRequest request = object_get(setting(cookie));
+    request.cookies = CookiePolicy::browser_text;
+    client_.send(request);
+  }
+  EXPECT_EQ(cookie_lines_received(),
+            (std::vector<std::string>{"login=1; P_INFO=a", "a=1; login=1; P_INFO=a",
+                                      "login=2; a=1; P_INFO=a"}));
+  EXPECT_EQ(store_.browser_cookie_text(), "login=2; P_INFO=a");
+  EXPECT_TRUE(store_.all().empty()) << "the text's cookies are not kept by address";
+}
+
+// Answers that set cookies arrive at once on several threads, the text's way and the address
+// way: every cookie set is there afterwards.
+TEST_F(HttpClientService, CookiesSetByRequestsAtOnceAreAllKept) {
+  constexpr int kThreads = 6;
+  // 48 cookies of one host: within the store's limit for one domain.
+  constexpr int kRequests = 8;
+  for (const CookiePolicy policy : {CookiePolicy::browser_text, CookiePolicy::per_address}) {
+    store_.clear();
+    std::vector<std::future<int>> workers;
+    for (int t = 0; t < kThreads; ++t) {
+      workers.push_back(std::async(std::launch::async, [this, t, policy] {
+        int answered = 0;
+        for (int i = 0; i < kRequests; ++i) {
+          const std::string name = "t" + std::to_string(t) + "_" + std::to_string(i);
+          HttpRequest request = policy == CookiePolicy::browser_text
+                                    ? object_get(setting(name + "=1"))
+                                    : internet_get(setting(name + "=1; Path=/"));
+          request.cookies = policy;
+          if (client_.send(request).status == 200) ++answered;
+        }
+        return answered;
+      }));
+    }
+    for (auto& worker : workers) ASSERT_EQ(worker.get(), kRequests);
+
+    const std::string kept = policy == CookiePolicy::browser_text
+                                 ? store_.browser_cookie_text()
+                                 : store_.cookie_header_for(std::string(kWeb) + "/");
+    std::set<std::string> names;
+    for (const Text& item : split_text(kept, "; ")) names.insert(cookie_name(item));
+    for (int t = 0; t < kThreads; ++t) {
+      for (int i = 0; i < kRequests; ++i) {
+        const std::string name = "t" + std::to_string(t) + "_" + std::to_string(i);
+        EXPECT_EQ(names.count(name), 1u) << name << " lost";
+      }
+    }
+  }
+}
+
+TEST(HttpUrl, OneParserForHostPortAndPath) {
+  struct Case {
+    const char* url;
+    const char* scheme;
+    const char* host;
+    int port;
+    const char* path;
+    const char* query;
+  };
+  const Case cases[] = {
+      {"http://Photo.163.com/a/B?x=1#f", "http", "photo.163.com", 80, "/a/B", "x=1"},
+      {"HTTPS://photo.163.com", "https", "photo.163.com", 443, "/", ""},
+      {"photo.163.com:8080/p", "http", "photo.163.com", 8080, "/p", ""},
+      {"http://host.example?x=1", "http", "host.example", 80, "/", "x=1"},
+      {"ftp://files.example/x", "ftp", "files.example", 21, "/x", ""},
+  };
+  for (const Case& c : cases) {
+    const auto parts = parse_url(c.url);
+    ASSERT_TRUE(parts) << c.url;
+    EXPECT_EQ(parts->scheme, c.scheme) << c.url;
+    EXPECT_EQ(parts->host, c.host) << c.url;
+    EXPECT_EQ(parts->port, c.port) << c.url;
+    EXPECT_EQ(parts->path, c.path) << c.url;
+    EXPECT_EQ(parts->query, c.query) << c.url;
+  }
+  for (const char* unreadable : {"", "http://", "http://a b/"}) {
+    EXPECT_FALSE(parse_url(unreadable)) << unreadable;
+    EXPECT_EQ(host_of(unreadable), "") << unreadable;
+  }
+}
+
+}  // namespace
+}  // namespace tamberlo
