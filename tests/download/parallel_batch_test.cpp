@@ -301,6 +301,33 @@ TEST_F(ParallelBatch, CancelStopsEveryAlbumAndLeavesOnlyWholePhotos) {
   }
 }
 
+TEST_F(ParallelBatch, AlbumsSavingIntoOneFolderTakeTurns) {
+  // "春游" and "春 游" of 3 photos both save into "春游3"; "秋游" has a folder of its own.
+  start({sample::Owner{"many",
+                       {album("421", "春游", 3, kPhotoSize), album("422", "春 游", 3, kPhotoSize),
+                        album("423", "秋游", 3, kPhotoSize)}}});
+  choose_albums("many");
+  plan.options.albums_at_once = 3;
+  service->faults().answer_delay_ms = 30;
+
+  ASSERT_TRUE(run_paced_batch().complete()) << observer.log_utf8();
+
+  std::map<std::string, std::pair<std::chrono::steady_clock::time_point,
+                                  std::chrono::steady_clock::time_point>> spans;
+  for (const sample::PhotoTransfer& transfer : service->photo_transfers()) {
+    const std::string id = transfer.path.substr(7, 3);  // "/photo/421/1.jpg"
+    auto [found, first] = spans.try_emplace(id, transfer.began, transfer.ended);
+    if (!first) found->second.second = transfer.ended;
+  }
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_TRUE(spans["421"].second <= spans["422"].first || spans["422"].second <= spans["421"].first)
+      << "one album of the shared folder after the other";
+  EXPECT_LT(spans["423"].first, std::max(spans["421"].first, spans["422"].first))
+      << "the album with its own folder did not wait";
+  EXPECT_EQ(files_below(save.path() / "many" / "春游3").size(), 6u);
+  EXPECT_EQ(files_below(save.path() / "many" / "秋游3").size(), 3u);
+}
+
 TEST_F(ParallelBatch, EveryAnswersCookiesAreKeptWhenAlbumsRunAtOnce) {
   start_five_albums();
   plan.options.albums_at_once = 3;
