@@ -1,5 +1,7 @@
 #include "sample-service/proxy_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,6 +72,7 @@ ProxyServer::ProxyServer(SampleService::State& state) : state_(state) {
     int on = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   });
+
   auto handler = [this](const httplib::Request& req, httplib::Response& res) {
     if (current_head != nullptr) answer(state_, *current_head, req.body, res);
   };
@@ -86,6 +89,11 @@ ProxyServer::ProxyServer(SampleService::State& state) : state_(state) {
 }
 
 bool ProxyServer::process_and_close_socket(socket_t sock) {
+  // An answer goes out as a head and a body in separate writes. With Nagle's algorithm the
+  // body's last piece would wait for the head to be acknowledged, which a client that delays
+  // its acknowledgements holds back for 40 ms on a kept-alive connection.
+  int on = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   {
     RawStream stream(sock, state_.serving);
     while (state_.serving) {
