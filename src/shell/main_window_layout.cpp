@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "catalogue/service_hosts.h"
@@ -31,6 +32,19 @@ constexpr int kStartHeight = 627;
 // was cut off.
 constexpr int kOldTabBarHeight = 22;
 constexpr PlacedArea kPage{1, kOldTabBarHeight, 921, 592 - kOldTabBarHeight - 1};
+
+const char* const kUsage =
+    "1. 在“第一步：登录”页的浏览器里登录网易相册。\n"
+    "2. 在“第二步：获取相册”页的“1》用户主页：”里输入相册主人的主页地址，例如 "
+    "http://photo.163.com/用户名/，然后按“2:获取相册”（或回车键）。\n"
+    "3. 勾选要下载的相册，按“3：下载选中”；下载中可以“暂停下载”和“继续下载”。\n"
+    "\n"
+    "照片保存在“相册保存位置：”所指的文件夹里，每位用户一个文件夹，每个相册一个文件夹："
+    "保存位置/用户名/相册名称和照片数/。“打开目录”打开这个文件夹。\n"
+    "\n"
+    "相册权限显示“双击获取权限”的相册，服务不对你开放：双击这一行，相册会在登录页的浏览器里"
+    "打开，在那里取得权限（例如输入相册密码），然后按“已经取得进入相册权限”；相册权限变成"
+    "“已取得”后就可以下载了。";
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -253,12 +267,25 @@ void MainWindow::build_help_page(QWidget* help) {
   unlaid(button(version, "按钮_checknew", "检测程序是否有更新"), 313, 129, 159, 40);
   unlaid(label(version, "标签_banbenjieguo"), 312, 182, 160, 24);
 
+  // How to use the program, for whoever opens the help page first.
+  auto* usage = group(help, "分组框_使用说明", utf8("使用说明"));
+  // A text that scrolls, so a small window still shows all of it.
+  auto* usage_text = named(new QTextBrowser(usage), "编辑框_使用说明");
+  usage_text->setPlainText(utf8(kUsage));
+  usage_text->setFrameShape(QFrame::NoFrame);
+  const PlacedArea usage_area = content_area(usage, 856, 263);
+  PlacedColumn usage_column(usage_area, 8, 840);
+  usage_column.stretching(usage_text, 24, 231, 40);  // below the title
+  usage->setLayout(usage_column.end());
+
   PlacedRow support_row(kPage);
   support_row.fixed(support, 11, 856, 256);
+  PlacedRow usage_row(kPage);
+  usage_row.stretching(usage, 11, 856, 0, 400);
   PlacedColumn column(kPage);
   column.row(support_row.end(), 49, 256);
-  column.end();
-  help->setLayout(column.layout());
+  column.stretching(usage_row.end(), 313, 263);
+  help->setLayout(column.end());
 }
 
 }  // namespace tamberlo

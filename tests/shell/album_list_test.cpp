@@ -222,7 +222,7 @@ TEST_F(AlbumListTest, CoversAreScaledAndABadPictureShowsTheLastOne) {
 
 // One press of a find button and what the window shows afterwards.
 struct Press {
-  const char* button;   // "查找", "下一个", "上一个"
+  const char* button;   // "查找", "下一个", "上一个", or "回车" (Enter in the keyword box)
   const char* keyword;  // typed into 编辑框1 before the press
   int shown_row;        // the 1-based number in 标签_行位置, 0 when a message comes instead
   const char* message;  // the message, or nullptr
@@ -265,8 +265,13 @@ TEST_P(FindWindowTest, PressesShowRowsOrMessages) {
     messages.clear();
     const QString before = shown->text();
     keyword->setText(QString::fromUtf8(press.keyword));
-    QTest::mouseClick(find.findChild<QPushButton*>(QString::fromUtf8(button_name(press.button))),
-                      Qt::LeftButton);
+    if (std::string(press.button) == "回车") {
+      QTest::keyClick(keyword, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(
+          find.findChild<QPushButton*>(QString::fromUtf8(button_name(press.button))),
+          Qt::LeftButton);
+    }
     if (press.message != nullptr) {
       EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(press.message)});
       EXPECT_EQ(shown->text(), before);
@@ -301,6 +306,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"上一个", "旅行", 1, nullptr},
                                 {"上一个", "旅行", 0, "没有了"},
                                 {"上一个", "旅行", 4, nullptr}}},
+                      FindCase{"EnterFindsAndAgainGoesOnUntilTheKeywordChanges",
+                               kTwoAndSeven,
+                               7,
+                               {{"回车", "spring", 3, nullptr},
+                                {"回车", "spring", 8, nullptr},
+                                {"回车", "spring", 0, "没有了"},
+                                {"回车", "spring", 3, nullptr},
+                                {"回车", "秋", 8, nullptr},
+                                {"回车", "山", 2, nullptr}}},
                       FindCase{"NextFirstAfterStartSkipsRowZero",
                                {"猫咪", "狗", "猫"},
                                -2,

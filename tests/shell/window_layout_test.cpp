@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -89,6 +90,8 @@ const Placed kMainWindow[] = {
     {"标签_zxbanben", "QLabel", "分组框4", "", true, {377, 82}},
     {"按钮_checknew", "QPushButton", "分组框4", "检测程序是否有更新", true, {313, 129}},
     {"标签_banbenjieguo", "QLabel", "分组框4", "", true, {312, 182}},
+    {"分组框_使用说明", "QGroupBox", "帮助页", "使用说明", true, {11, 313}},
+    {"编辑框_使用说明", "QTextBrowser", "分组框_使用说明", nullptr, true, {8, 24}},
 };
 
 const Placed kFindWindow[] = {
@@ -193,7 +196,11 @@ TEST_F(WindowLayoutTest, FindWindowHasItsControls) {
     EXPECT_EQ(widget->parentWidget(), &find);
     EXPECT_EQ(caption_of(widget), QString::fromUtf8(expected.caption));
     EXPECT_TRUE(widget->isVisible());
+    // Whole, and inside the window.
+    EXPECT_GE(widget->width(), widget->minimumSizeHint().width());
+    EXPECT_TRUE(find.rect().contains(widget->geometry()));
   }
+  EXPECT_TRUE(save_screenshot(find, "find-window"));
 }
 
 TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
@@ -224,6 +231,22 @@ TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
   }
   EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(list.current_row(), -1);
+}
+
+// The help page tells a new user the three steps, where the photos go and how to open an album
+// the service withholds, in the captions the window shows.
+TEST_F(WindowLayoutTest, HelpPageTellsHowToUseTheProgram) {
+  const QString usage = window.control_as<QTextBrowser>("编辑框_使用说明")->toPlainText();
+  for (const char* named : {"第一步：登录", "1》用户主页：", "2:获取相册", "3：下载选中",
+                            "相册保存位置：", "保存位置/用户名/相册名称和照片数/", "双击获取权限",
+                            "已经取得进入相册权限"}) {
+    EXPECT_TRUE(usage.contains(QString::fromUtf8(named))) << named;
+  }
+  // The link shows whole; the customer-service button says what it opens.
+  auto* link = window.control_as<QLabel>("标签7");
+  EXPECT_GE(link->width(), link->sizeHint().width());
+  EXPECT_TRUE(window.control("按钮2")->toolTip().contains(
+      QStringLiteral("http://www.tamberlo.example/support.html")));
 }
 
 TEST_F(WindowLayoutTest, OpenSendsTheAddressBoxTextUnchecked) {

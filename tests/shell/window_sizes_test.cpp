@@ -109,9 +109,8 @@ class WindowSizeTest : public ::testing::TestWithParam<WindowSize> {
 TEST_P(WindowSizeTest, NoControlIsCutOffOrCoversAnother) {
   for (int page = 0; page < 3; ++page) {
     show_at(window, GetParam(), page);
-    if (page == MainWindow::kCataloguePage) {
-      EXPECT_TRUE(save_screenshot(window, (std::string("catalogue-") + name_of(GetParam())).c_str()));
-    }
+    const char* const pages[] = {"login-", "catalogue-", "help-"};
+    EXPECT_TRUE(save_screenshot(window, (pages[page] + std::string(name_of(GetParam()))).c_str()));
     SCOPED_TRACE("page " + std::to_string(page));
     const std::vector<QWidget*> controls = visible_controls(window);
     ASSERT_FALSE(controls.empty());
