@@ -126,10 +126,11 @@ void DownloadTask::start() {
     // Nothing would be downloaded: no worker, the buttons stay as they are.
     const Text nothing = download_log::closing_message(DownloadReport{});
     window_.append_log(nothing + "\r\n\r\n");
-    window_.messages().show(to_qt(nothing), true, {}, MessageIcon::warning);
+    window_.messages().show(to_qt(nothing), true, {}, MessageKind::warning);
     return;
   }
   show_buttons(false, true, false);
+  ++batches_running_;
   auto gate = std::make_shared<TransferGate>();
   gates_.push_back(gate);
   album_ids_.clear();
@@ -224,11 +225,12 @@ void DownloadTask::show_album_state(int plan_index) {
 }
 
 void DownloadTask::batch_finished(const DownloadReport& report) {
+  --batches_running_;
   show_buttons(true, false, false);
   window_.set_caption("标签_第多少张照片", utf8("下载完成"));
   // The end of work that ran meanwhile: the window stays usable while the message is open.
   window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
-                          report.complete() ? MessageIcon::information : MessageIcon::warning);
+                          report.complete() ? MessageKind::information : MessageKind::warning);
 }
 
 void DownloadTask::show_buttons(bool download, bool pause, bool resume) {

@@ -26,6 +26,8 @@ class DownloadTask final : public QObject {
   void start();
   void pause();
   void resume();
+  // A batch has started and not yet finished.
+  bool running() const { return batches_running_ > 0; }
 
   // Window thread: what the batch's events do in the window.
   void batch_started(int albums_to_download);
@@ -47,6 +49,7 @@ class DownloadTask final : public QObject {
   MainWindow& window_;
   // One gate per batch: the pause buttons work on the newest one.
   std::vector<std::shared_ptr<TransferGate>> gates_;
+  int batches_running_ = 0;
   // Of the batch running (or the last one): its albums in plan order, and how far they came.
   std::vector<Text> album_ids_;
   std::unique_ptr<BatchProgress> progress_;

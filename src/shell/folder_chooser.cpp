@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include "shell/stop_signal.h"
 
@@ -16,7 +17,7 @@ QString without_trailing_separator(QString folder) {
 }
 
 void choose_folder(const QString& title, const QString& initial_folder, StopSignal* stop,
-                   std::function<void(const QString& folder)> chosen) {
+                   std::function<void(const QString& folder)> chosen, const QWidget* window) {
   if (stop != nullptr && stop->raised()) {
     chosen({});
     return;
@@ -39,6 +40,11 @@ void choose_folder(const QString& title, const QString& initial_folder, StopSign
                    });
   // A window that closes takes its chooser along.
   if (stop != nullptr) QObject::connect(stop, &StopSignal::stopping, dialog, &QDialog::reject);
+  // Without an owner the window manager would put it anywhere; the user looks at the window.
+  if (window != nullptr && window->isVisible()) {
+    dialog->adjustSize();
+    dialog->move(window->frameGeometry().center() - dialog->rect().center());
+  }
   dialog->show();
 }
 

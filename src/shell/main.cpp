@@ -9,6 +9,7 @@
 #include "shell/demo_service.h"
 #include "shell/main_window.h"
 #include "shell/platform.h"
+#include "shell/qt_translations.h"
 #include "shell/window_settings.h"
 #include "shell/window_style.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char* argv[]) {
     tamberlo::use_proxy(options.value(proxy));
   }
 
+  tamberlo::install_qt_translations(application);
   tamberlo::apply_window_style(application);
   tamberlo::MainWindow::Options window_options;
   window_options.settings_file = tamberlo::WindowSettings::user_file();

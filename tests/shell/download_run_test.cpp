@@ -99,7 +99,7 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   EXPECT_EQ(messages.texts(), QStringList{utf8(story.message)});
   EXPECT_EQ(messages.held_window(), QList<bool>{false});  // the window stays usable
   // The withheld album was not saved: the batch cannot say everything was.
-  EXPECT_EQ(messages.icons(), QList<MessageIcon>{MessageIcon::warning});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   EXPECT_TRUE(shown("按钮_下载选中"));
   EXPECT_FALSE(shown("按钮_暂停线程"));
   EXPECT_FALSE(shown("按钮_继续下载"));
@@ -172,12 +172,24 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
     const auto photos = photos_by_folder(sandbox / "travel");
     return photos.empty() ? 0 : photos.begin()->second;
   };
+  // Whichever button shows, it is at the same place, of the same size, as a person sees it.
+  const auto shown_button = [&] {
+    QTest::qWait(0);
+    for (const char* name : {"按钮_下载选中", "按钮_暂停线程", "按钮_继续下载"}) {
+      if (shown(name)) return QRect(window.control(name)->mapTo(&window, QPoint(0, 0)),
+                                    window.control(name)->size());
+    }
+    return QRect();
+  };
+  const QRect spot = shown_button();
   press("按钮_下载选中");
+  EXPECT_EQ(shown_button(), spot);
   ASSERT_TRUE(QTest::qWaitFor([&] { return saved() >= 1; }, 30000));
   press("按钮_暂停线程");
   EXPECT_FALSE(shown("按钮_暂停线程"));
   EXPECT_TRUE(shown("按钮_继续下载"));
   EXPECT_FALSE(shown("按钮_下载选中"));
+  EXPECT_EQ(shown_button(), spot);
   QTest::qWait(500);
   const int at_pause = saved();
   QTest::qWait(1000);
@@ -186,9 +198,52 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   press("按钮_继续下载");
   EXPECT_TRUE(shown("按钮_暂停线程"));
   EXPECT_FALSE(shown("按钮_继续下载"));
+  EXPECT_EQ(shown_button(), spot);
   ASSERT_TRUE(wait_for_message());
   EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片8张，失败0张")});
   EXPECT_EQ(saved(), 8);
+}
+
+// Closing while photos are still coming asks first: no keeps the window and the download going;
+// yes closes at once and leaves only whole photos behind.
+TEST_F(DownloadRunTest, ClosingDuringADownloadAsksFirst) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
+  tick_only({"2001"});  // 8 photos
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  service->faults().photo_chunk_delay_ms = 20;
+  const QString question = utf8("下载尚未完成，确定要退出吗？");
+  press("按钮_下载选中");
+  messages.answer_questions(false);
+  EXPECT_FALSE(window.close());
+  QTest::qWait(100);
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::question});
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.workers().running(), 1);
+
+  messages.answer_questions(true);
+  EXPECT_FALSE(window.close());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+  EXPECT_EQ(window.workers().running(), 0);
+  EXPECT_EQ(messages.texts(), (QStringList{question, question}));
+  const auto photos = photos_by_folder(sandbox / "travel");
+  EXPECT_LT(photos.empty() ? 0 : photos.begin()->second, 8);
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox.path())) {
+    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos") continue;
+    EXPECT_EQ(entry.path().extension(), ".jpg") << entry.path();
+  }
+}
+
+TEST_F(DownloadRunTest, ClosingAfterTheDownloadEndedAsksNothing) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001"});
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  press("按钮_下载选中");
+  ASSERT_TRUE(wait_for_message());
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::information});
 }
 
 }  // namespace
