@@ -1,5 +1,6 @@
 #include "shell/download_task.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -117,6 +118,7 @@ DownloadPlan DownloadTask::plan() const {
                        : local_path(to_local(location));
   plan.owner_account = window_.session().owner_account();
   plan.albums = window_.album_list().albums().ticked_albums();
+  plan.options.skip_saved = window_.control_as<QCheckBox>("选择框_跳过已下载")->isChecked();
   return plan;
 }
 
