@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 #include <algorithm>
@@ -285,13 +286,43 @@ TEST_F(DownloadRunTest, SeveralAlbumsAtOnceEachWithItsStateAndTheBarOverTheWhole
   EXPECT_LE(service->most_photo_transfers_at_once(), 3);
   EXPECT_GE(service->most_photo_transfers_at_once(), 2);
   for (const char* id : {"1001", "1006", "1007"}) EXPECT_EQ(state(id), utf8("完成")) << id;
-  EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片15张，失败0张")});
+  EXPECT_EQ(messages.texts(),
+            QStringList{utf8("下载结束，未能全部保存\r\n共保存照片15张，失败0张，"
+                             "1个相册未取得访问权限，已跳过")});
   // The whole batch: 5 + 3 + 7 photos, the last album's count as its data gave it.
   EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 15);
   EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 15);
   EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
   EXPECT_EQ(photos_by_folder(sandbox / "demo"),
             (std::map<std::string, int>{{"春游5", 5}, {"路上风景3", 3}, {"毕业典礼5", 7}}));
+}
+
+TEST(AlbumsAtOnceSetting, IsRememberedBetweenStartsAndAStrangeValueGivesOne) {
+  Sandbox sandbox;
+  MainWindow::Options options = window_options();
+  options.settings_file = QString::fromStdString((sandbox / "tamberlo.conf").string());
+  const auto at_once = [](MainWindow& window) {
+    return window.control_as<QSpinBox>("数值框_同时下载");
+  };
+  {
+    MainWindow first(options);
+    first.show();
+    EXPECT_EQ(at_once(first)->value(), 1) << "nothing remembered yet";
+    at_once(first)->setValue(5);
+    first.close();
+  }
+  {
+    MainWindow second(options);
+    EXPECT_EQ(at_once(second)->value(), 5);
+  }
+  for (const char* edited : {"12", "0", "three"}) {
+    {
+      QSettings file(options.settings_file, QSettings::IniFormat);
+      file.setValue(QStringLiteral("albums_at_once"), QString::fromUtf8(edited));
+    }
+    MainWindow again(options);
+    EXPECT_EQ(at_once(again)->value(), 1) << edited;
+  }
 }
 
 }  // namespace
