@@ -136,7 +136,7 @@ int main(int argc, char* argv[]) {
   bool complete = true;
   for (int run = 1; run <= runs; ++run) {
     QTemporaryDir save_folder;
-    tamberlo::MainWindow window({QString(), false});
+    tamberlo::MainWindow window({QString(), false, QString()});
     bool downloaded = false;
     window.messages().set_handler(
         [&](const tamberlo::Message&, std::function<void(bool)> answered) {

@@ -32,7 +32,9 @@ class DownloadTask final : public QObject {
   // Window thread: what the batch's events do in the window.
   void batch_started(int albums_to_download);
   void album_started(int album);
-  void photo_done(int album, bool saved);
+  void photos_found(int album, int photos);
+  enum class PhotoDone { saved, skipped, failed };
+  void photo_done(int album, PhotoDone done);
   void album_finished(int album, const AlbumReport& report);
   void batch_finished(const DownloadReport& report);
 

@@ -25,5 +25,7 @@ QString without_trailing_separator(QString folder);
 // has always been, while the user may write there; installed (in /usr/bin, say) it is not the
 // user's, so the photos go to "Tamberlo" in the user's Pictures folder instead.
 QString default_save_folder(const QString& program_folder);
+// "Tamberlo" in the user's Pictures folder (in the home folder when there is none).
+QString pictures_save_folder();
 
 }  // namespace tamberlo

@@ -28,6 +28,7 @@
 #include "shell/retrieval_task.h"
 #include "shell/shell_text.h"
 #include "shell/update_check.h"
+#include "shell/window_settings.h"
 #include "text/control_characters.h"
 
 namespace tamberlo {
@@ -45,6 +46,9 @@ MainWindow::MainWindow(Options options)
           options.program_folder.isEmpty()
               ? default_save_folder(QCoreApplication::applicationDirPath())
               : options.program_folder)),
+      settings_(options.settings_file.isEmpty()
+                    ? std::make_unique<WindowSettings>()
+                    : std::make_unique<WindowSettings>(options.settings_file)),
       folder_chooser_([this](const QString& title, const QString& initial,
                              std::function<void(const QString&)> chosen) {
         choose_folder(title, initial, &stop_, std::move(chosen), this);
@@ -55,6 +59,7 @@ MainWindow::MainWindow(Options options)
   messages_.centre_on(this);
   index_controls();
   connect_handlers();
+  restore_settings();
   retrieval_ = std::make_unique<RetrievalTask>(*this);
   access_ = std::make_unique<AccessTask>(*this);
   download_ = std::make_unique<DownloadTask>(*this);
@@ -143,7 +148,10 @@ void MainWindow::set_page(int page) { control_as<QTabWidget>("选择夹1")->setC
 void MainWindow::run_startup_sequence() {
   control_as<QLabel>("标签_banben")->setText(utf8(kVersion));
   product_identifier_ = kProductIdentifier;
-  control_as<QLineEdit>("编辑框_保存位置")->setText(program_folder_);
+  // Where the user saved last time; at the first start a folder of the user's own.
+  control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(settings_->save_location().value_or(
+          settings_->remembers() ? pictures_save_folder() : program_folder_));
   QTimer::singleShot(kHomePageDelayMs, this, [this] {
     if (!stop_.raised()) {
       browser_->set_address(QString::fromStdString("http://" + service_hosts().web_host + "/"));
@@ -160,6 +168,27 @@ void MainWindow::stop_tasks() {
   workers_.join_all();
 }
 
+void MainWindow::restore_settings() {
+  if (const auto geometry = settings_->geometry()) restoreGeometry(*geometry);
+  if (const auto address = settings_->owner_address()) {
+    control_as<QLineEdit>("编辑框_号码")->setText(*address);
+  }
+  if (const auto own = settings_->own_albums()) control_as<QCheckBox>("选择框_自己的")->setChecked(*own);
+  if (const auto covers = settings_->with_covers()) {
+    control_as<QCheckBox>("选择框_有封面")->setChecked(*covers);
+  }
+}
+
+void MainWindow::remember_settings() {
+  if (!settings_->remembers()) return;
+  settings_->set_save_location(control_as<QLineEdit>("编辑框_保存位置")->text());
+  settings_->set_owner_address(control_as<QLineEdit>("编辑框_号码")->text());
+  settings_->set_own_albums(control_as<QCheckBox>("选择框_自己的")->isChecked());
+  settings_->set_with_covers(control_as<QCheckBox>("选择框_有封面")->isChecked());
+  settings_->set_geometry(saveGeometry());
+  settings_->sync();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (download_->running() && !leaving_confirmed_) {
     event->ignore();
@@ -174,6 +203,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     });
     return;
   }
+  remember_settings();
   stop_tasks();
   if (find_window_) find_window_->close();
   QWidget::closeEvent(event);

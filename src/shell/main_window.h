@@ -28,6 +28,7 @@ class EmbeddedBrowser;
 class FindWindow;
 class RetrievalTask;
 class TransferGate;
+class WindowSettings;
 struct UpdateVerdict;
 
 class MainWindow final : public QWidget {
@@ -39,6 +40,10 @@ class MainWindow final : public QWidget {
     // user's Pictures folder when the program's folder is not the user's to write in.
     QString program_folder;
     bool with_browser = true;  // false: the browser only remembers its address
+    // Where the window remembers its settings between starts (WindowSettings::user_file() for
+    // the program); empty: nothing is remembered and the save location starts at the program
+    // folder.
+    QString settings_file;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
   // `chosen` (the empty text when cancelled), now or later; the opener tells whether a program
@@ -123,12 +128,15 @@ class MainWindow final : public QWidget {
   void follow_browser(const QUrl& address);
   // Opens the address in the desktop's program for it, or tells the user where to go.
   void open_on_desktop(const QUrl& address, const QString& when_no_program);
+  void restore_settings();
+  void remember_settings();
 
   StopSignal stop_;
   MessageRoutine messages_;
   SessionState session_;
   QString program_folder_;
   std::string product_identifier_;
+  std::unique_ptr<WindowSettings> settings_;
   std::string log_text_;
   bool leaving_confirmed_ = false;  // closing during a download was answered with yes
   bool asking_to_leave_ = false;

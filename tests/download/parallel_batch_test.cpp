@@ -118,11 +118,12 @@ TEST_F(ParallelBatch, ThreeAtOnceSaveEveryAlbumWholeKeepingEachAlbumsPace) {
   for (int number = 1; number <= 5; ++number) {
     const std::vector<std::string> events = observer.events_of(number);
     const int photos = 2 + (number - 1) % 4;
-    ASSERT_EQ(static_cast<int>(events.size()), 2 + 2 * photos) << number;
+    ASSERT_EQ(static_cast<int>(events.size()), 3 + 2 * photos) << number;
     EXPECT_TRUE(events.front().starts_with("album_started " + std::to_string(number) + " "));
+    EXPECT_EQ(events[1], "photos_found " + std::to_string(photos));
     for (int j = 1; j <= photos; ++j) {
-      EXPECT_EQ(events[static_cast<std::size_t>(2 * j - 1)], "photo_started " + std::to_string(j));
-      EXPECT_TRUE(events[static_cast<std::size_t>(2 * j)].starts_with(
+      EXPECT_EQ(events[static_cast<std::size_t>(2 * j)], "photo_started " + std::to_string(j));
+      EXPECT_TRUE(events[static_cast<std::size_t>(2 * j + 1)].starts_with(
           "photo_saved " + std::to_string(j) + " " + std::to_string(j) + "_"));
     }
     EXPECT_TRUE(events.back().starts_with("album_finished "));
@@ -180,7 +181,9 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
     std::multiset<std::string> photo_lines;
     for (const Text& line : lines) {
       const std::string shown = local_to_utf8(line);
-      if (shown.find("张照片") != std::string::npos) photo_lines.insert(shown);
+      if (shown.find("张照片") != std::string::npos && !shown.starts_with("---")) {
+        photo_lines.insert(shown);
+      }
     }
     if (at_once == 1) {
       EXPECT_EQ(photo_lines, (std::multiset<std::string>{"第2张照片下载失败：照片地址无效",
@@ -196,7 +199,7 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
       const std::string name = "相册" + std::to_string(i);
       EXPECT_EQ(std::count(lines.begin(), lines.end(), utf8_to_local("准备下载相册《" + name + "》")), 1);
       EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                           utf8_to_local("---完成相册《" + name + "3》下载")),
+                           utf8_to_local("---相册《" + name + "3》下载结束，1张照片失败")),
                 1);
     }
   }
@@ -267,7 +270,11 @@ TEST_F(ParallelBatch, AFailedAlbumDoesNotStopTheOthers) {
   for (const std::size_t other : {0u, 2u, 3u, 4u}) EXPECT_FALSE(report.albums[other].failed());
   const std::vector<std::string> found = files_below(save.path());
   EXPECT_EQ(found.size(), 1u + 13u) << "the file in the way, and every other album's photos";
-  EXPECT_NE(observer.log_utf8().find("-------全部下载完毕--------"), std::string::npos);
+  // The batch went on to its end, and says that it did not save everything.
+  EXPECT_NE(observer.log_utf8().find("-------下载结束，未能全部保存--------\r\n\r\n"
+                                     "共保存照片13张，失败0张，1个相册未能下载；有失败的相册：《秋游》"),
+            std::string::npos)
+      << observer.log_utf8();
 }
 
 TEST_F(ParallelBatch, CancelStopsEveryAlbumAndLeavesOnlyWholePhotos) {

@@ -92,7 +92,7 @@ class BrowserRunTest : public ::testing::Test {
     int count = 0;
     if (!fs::exists(root)) return 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      count += entry.is_regular_file() ? 1 : 0;
+      count += entry.is_regular_file() && entry.path().extension() == ".jpg" ? 1 : 0;
     }
     return count;
   }
@@ -236,6 +236,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   click("按钮_继续下载");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->texts().isEmpty(); }, 120000));
   EXPECT_EQ(messages->texts().first(), QString::fromUtf8("全部下载完毕\r\n共保存照片8张，失败0张"));
+  EXPECT_EQ(messages->kinds().first(), MessageKind::information);
   EXPECT_NE(log_utf8(*window).find("-------全部下载完毕--------\r\n\r\n共保存照片8张，失败0张"),
             std::string::npos)
       << log_utf8(*window);
@@ -246,7 +247,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   const fs::path owner = sandbox.path() / "demo";
   EXPECT_EQ(photos_on_disk(owner), 8);
   for (const auto& entry : fs::recursive_directory_iterator(owner)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos") continue;
     EXPECT_EQ(entry.path().extension(), ".jpg");
     EXPECT_FALSE(QImage(QString::fromStdString(entry.path().string())).isNull()) << entry.path();
   }
@@ -306,7 +307,7 @@ TEST_F(BrowserRunTest, ClosingDuringADownloadStopsCleanlyWithoutPartFiles) {
   EXPECT_EQ(messages->kinds(), QList<MessageKind>{MessageKind::question});
   EXPECT_EQ(window->workers().running(), 0);
   for (const auto& entry : fs::recursive_directory_iterator(sandbox.path())) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos") continue;
     EXPECT_EQ(entry.path().extension(), ".jpg") << entry.path();
     EXPECT_FALSE(QImage(QString::fromStdString(entry.path().string())).isNull()) << entry.path();
   }

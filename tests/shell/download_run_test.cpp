@@ -27,7 +27,8 @@ std::map<std::string, int> photos_by_folder(const fs::path& root) {
   std::map<std::string, int> photos;
   if (!fs::exists(root)) return photos;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) {
+    // The album folder's record of saved photos is no photo.
+    if (entry.is_regular_file() && entry.path().extension() == ".jpg") {
       ++photos[fs::relative(entry.path().parent_path(), root).string()];
     }
   }
@@ -97,9 +98,8 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
 
   EXPECT_EQ(messages.texts(), QStringList{utf8(story.message)});
   EXPECT_EQ(messages.held_window(), QList<bool>{false});  // the window stays usable
-  // Success is news, failed photos a warning.
-  EXPECT_EQ(messages.kinds(), QList<MessageKind>{story.photos_refused ? MessageKind::warning
-                                                                      : MessageKind::information});
+  // The withheld album was not saved: the batch cannot say everything was.
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   EXPECT_TRUE(shown("按钮_下载选中"));
   EXPECT_FALSE(shown("按钮_暂停线程"));
   EXPECT_FALSE(shown("按钮_继续下载"));
@@ -124,12 +124,15 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
       << log;
   EXPECT_NE(log.find("准备下载相册《春游》\r\n\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("准备下载相册《家人相册》"), std::string::npos) << log;
-  EXPECT_NE(log.find(std::string("-------全部下载完毕--------\r\n\r\n") + story.totals_in_log +
+  EXPECT_NE(log.find("相册《家人相册》未取得访问权限，已跳过\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string("-------下载结束，未能全部保存--------\r\n\r\n") +
+                     story.totals_in_log +
                      "\r\n\r\n"),
             std::string::npos)
       << log;
   if (story.photos_refused) {
-    EXPECT_NE(log.find("第1张照片下载失败：HTTP状态码 404\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("第1张照片下载失败：服务器返回 404\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("---相册《春游5》下载结束，5张照片失败\r\n\r\n"), std::string::npos) << log;
     EXPECT_TRUE(photos_by_folder(root / "demo").empty());
   } else {
     EXPECT_EQ(photos_by_folder(root / "demo"),
@@ -137,19 +140,25 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   }
 }
 
-const char* const kAllSaved = "全部下载完毕\r\n共保存照片8张，失败0张";
-const char* const kAllFailed = "全部下载完毕\r\n共保存照片0张，失败8张";
+const char* const kAllSaved =
+    "下载结束，未能全部保存\r\n共保存照片8张，失败0张，1个相册未取得访问权限，已跳过";
+const char* const kAllFailed =
+    "下载结束，未能全部保存\r\n共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；"
+    "有失败的相册：《春游》、《路上\\/:*?\"<>|风景》";
+const char* const kSavedInLog = "共保存照片8张，失败0张，1个相册未取得访问权限，已跳过";
 
 INSTANTIATE_TEST_SUITE_P(
     Locations, DownloadRunTest,
     ::testing::Values(
-        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, "共保存照片8张，失败0张",
-                     "完成", "完成"},
+        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, kSavedInLog, "完成",
+                     "完成"},
         DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved,
-                     "共保存照片8张，失败0张", "完成", "完成"},
+                     kSavedInLog, "完成", "完成"},
         DownloadCase{"IntoTheProgramFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
-                     "共保存照片8张，失败0张", "完成", "完成"},
-        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed, "共保存照片0张，失败8张",
+                     kSavedInLog, "完成", "完成"},
+        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed,
+                     "共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；有失败的相册：《春游》、"
+                     "《路上\\/:*?\"<>|风景》",
                      "失败（5张）", "失败（3张）"}),
     [](const auto& info) { return std::string(info.param.title); });
 
@@ -221,7 +230,8 @@ TEST_F(DownloadRunTest, ClosingDuringADownloadAsksFirst) {
   const auto photos = photos_by_folder(sandbox / "travel");
   EXPECT_LT(photos.empty() ? 0 : photos.begin()->second, 8);
   for (const auto& entry : fs::recursive_directory_iterator(sandbox.path())) {
-    if (entry.is_regular_file()) EXPECT_EQ(entry.path().extension(), ".jpg") << entry.path();
+    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos") continue;
+    EXPECT_EQ(entry.path().extension(), ".jpg") << entry.path();
   }
 }
 
