@@ -22,7 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt WebEngine's helper program (libqt6webenginecore6-bin) comes through the library's shlibs.
 # The style sheet's first font is WenQuanYi Micro Hei; without it Qt picks another.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wqy-microhei)
+# Qt's own dialogs and buttons speak Chinese with qt6-translations-l10n; without it, English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 include(CPack)

@@ -9,6 +9,8 @@ packages=(
   libcurl4-openssl-dev libre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin qt6-tools-dev libgl1-mesa-dev
+  # Qt's own dialogs and buttons in Chinese (qtbase_zh_CN.qm)
+  qt6-translations-l10n
   libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libjpeg-dev
   fonts-wqy-microhei xvfb xauth
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime

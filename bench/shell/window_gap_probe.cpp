@@ -136,12 +136,13 @@ int main(int argc, char* argv[]) {
   bool complete = true;
   for (int run = 1; run <= runs; ++run) {
     QTemporaryDir save_folder;
-    tamberlo::MainWindow window({QString(), false});
+    tamberlo::MainWindow window({QString(), false, QString()});
     bool downloaded = false;
-    window.messages().set_handler([&](const QString&, bool, std::function<void()> answered) {
-      downloaded = true;
-      answered();
-    });
+    window.messages().set_handler(
+        [&](const tamberlo::Message&, std::function<void(bool)> answered) {
+          downloaded = true;
+          answered(true);
+        });
     window.show();
     window.control_as<QLineEdit>("编辑框_保存位置")->setText(save_folder.path());
     window.control_as<QCheckBox>("选择框_有封面")->setChecked(true);

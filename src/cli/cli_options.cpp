@@ -71,6 +71,9 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                        ", each with its own connection and pauses (default: 1)")
       ->type_name("N")
       ->check(CLI::Validator([](std::string& text) { return check_jobs(text); }, ""));
+  download->add_flag("--again", options.again,
+                     "Download every photo anew, beside the ones saved before (default: photos "
+                     "an earlier run saved and that are still there are skipped)");
 
   try {
     app.parse(argc, argv);

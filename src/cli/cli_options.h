@@ -17,6 +17,8 @@ struct CliOptions {
   std::optional<std::string> albums;  // download: serial numbers, "1,3,4"
   std::optional<std::string> out;     // download: the save location
   int jobs = 1;                       // download: albums downloaded at the same time
+  // download: every photo fetched anew beside what is saved, as the window does by default
+  bool again = false;
   std::optional<std::string> proxy;
   std::optional<std::string> cookie;       // the browser cookie text the download sends
   std::optional<std::string> cookie_file;  // Netscape cookies.txt for the process store

@@ -47,6 +47,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
   // The download passes over albums the service withholds without a word; a user who asked
   // for one by number must hear that it was not saved.
   const std::vector<const AlbumEntry*> passed_over = not_downloadable(selection.chosen);
+  // The retrieval's progress line goes first, or a warning would land on it.
+  if (!passed_over.empty()) run->output.finish();
   for (const AlbumEntry* album : passed_over) {
     io.err << "tamberlo-cli: album " << album->serial << " ("
            << replace_control_characters(local_to_utf8(album->name), LineBreaks::replaced)
@@ -58,6 +60,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
   plan.owner_account = run->session.owner_account();
   plan.albums = selection.chosen;
   plan.options.albums_at_once = options.jobs;
+  // A backup run finishes what an earlier one began.
+  plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, default_http_client(), run->gate, run->pacing};
   const DownloadReport report = download_batch(plan, context);
@@ -69,7 +73,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
     io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
               "the download went on\n";
   }
-  return report.complete() && passed_over.empty() ? kExitSuccess : kExitFailures;
+  // Nothing chosen is no failure: the owner has no album that can be downloaded, as told.
+  return report.complete() || report.nothing_chosen() ? kExitSuccess : kExitFailures;
 }
 
 }  // namespace tamberlo::cli

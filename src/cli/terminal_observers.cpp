@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "download/download_log.h"
 #include "text/encoding.h"
 
 namespace tamberlo::cli {
@@ -39,6 +38,19 @@ void TerminalDownloadObserver::album_started(int album, const AlbumEntry& /*entr
   show_locked();
 }
 
+void TerminalDownloadObserver::photos_found(int album, int photos) {
+  std::lock_guard lock(mutex_);
+  progress_.photos_found(album, photos);
+  show_locked();
+}
+
+void TerminalDownloadObserver::photo_skipped(int album, int /*photo*/,
+                                             const std::filesystem::path& /*file*/) {
+  std::lock_guard lock(mutex_);
+  progress_.photo_skipped(album);
+  show_locked();
+}
+
 void TerminalDownloadObserver::photo_saved(int album, int /*photo*/,
                                            const std::filesystem::path& file) {
   // The speed counts what reached the disk; a file gone already counts nothing.
@@ -61,9 +73,8 @@ void TerminalDownloadObserver::album_finished(int album, const AlbumReport& repo
   show_locked();
 }
 
-void TerminalDownloadObserver::batch_finished(const DownloadReport& report) {
-  output_.message(download_log::closing_message(report));
-}
+// The log's last lines already say what the window's closing message says: printed once.
+void TerminalDownloadObserver::batch_finished(const DownloadReport&) {}
 
 void TerminalDownloadObserver::show_locked() {
   output_.progress(

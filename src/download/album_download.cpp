@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "download/download_log.h"
 #include "download/folder_naming.h"
 #include "download/photo_body.h"
+#include "download/part_files.h"
 #include "download/photo_file.h"
 #include "download/photo_writer.h"
+#include "download/saved_record.h"
 #include "download/texts_between.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
@@ -122,7 +125,6 @@ PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
   return photo;
 }
 
-Text system_reason(const std::error_code& error) { return utf8_to_local(error.message()); }
 
 // The album folder, created when missing; a folder that cannot be made is logged with the
 // system's reason, since every photo of the album would be lost without a word otherwise.
@@ -130,7 +132,7 @@ bool prepare_folder(std::filesystem::path& folder, DownloadContext& context) {
   if (folder_exists(folder)) return true;
   std::error_code error;
   if (ensure_folder(folder, error) || ensure_folder(folder, error)) return true;
-  context.observer.log(download_log::folder_failed(folder, system_reason(error)));
+  context.observer.log(download_log::folder_failed(folder, download_log::file_reason(error)));
   return false;
 }
 
@@ -157,26 +159,71 @@ class AlbumRun final {
     report_.folder = folder;
 
     if (report_.folder_ready) {
+      // What a killed run left half-written goes; what it saved is known from the record.
+      remove_leftover_part_files(folder);
+      open_record(folder);
       const Text data = album_data(album_name);
       if (report_.cancelled) return report_;
       std::vector<Text> entries;
       const int count = texts_between(data, "ourl:'", "',", entries);
       report_.photos_listed = count;
+      observer_.photos_found(number_, count);
+      // A truncated or damaged answer loses photos without a sign but this one.
+      if (report_.data_found && count < leading_integer(album_.listed_count)) {
+        observer_.log(download_log::fewer_photos_found(album_name, album_.listed_count, count));
+      }
       for (int photo_number = 1; photo_number <= count; ++photo_number) {
         photo(photo_number, entries[static_cast<std::size_t>(photo_number - 1)], folder);
         if (report_.cancelled) break;
       }
       if (report_.photos_saved > 0) flush_photo_names(folder);
       if (report_.cancelled) return report_;
+      if (report_.photos_skipped > 0) {
+        observer_.log(download_log::naming_album(
+            photo_lines_album_, download_log::saved_photos_skipped(report_.photos_skipped)));
+      }
     }
 
-    observer_.log(download_log::album_done(folder_name));
+    observer_.log(report_.failed()             ? download_log::album_failed(folder_name)
+                  : report_.photos_failed > 0 ? download_log::album_done_with_failures(
+                                                    folder_name, report_.photos_failed)
+                                              : download_log::album_done(folder_name));
     observer_.album_finished(number_, report_);
     return report_;
   }
 
  private:
   bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
+
+  void open_record(const std::filesystem::path& folder) {
+    record_ = read_saved_record(folder);
+    if (record_.damaged) {
+      observer_.log(download_log::saved_record_damaged(folder / kSavedRecordName,
+                                                       utf8_to_local(record_.problem)));
+    }
+    writer_.emplace(folder, record_);
+  }
+
+  // Saved by an earlier run and still whole: told, counted, not asked for again.
+  bool skip_saved(int number, const Text& path, const std::filesystem::path& folder) {
+    if (!plan_.options.skip_saved) return false;
+    const std::filesystem::path file = saved_file_of(record_, folder, path);
+    if (file.empty()) return false;
+    ++report_.photos_skipped;
+    observer_.photo_skipped(number_, number, file);
+    return true;
+  }
+
+  // Only once the photo is in place, so the record never names a photo that is not there.
+  void record_saved(const Text& path, const SavedPhoto& saved) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(saved.path, error);
+    if (!error && writer_->append({path, saved.path.filename().string(), size}, error)) return;
+    if (record_failure_told_) return;
+    record_failure_told_ = true;
+    observer_.log(download_log::saved_record_not_written(
+        saved.path.parent_path() / kSavedRecordName, download_log::file_reason(error)));
+  }
 
   Text album_data(const Text& album_name) {
     for (int attempt = 1; attempt <= kAlbumDataAttempts; ++attempt) {
@@ -201,13 +248,15 @@ class AlbumRun final {
 
   void photo(int number, const Text& entry, const std::filesystem::path& folder) {
     if (!context_.gate.pass()) return static_cast<void>(cancel());
-    observer_.photo_started(number_, number);
 
     const Text path = photo_path(entry);
     if (!safe_photo_addresses(path)) {
+      observer_.photo_started(number_, number);
       const Text reason = download_log::unsafe_photo_address();
       return failed(number, reason, download_log::photo_failed(number, reason));
     }
+    if (skip_saved(number, path, folder)) return;
+    observer_.photo_started(number_, number);
     PhotoAnswer fetched;
     // Dropped on a cancellation, the staged photo takes its temporary file with it.
     std::future<StagedPhoto> staging;
@@ -219,7 +268,7 @@ class AlbumRun final {
       if (!context_.gate.pass()) return static_cast<void>(cancel());
       fetched = fetch_photo(path, context_);
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
-      if (fetched.ok) staging = writer_.stage(folder, std::move(fetched.answer.body));
+      if (fetched.ok) staging = photo_writer_.stage(folder, std::move(fetched.answer.body));
       if (!wait(kPhotoWait)) return static_cast<void>(cancel());
       if (fetched.ok) break;
     }
@@ -232,9 +281,10 @@ class AlbumRun final {
     const SavedPhoto saved = place_photo(staging.get(), number, plan_.options.draw_suffix);
     if (saved.saved) {
       ++report_.photos_saved;
+      record_saved(path, saved);
       observer_.photo_saved(number_, number, saved.path);
     } else {
-      const Text reason = system_reason(saved.error);
+      const Text reason = download_log::file_reason(saved.error);
       failed(number, reason, download_log::photo_not_written(number, saved.path, reason));
     }
   }
@@ -249,10 +299,13 @@ class AlbumRun final {
   DownloadContext& context_;
   DownloadObserver& observer_;
   // Writes each photo during the pause that follows its request.
-  PhotoWriter writer_;
+  PhotoWriter photo_writer_;
   Text photo_lines_album_;  // empty: the photo lines need not name the album
   int number_ = 0;          // among the albums of the batch
   AlbumReport report_;
+  SavedRecord record_;
+  std::optional<SavedRecordWriter> writer_;
+  bool record_failure_told_ = false;
 };
 
 }  // namespace

@@ -32,6 +32,14 @@ void BatchProgress::album_started(int album) {
   if (Album* found = downloaded(album)) found->state = AlbumState::downloading;
 }
 
+void BatchProgress::photos_found(int album, int photos) {
+  if (Album* found = downloaded(album)) found->photos = photos;
+}
+
+void BatchProgress::photo_skipped(int album) {
+  if (Album* found = downloaded(album)) ++found->skipped;
+}
+
 void BatchProgress::photo_saved(int album, std::uintmax_t bytes) {
   if (Album* found = downloaded(album)) ++found->saved;
   bytes_saved_ += bytes;

@@ -16,19 +16,23 @@ class BatchProgress final {
 
   struct Album {
     AlbumState state = AlbumState::waiting;
-    // The listed count until the album is done, then the photos its data held.
+    // The listed count until the album's data is read, then the photos the data names.
     int photos = 0;
     int saved = 0;
     int failed = 0;             // photos that could not be fetched or written
-    bool album_failed = false;  // its folder or its data could not be had
-    int done() const { return saved + failed; }
+    int skipped = 0;            // saved by an earlier run: not fetched again
+    bool album_failed = false;  // no folder, no data, or data that named no photo
+    int done() const { return saved + failed + skipped; }
   };
 
   // Every album of the plan, in its order; those the batch passes over are skipped at once.
   explicit BatchProgress(const DownloadPlan& plan);
 
   void album_started(int album);
+  // The album data names this many photos: the album's count from now on.
+  void photos_found(int album, int photos);
   void photo_saved(int album, std::uintmax_t bytes);
+  void photo_skipped(int album);
   void photo_failed(int album);
   void album_finished(int album, const AlbumReport& report);
 

@@ -15,6 +15,16 @@ bool can_download(const AlbumEntry& album) {
 DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context) {
   DownloadObserver& observer = context.observer;
   observer.log(download_log::chosen_albums(plan));
+  if (plan.albums.empty()) {
+    // Nothing to start: the closing message says no album was chosen.
+    DownloadReport nothing;
+    observer.batch_finished(nothing);
+    return nothing;
+  }
+  // Named, so that a user who ticked one learns it was not saved.
+  for (const AlbumEntry& album : plan.albums) {
+    if (!can_download(album)) observer.log(download_log::album_passed_over(trim_text(album.name)));
+  }
   std::vector<AlbumJob> jobs;
   for (const AlbumEntry& album : plan.albums) {
     if (can_download(album)) jobs.push_back(AlbumJob{&album, static_cast<int>(jobs.size()) + 1});
@@ -31,6 +41,7 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
       AlbumReport skipped;
       skipped.album = album;
       skipped.skipped = true;
+      ++report.albums_skipped;
       report.albums.push_back(std::move(skipped));
       continue;
     }
@@ -41,6 +52,7 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
     }
     report.photos_saved += album_done->photos_saved;
     report.photos_failed += album_done->photos_failed;
+    report.photos_skipped += album_done->photos_skipped;
     if (album_done->cancelled) report.cancelled = true;
     if (album_done->failed() && !album_done->cancelled) ++report.albums_failed;
     report.albums.push_back(std::move(*album_done));
@@ -48,8 +60,7 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
   // The front end is going away: nothing more is told.
   if (report.cancelled) return report;
 
-  observer.log(download_log::batch_done());
-  observer.log(download_log::totals(report) + "\r\n\r\n");
+  observer.log(download_log::batch_end(report));
   observer.batch_finished(report);
   return report;
 }

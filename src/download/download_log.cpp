@@ -4,6 +4,7 @@
 
 #include "catalogue/gbk_literal.h"
 #include "download/folder_naming.h"
+#include "text/encoding.h"
 
 namespace tamberlo::download_log {
 
@@ -41,23 +42,75 @@ Text naming_album(const Text& album_name, const Text& photo_line) {
   return gbk("相册《") + album_name + gbk("》") + photo_line;
 }
 
+Text album_passed_over(const Text& album_name) {
+  return gbk("相册《") + album_name + gbk("》未取得访问权限，已跳过\r\n");
+}
+
+Text fewer_photos_found(const Text& album_name, const Text& listed_count, int found) {
+  return gbk("相册《") + album_name + gbk("》列出") + listed_count + gbk("张照片，相册数据中找到") +
+         std::to_string(found) + gbk("张\r\n");
+}
+
+Text saved_photos_skipped(int photos) {
+  return gbk("已跳过已保存的照片") + std::to_string(photos) + gbk("张\r\n");
+}
+
+Text saved_record_damaged(const std::filesystem::path& record, const Text& why) {
+  return gbk("已保存照片的记录已损坏，不予采用：") + path_text(record) + gbk("：") + why +
+         "\r\n";
+}
+
+Text saved_record_not_written(const std::filesystem::path& record, const Text& why) {
+  return gbk("已保存照片的记录无法写入：") + path_text(record) + gbk("：") + why + "\r\n";
+}
+
 Text album_done(const Text& folder_name) {
   return gbk("---完成相册《") + folder_name + gbk("》下载\r\n\r\n");
 }
 
-Text batch_done() { return gbk("-------全部下载完毕--------") + "\r\n\r\n"; }
+Text album_failed(const Text& folder_name) {
+  return gbk("---相册《") + folder_name + gbk("》下载失败\r\n\r\n");
+}
+
+Text album_done_with_failures(const Text& folder_name, int photos_failed) {
+  return gbk("---相册《") + folder_name + gbk("》下载结束，") + std::to_string(photos_failed) +
+         gbk("张照片失败\r\n\r\n");
+}
+
+Text batch_end(const DownloadReport& report) {
+  const Text closing = report.complete() ? gbk("-------全部下载完毕--------")
+                                         : gbk("-------下载结束，未能全部保存--------");
+  return closing + "\r\n\r\n" + totals(report) + "\r\n\r\n";
+}
 
 Text totals(const DownloadReport& report) {
   Text text = gbk("共保存照片") + std::to_string(report.photos_saved) + gbk("张，失败") +
               std::to_string(report.photos_failed) + gbk("张");
+  if (report.photos_skipped > 0) {
+    text += gbk("，") + saved_photos_skipped(report.photos_skipped);
+    text.resize(text.size() - 2);  // the log line's "\r\n"
+  }
   if (report.albums_failed > 0) {
     text += gbk("，") + std::to_string(report.albums_failed) + gbk("个相册未能下载");
   }
+  if (report.albums_skipped > 0) {
+    text += gbk("，") + std::to_string(report.albums_skipped) + gbk("个相册未取得访问权限，已跳过");
+  }
+  Text failed_albums;
+  for (const AlbumReport& album : report.albums) {
+    if (album.has_failures() && !album.cancelled) {
+      failed_albums += (failed_albums.empty() ? Text() : gbk("、")) + gbk("《") +
+                       trim_text(album.album.name) + gbk("》");
+    }
+  }
+  if (!failed_albums.empty()) text += gbk("；有失败的相册：") + failed_albums;
   return text;
 }
 
 Text closing_message(const DownloadReport& report) {
-  return gbk("全部下载完毕") + "\r\n" + totals(report);
+  if (report.nothing_chosen()) return gbk("当前未选择任何相册");
+  const Text opening = report.complete() ? gbk("全部下载完毕") : gbk("下载结束，未能全部保存");
+  return opening + "\r\n" + totals(report);
 }
 
 Text unsafe_photo_address() { return gbk("照片地址无效"); }
@@ -68,7 +121,19 @@ Text no_answer(const Text& why) {
   return reason;
 }
 
-Text status_reason(int status) { return gbk("HTTP状态码 ") + std::to_string(status); }
+Text status_reason(int status) { return gbk("服务器返回 ") + std::to_string(status); }
+
+Text file_reason(const std::error_code& error) {
+  if (error == std::errc::no_space_on_device) return gbk("磁盘空间不足");
+  if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+      error == std::errc::read_only_file_system) {
+    return gbk("没有写入权限");
+  }
+  if (error == std::errc::no_such_file_or_directory) return gbk("文件夹不存在");
+  if (error == std::errc::filename_too_long) return gbk("名称太长");
+  if (error == std::errc::not_a_directory) return gbk("路径中有同名文件");
+  return utf8_to_local(error.message());
+}
 
 Text empty_answer() { return gbk("应答为空"); }
 

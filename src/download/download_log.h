@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "download/download_plan.h"
 #include "text/text.h"
@@ -18,15 +19,28 @@ Text photo_failed(int number, const Text& reason);
 Text photo_not_written(int number, const std::filesystem::path& file, const Text& reason);
 // A photo's line, naming its album in front when `album_name` is not empty.
 Text naming_album(const Text& album_name, const Text& photo_line);
+Text album_passed_over(const Text& album_name);  // access not obtained
+// The album data names fewer photos than the album list gave (none at all included).
+Text fewer_photos_found(const Text& album_name, const Text& listed_count, int found);
+Text saved_photos_skipped(int photos);
+Text saved_record_damaged(const std::filesystem::path& record, const Text& why);
+Text saved_record_not_written(const std::filesystem::path& record, const Text& why);
 Text album_done(const Text& folder_name);
-Text batch_done();
+Text album_failed(const Text& folder_name);
+Text album_done_with_failures(const Text& folder_name, int photos_failed);
+// The batch's last log lines: the closing line and the totals.
+Text batch_end(const DownloadReport& report);
 Text totals(const DownloadReport& report);
+// The message at the batch's end; it says whether everything chosen was saved.
 Text closing_message(const DownloadReport& report);
 
 // Reasons of a failed photo.
 Text unsafe_photo_address();
 Text no_answer(const Text& why);
 Text status_reason(int status);
+// The system's reason for a failed file operation in the user's language where it is a common
+// one, the system's own words otherwise.
+Text file_reason(const std::error_code& error);
 Text empty_answer();
 Text not_a_picture();
 Text incomplete_picture();

@@ -20,6 +20,9 @@ struct DownloadOptions {
   int albums_at_once = 1;
   // A photo that cannot be fetched is tried this many times in all before it counts as failed.
   int photo_attempts = 3;
+  // A photo the album folder's record names, whose file is still there whole, is not asked
+  // for again. Off, every photo is fetched anew and saved beside what is there.
+  bool skip_saved = false;
   SuffixSource draw_suffix = clock_suffix_source();
 };
 
@@ -42,26 +45,39 @@ struct AlbumReport {
   bool skipped = false;       // access not obtained: nothing was asked for
   bool data_found = false;    // the album data came within its attempts
   bool folder_ready = false;  // the album folder exists
-  int photos_listed = 0;      // entries in the album data
+  int photos_listed = 0;      // photo entries found in the album data
   int photos_saved = 0;
-  int photos_failed = 0;  // fetched or written without success, each logged with its reason
+  int photos_failed = 0;   // fetched or written without success, each logged with its reason
+  int photos_skipped = 0;  // saved by an earlier run and still there: not asked for again
   bool cancelled = false;
-  bool failed() const { return !skipped && (!folder_ready || !data_found); }
+  // No folder, no album data, or album data that names no photo: nothing could be saved.
+  bool failed() const {
+    return !skipped && (!folder_ready || !data_found || photos_listed == 0);
+  }
+  bool has_failures() const { return failed() || photos_failed > 0; }
 };
 
 struct DownloadReport {
   std::vector<AlbumReport> albums;  // one per album of the plan, in its order
   int albums_downloaded = 0;        // albums that were not passed over
-  int albums_failed = 0;            // without a folder or without album data
+  int albums_failed = 0;            // without a folder, without album data or without photos
+  int albums_skipped = 0;           // passed over: their access has not been obtained
   int photos_saved = 0;
   int photos_failed = 0;
+  int photos_skipped = 0;  // saved by an earlier run and still there
   bool cancelled = false;  // stopped early: the batch ended without its closing steps
-  bool complete() const { return !cancelled && albums_failed == 0 && photos_failed == 0; }
+  bool nothing_chosen() const { return albums.empty(); }
+  // Everything chosen is on the disk: no album failed or was passed over, no photo failed.
+  bool complete() const {
+    return !cancelled && !nothing_chosen() && albums_failed == 0 && albums_skipped == 0 &&
+           photos_failed == 0;
+  }
 };
 
 // What a front end hears while a batch runs, in this order: batch_started, then per album
-// album_started, photo_started / photo_saved / photo_failed for each photo, album_finished; then
-// batch_finished (not after a cancellation). Log texts come in between, as the operation log
+// album_started, photos_found once its album data is read, photo_started / photo_saved /
+// photo_failed or photo_skipped for each photo, album_finished; then batch_finished (not after a
+// cancellation; without batch_started when nothing was chosen). Log texts come in between, as the operation log
 // shows them, each a whole line or more. `album` numbers the albums being downloaded, from 1,
 // in the plan's order. With one album at a time every event comes from the thread that runs
 // the batch; with several, the albums' events interleave and come from their workers' threads,
@@ -72,8 +88,13 @@ class DownloadObserver {
   virtual void log(const Text& text) = 0;
   virtual void batch_started(int albums_to_download) = 0;
   virtual void album_started(int album, const AlbumEntry& entry) = 0;
+  // The number of photos the album data names: the album's progress runs over these, whatever
+  // count the album list gave.
+  virtual void photos_found(int album, int photos) = 0;
   virtual void photo_started(int album, int photo) = 0;
   virtual void photo_saved(int album, int photo, const std::filesystem::path& file) = 0;
+  // Saved by an earlier run and still whole on the disk: not asked for again.
+  virtual void photo_skipped(int album, int photo, const std::filesystem::path& file) = 0;
   virtual void photo_failed(int album, int photo, const Text& reason) = 0;
   // Also for an album that failed (report.failed()): its folder or its data could not be had.
   virtual void album_finished(int album, const AlbumReport& report) = 0;

@@ -5,39 +5,32 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <random>
+#include <string>
 
+#include "download/part_files.h"
 #include "download/temporary_photo_file.h"
 
 namespace tamberlo {
 namespace {
 
+constexpr int kNameDraws = 100;
+
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-// The process's file mode mask. Linux shows it in /proc without changing it; elsewhere it can
-// only be read by setting it, which other threads creating files at that moment would notice.
-mode_t file_mode_mask() {
-  if (FILE* status = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    unsigned int mask = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
-      found = std::sscanf(line, "Umask: %o", &mask) == 1;
-    }
-    std::fclose(status);
-    if (found) return static_cast<mode_t>(mask);
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
+// ".tamberlo-photo-" and six random letters or digits, ".part".
+std::string part_file_name() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 generator(std::random_device{}());
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string name = ".tamberlo-photo-";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
+  return name + ".part";
 }
 
-// mkstemps makes the file readable by its owner only; a saved photo gets the usual permissions,
-// as any file the user's programs write (0666 less the umask).
-mode_t photo_file_mode() {
-  static const mode_t mode = static_cast<mode_t>(0666 & ~file_mode_mask());
-  return mode;
-}
+// A saved photo gets the usual permissions, as any file the user's programs write: this, less
+// the umask, which the system takes off by itself.
+constexpr mode_t kPhotoFileMode = 0666;
 
 }  // namespace
 
@@ -48,16 +41,26 @@ struct TemporaryPhotoFile::Handle {
 
 TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder)
     : handle_(std::make_unique<Handle>()) {
-  handle_->path = (folder / ".tamberlo-photo-XXXXXX.part").string();
-  handle_->descriptor = ::mkstemps(handle_->path.data(), 5);
-  if (handle_->descriptor < 0) error_ = last_error();
-  if (handle_->descriptor >= 0) ::fchmod(handle_->descriptor, photo_file_mode());
+  // Made known as this process's own before it exists, so that the clean-up of leftovers in
+  // the folder (another album's download, at the same moment) never takes it.
+  for (int draw = 0; draw < kNameDraws; ++draw) {
+    handle_->path = (folder / part_file_name()).string();
+    part_file_opened(handle_->path);
+    handle_->descriptor =
+        ::open(handle_->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPhotoFileMode);
+    if (handle_->descriptor >= 0) break;
+    error_ = last_error();
+    part_file_closed(handle_->path);
+    if (error_ != std::errc::file_exists) break;
+  }
   created_ = handle_->descriptor >= 0;
+  if (created_) error_.clear();
 }
 
 TemporaryPhotoFile::~TemporaryPhotoFile() {
   if (handle_->descriptor >= 0) ::close(handle_->descriptor);
   if (created_ && !placed_) ::unlink(handle_->path.c_str());
+  if (created_) part_file_closed(handle_->path);
 }
 
 bool TemporaryPhotoFile::write_all(std::string_view body) {

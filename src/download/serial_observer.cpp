@@ -17,6 +17,16 @@ void SerialObserver::album_started(int album, const AlbumEntry& entry) {
   observer_.album_started(album, entry);
 }
 
+void SerialObserver::photos_found(int album, int photos) {
+  std::lock_guard lock(mutex_);
+  observer_.photos_found(album, photos);
+}
+
+void SerialObserver::photo_skipped(int album, int photo, const std::filesystem::path& file) {
+  std::lock_guard lock(mutex_);
+  observer_.photo_skipped(album, photo, file);
+}
+
 void SerialObserver::photo_started(int album, int photo) {
   std::lock_guard lock(mutex_);
   observer_.photo_started(album, photo);

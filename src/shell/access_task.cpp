@@ -44,10 +44,12 @@ void AccessTask::album_double_clicked(const QModelIndex& index) {
 }
 
 void AccessTask::access_button_pressed() {
-  // The album comes from the address box, not from the pending one: a user who moved the
-  // browser on to another album's page asks for that album.
-  const Text album_id =
+  // The album comes from the address box, which follows the browser: a user who moved the
+  // browser on to another album's page asks for that album. A page that names no album (the
+  // answer to an album's password form, say) leaves the album the double-click opened.
+  Text album_id =
       album_id_in_page_address(to_local(window_.control_as<QLineEdit>("编辑框_url")->text()));
+  if (album_id.empty()) album_id = pending_album_;
   WindowThread& thread = window_.window_thread();
   window_.workers().start_worker_thread([this, &thread, album_id, gate = gate_] {
     GatePacing pacing(*gate);
@@ -66,8 +68,9 @@ void AccessTask::answered(const Text& album_id, const Text& data_address) {
   const int row = data_address.empty() || pending_album_.empty() ? -1 : albums.row_of(album_id);
   pending_album_.clear();
   if (row < 0) {
-    window_.show_message(QString::fromUtf8("获取失败"),
-                         [this] { window_.set_page(MainWindow::kCataloguePage); });
+    window_.show_message(
+        QString::fromUtf8("获取失败"), [this] { window_.set_page(MainWindow::kCataloguePage); },
+        MessageKind::warning);
     return;
   }
   window_.album_list().albums().grant(row, data_address);

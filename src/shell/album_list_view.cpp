@@ -1,12 +1,17 @@
 #include "shell/album_list_view.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
+#include <algorithm>
 
 namespace tamberlo {
 namespace {
 
 constexpr int kCoverSide = 100;
+// The name column never gets narrower than it started, however little room the others leave.
+constexpr int kLeastNameWidth = 120;
 constexpr int kWidths[AlbumListModel::kColumnCount] = {60, 40, 120, 100, 70, 80, 120, 80, 150};
 
 }  // namespace
@@ -18,6 +23,11 @@ AlbumListView::AlbumListView(QWidget* parent) : QTreeView(parent) {
   }
   header()->setStretchLastSection(false);
   header()->setMinimumSectionSize(0);
+  // Names are what people read: their column takes the room the others leave, whenever the
+  // list or one of the other columns changes its width.
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column) {
+    if (column != AlbumListModel::kName) fit_name_column();
+  });
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(false);
@@ -46,11 +56,47 @@ void AlbumListView::show_covers(bool shown) {
   setColumnHidden(AlbumListModel::kCover, !shown);
   if (shown) header()->resizeSection(AlbumListModel::kCover, kCoverSide);
   setIconSize(shown ? QSize(kCoverSide, kCoverSide) : QSize());
+  fit_name_column();
 }
 
 void AlbumListView::hide_program_columns() {
   setColumnHidden(AlbumListModel::kAlbumId, true);
   setColumnHidden(AlbumListModel::kDataAddress, true);
+  fit_name_column();
+}
+
+void AlbumListView::fit_name_column() {
+  int others = 0;
+  for (int column = 0; column < AlbumListModel::kColumnCount; ++column) {
+    if (column != AlbumListModel::kName && !isColumnHidden(column)) others += columnWidth(column);
+  }
+  const int width = std::max(kLeastNameWidth, viewport()->width() - others);
+  if (columnWidth(AlbumListModel::kName) != width) setColumnWidth(AlbumListModel::kName, width);
+}
+
+void AlbumListView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  fit_name_column();
+}
+
+QString AlbumListView::tip_at(const QPoint& position) const {
+  const QModelIndex index = indexAt(position);
+  if (!index.isValid() || index.column() != AlbumListModel::kName) return {};
+  // Only a name the column cuts short: one shown whole needs no tip.
+  if (sizeHintForIndex(index).width() <= visualRect(index).width()) return {};
+  return albums_.shown(index.row(), AlbumListModel::kName);
+}
+
+bool AlbumListView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTreeView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QString tip = tip_at(help->pos());
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(indexAt(help->pos())));
+  }
+  return true;
 }
 
 void AlbumListView::keyPressEvent(QKeyEvent* event) {

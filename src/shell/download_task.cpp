@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <filesystem>
 
@@ -40,12 +41,18 @@ class PostingDownloadObserver final : public DownloadObserver {
   void album_started(int album, const AlbumEntry&) override {
     thread_.post([task = &task_, album] { task->album_started(album); });
   }
+  void photos_found(int album, int photos) override {
+    thread_.post([task = &task_, album, photos] { task->photos_found(album, photos); });
+  }
   void photo_started(int, int) override {}
   void photo_saved(int album, int, const std::filesystem::path&) override {
-    thread_.post([task = &task_, album] { task->photo_done(album, true); });
+    thread_.post([task = &task_, album] { task->photo_done(album, DownloadTask::PhotoDone::saved); });
+  }
+  void photo_skipped(int album, int, const std::filesystem::path&) override {
+    thread_.post([task = &task_, album] { task->photo_done(album, DownloadTask::PhotoDone::skipped); });
   }
   void photo_failed(int album, int, const Text&) override {
-    thread_.post([task = &task_, album] { task->photo_done(album, false); });
+    thread_.post([task = &task_, album] { task->photo_done(album, DownloadTask::PhotoDone::failed); });
   }
   void album_finished(int album, const AlbumReport& report) override {
     thread_.post([task = &task_, album, report] { task->album_finished(album, report); });
@@ -111,14 +118,23 @@ DownloadPlan DownloadTask::plan() const {
                        : local_path(to_local(location));
   plan.owner_account = window_.session().owner_account();
   plan.albums = window_.album_list().albums().ticked_albums();
+  plan.options.albums_at_once = window_.control_as<QSpinBox>("数值框_同时下载")->value();
   return plan;
 }
 
 void DownloadTask::start() {
+  DownloadPlan batch = plan();
+  if (batch.albums.empty()) {
+    // Nothing would be downloaded: no worker, the buttons stay as they are.
+    const Text nothing = download_log::closing_message(DownloadReport{});
+    window_.append_log(nothing + "\r\n\r\n");
+    window_.messages().show(to_qt(nothing), true, {}, MessageKind::warning);
+    return;
+  }
   show_buttons(false, true, false);
+  ++batches_running_;
   auto gate = std::make_shared<TransferGate>();
   gates_.push_back(gate);
-  DownloadPlan batch = plan();
   album_ids_.clear();
   for (const AlbumEntry& album : batch.albums) album_ids_.push_back(album.id);
   progress_ = std::make_unique<BatchProgress>(batch);
@@ -164,11 +180,23 @@ void DownloadTask::album_started(int album) {
   show_album_state(progress_->plan_index(album));
 }
 
-void DownloadTask::photo_done(int album, bool saved) {
-  if (saved) {
-    progress_->photo_saved(album, 0);
-  } else {
-    progress_->photo_failed(album);
+void DownloadTask::photos_found(int album, int photos) {
+  progress_->photos_found(album, photos);
+  show_album_state(progress_->plan_index(album));
+  show_batch_progress();
+}
+
+void DownloadTask::photo_done(int album, PhotoDone done) {
+  switch (done) {
+    case PhotoDone::saved:
+      progress_->photo_saved(album, 0);
+      break;
+    case PhotoDone::skipped:
+      progress_->photo_skipped(album);
+      break;
+    case PhotoDone::failed:
+      progress_->photo_failed(album);
+      break;
   }
   show_album_state(progress_->plan_index(album));
   show_batch_progress();
@@ -199,10 +227,12 @@ void DownloadTask::show_album_state(int plan_index) {
 }
 
 void DownloadTask::batch_finished(const DownloadReport& report) {
+  --batches_running_;
   show_buttons(true, false, false);
   window_.set_caption("标签_第多少张照片", utf8("下载完成"));
   // The end of work that ran meanwhile: the window stays usable while the message is open.
-  window_.messages().show(to_qt(download_log::closing_message(report)), false);
+  window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
+                          report.complete() ? MessageKind::information : MessageKind::warning);
 }
 
 void DownloadTask::show_buttons(bool download, bool pause, bool resume) {

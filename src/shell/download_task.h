@@ -26,11 +26,15 @@ class DownloadTask final : public QObject {
   void start();
   void pause();
   void resume();
+  // A batch has started and not yet finished.
+  bool running() const { return batches_running_ > 0; }
 
   // Window thread: what the batch's events do in the window.
   void batch_started(int albums_to_download);
   void album_started(int album);
-  void photo_done(int album, bool saved);
+  void photos_found(int album, int photos);
+  enum class PhotoDone { saved, skipped, failed };
+  void photo_done(int album, PhotoDone done);
   void album_finished(int album, const AlbumReport& report);
   void batch_finished(const DownloadReport& report);
 
@@ -45,6 +49,7 @@ class DownloadTask final : public QObject {
   MainWindow& window_;
   // One gate per batch: the pause buttons work on the newest one.
   std::vector<std::shared_ptr<TransferGate>> gates_;
+  int batches_running_ = 0;
   // Of the batch running (or the last one): its albums in plan order, and how far they came.
   std::vector<Text> album_ids_;
   std::unique_ptr<BatchProgress> progress_;

@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -20,6 +21,7 @@ EmbeddedBrowser::EmbeddedBrowser(QWidget* parent, bool with_engine) : QWidget(pa
   view_ = std::make_unique<QWebEngineView>(this);
   view_->setPage(page_.get());
   view_->setGeometry(rect());
+  connect(view_.get(), &QWebEngineView::urlChanged, this, &EmbeddedBrowser::navigated);
 }
 
 EmbeddedBrowser::~EmbeddedBrowser() = default;
@@ -44,6 +46,12 @@ void EmbeddedBrowser::read_document_cookies(std::function<void(const QString& co
         done(result.typeId() == QMetaType::QString ? result.toString() : QString());
       });
 }
+
+void EmbeddedBrowser::go_back() {
+  if (view_) view_->back();
+}
+
+bool EmbeddedBrowser::can_go_back() const { return view_ && view_->history()->canGoBack(); }
 
 void EmbeddedBrowser::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QUrl;
 class QWebEngineProfile;
 class QWebEnginePage;
 class QWebEngineView;
@@ -27,9 +28,16 @@ class EmbeddedBrowser final : public QWidget {
   QString last_address() const { return last_address_; }
   // What document.cookie gives on the page shown now ("" without a document or a cookie).
   void read_document_cookies(std::function<void(const QString& cookies)> done);
+  // The page before this one, as a browser's back button.
+  void go_back();
+  bool can_go_back() const;
 
   QWebEngineView* view() const { return view_.get(); }
   QWebEnginePage* page() const { return page_.get(); }
+
+ signals:
+  // The page shown now has this address: a link, a form, a redirect or the back button.
+  void navigated(const QUrl& address);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

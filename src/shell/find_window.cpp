@@ -1,22 +1,22 @@
 #include "shell/find_window.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "shell/album_list_view.h"
 #include "shell/album_search.h"
+#include "shell/placed_layout.h"
 #include "shell/shell_text.h"
 
 namespace tamberlo {
 namespace {
 
 template <typename Control>
-Control* place(QWidget* parent, const char* name, int x, int y, int width, int height,
-               const char* caption = "") {
+Control* named(QWidget* parent, const char* name, const char* caption = "") {
   auto* control = new Control(QString::fromUtf8(caption), parent);
   control->setObjectName(QString::fromUtf8(name));
-  control->setGeometry(x, y, width, height);
   return control;
 }
 
@@ -27,17 +27,32 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   setObjectName(QStringLiteral("find_window"));
   setWindowTitle(QString::fromUtf8("查找功能："));
   setAttribute(Qt::WA_QuitOnClose, false);
+
+  // At the places the old window had, but labels as wide as their captions need; the keyword
+  // box takes what the window gains.
+  const PlacedArea area{0, 0, 348, 152};
+  PlacedRow keyword_row(area);
+  keyword_row.fixed(named<QLabel>(this, "标签_要查找的相册名称", "要查找的相册名称："), 8, 104, 32);
+  keyword_box_ = named<QLineEdit>(this, "编辑框1");
+  keyword_row.stretching(keyword_box_, 112, 144, 32, 80);
+  auto* find = named<QPushButton>(this, "按钮_查找", "查找");
+  keyword_row.fixed(find, 261, 75, 32);
+  PlacedRow result_row(area);
+  result_row.fixed(named<QLabel>(this, "标签_结果", "查找结果："), 8, 56, 24);
+  row_label_ = named<QLabel>(this, "标签_行位置");
+  result_row.stretching(row_label_, 72, 80, 24, 80);
+  auto* previous = named<QPushButton>(this, "按钮_查找上一个", "上一个");
+  result_row.fixed(previous, 190, 57, 32);
+  auto* next = named<QPushButton>(this, "按钮_查找下一个", "下一个");
+  result_row.fixed(next, 281, 57, 32);
+  PlacedColumn column(area);
+  column.row(keyword_row.end(), 19, 32);
+  column.row(result_row.end(), 80, 32);
+  setLayout(column.end());
   move(50, 50);
   resize(348, 152);
 
-  place<QLabel>(this, "标签_要查找的相册名称", 8, 19, 104, 32, "要查找的相册名称：");
-  keyword_box_ = place<QLineEdit>(this, "编辑框1", 112, 19, 144, 32);
-  auto* find = place<QPushButton>(this, "按钮_查找", 261, 19, 75, 32, "查找");
-  place<QLabel>(this, "标签_结果", 8, 88, 56, 24, "查找结果：");
-  row_label_ = place<QLabel>(this, "标签_行位置", 72, 88, 80, 24);
-  auto* previous = place<QPushButton>(this, "按钮_查找上一个", 190, 80, 57, 32, "上一个");
-  auto* next = place<QPushButton>(this, "按钮_查找下一个", 281, 80, 57, 32, "下一个");
-
+  connect(keyword_box_, &QLineEdit::returnPressed, this, &FindWindow::find_on_enter);
   connect(find, &QPushButton::clicked, this, &FindWindow::find_first);
   connect(next, &QPushButton::clicked, this, &FindWindow::find_next);
   connect(previous, &QPushButton::clicked, this, &FindWindow::find_previous);
@@ -75,6 +90,16 @@ void FindWindow::find_previous() {
     return;
   }
   show_found(find_position_);
+}
+
+void FindWindow::find_on_enter() {
+  const QString word = keyword_box_->text();
+  if (entered_ && *entered_ == word) {
+    find_next();
+  } else {
+    find_first();
+  }
+  entered_ = word;
 }
 
 void FindWindow::show_found(int row) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +26,9 @@ class FindWindow final : public QWidget {
   void find_first();
   void find_next();
   void find_previous();
+  // Enter in the keyword box: finds from the top, or, pressed again with the same keyword, the
+  // next album, as a browser's find does.
+  void find_on_enter();
 
  private:
   void show_found(int row);
@@ -34,6 +39,7 @@ class FindWindow final : public QWidget {
   QLineEdit* keyword_box_ = nullptr;
   QLabel* row_label_ = nullptr;
   int find_position_ = 0;
+  std::optional<QString> entered_;  // the keyword Enter last found with
 };
 
 }  // namespace tamberlo

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include "shell/stop_signal.h"
 
@@ -16,7 +17,7 @@ QString without_trailing_separator(QString folder) {
 }
 
 void choose_folder(const QString& title, const QString& initial_folder, StopSignal* stop,
-                   std::function<void(const QString& folder)> chosen) {
+                   std::function<void(const QString& folder)> chosen, const QWidget* window) {
   if (stop != nullptr && stop->raised()) {
     chosen({});
     return;
@@ -39,11 +40,20 @@ void choose_folder(const QString& title, const QString& initial_folder, StopSign
                    });
   // A window that closes takes its chooser along.
   if (stop != nullptr) QObject::connect(stop, &StopSignal::stopping, dialog, &QDialog::reject);
+  // Without an owner the window manager would put it anywhere; the user looks at the window.
+  if (window != nullptr && window->isVisible()) {
+    dialog->adjustSize();
+    dialog->move(window->frameGeometry().center() - dialog->rect().center());
+  }
   dialog->show();
 }
 
 QString default_save_folder(const QString& program_folder) {
   if (QFileInfo(program_folder).isWritable()) return program_folder;
+  return pictures_save_folder();
+}
+
+QString pictures_save_folder() {
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   return (pictures.isEmpty() ? QDir::homePath() : pictures) + QStringLiteral("/Tamberlo");
 }

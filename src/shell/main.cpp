@@ -9,6 +9,8 @@
 #include "shell/demo_service.h"
 #include "shell/main_window.h"
 #include "shell/platform.h"
+#include "shell/qt_translations.h"
+#include "shell/window_settings.h"
 #include "shell/window_style.h"
 
 int main(int argc, char* argv[]) {
@@ -65,8 +67,11 @@ int main(int argc, char* argv[]) {
     tamberlo::use_proxy(options.value(proxy));
   }
 
+  tamberlo::install_qt_translations(application);
   tamberlo::apply_window_style(application);
-  tamberlo::MainWindow window({});
+  tamberlo::MainWindow::Options window_options;
+  window_options.settings_file = tamberlo::WindowSettings::user_file();
+  tamberlo::MainWindow window(window_options);
   window.show();
   window.run_startup_sequence();
   return QApplication::exec();

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -28,6 +29,7 @@
 #include "shell/retrieval_task.h"
 #include "shell/shell_text.h"
 #include "shell/update_check.h"
+#include "shell/window_settings.h"
 #include "text/control_characters.h"
 
 namespace tamberlo {
@@ -45,15 +47,20 @@ MainWindow::MainWindow(Options options)
           options.program_folder.isEmpty()
               ? default_save_folder(QCoreApplication::applicationDirPath())
               : options.program_folder)),
+      settings_(options.settings_file.isEmpty()
+                    ? std::make_unique<WindowSettings>()
+                    : std::make_unique<WindowSettings>(options.settings_file)),
       folder_chooser_([this](const QString& title, const QString& initial,
                              std::function<void(const QString&)> chosen) {
-        choose_folder(title, initial, &stop_, std::move(chosen));
+        choose_folder(title, initial, &stop_, std::move(chosen), this);
       }),
-      desktop_opener_([](const QUrl& address) { QDesktopServices::openUrl(address); }),
+      desktop_opener_([](const QUrl& address) { return QDesktopServices::openUrl(address); }),
       update_gate_(std::make_shared<TransferGate>()) {
   build_layout(options.with_browser);
+  messages_.centre_on(this);
   index_controls();
   connect_handlers();
+  restore_settings();
   retrieval_ = std::make_unique<RetrievalTask>(*this);
   access_ = std::make_unique<AccessTask>(*this);
   download_ = std::make_unique<DownloadTask>(*this);
@@ -76,6 +83,12 @@ void MainWindow::index_controls() {
 
 void MainWindow::connect_handlers() {
   connect(control_as<QPushButton>("按钮1"), &QPushButton::clicked, this, &MainWindow::open_address);
+  connect(control_as<QPushButton>("按钮_后退"), &QPushButton::clicked, browser_,
+          &EmbeddedBrowser::go_back);
+  connect(browser_, &EmbeddedBrowser::navigated, this, &MainWindow::follow_browser);
+  // Enter in the owner's address does what the button beside it does.
+  connect(control_as<QLineEdit>("编辑框_号码"), &QLineEdit::returnPressed,
+          control_as<QPushButton>("按钮_获取相册封面"), &QPushButton::click);
   connect(control_as<QCheckBox>("选择框_全选"), &QCheckBox::clicked, this,
           &MainWindow::select_all_clicked);
   connect(control_as<QCheckBox>("选择框_反选"), &QCheckBox::clicked, this,
@@ -102,8 +115,9 @@ FindWindow& MainWindow::find_window() {
   return *find_window_;
 }
 
-void MainWindow::show_message(const QString& text, std::function<void()> answered) {
-  messages_.show(text, true, std::move(answered));
+void MainWindow::show_message(const QString& text, std::function<void()> answered,
+                              MessageKind kind) {
+  messages_.show(text, true, std::move(answered), kind);
 }
 
 void MainWindow::append_log(const std::string& local_text) {
@@ -135,7 +149,10 @@ void MainWindow::set_page(int page) { control_as<QTabWidget>("选择夹1")->setC
 void MainWindow::run_startup_sequence() {
   control_as<QLabel>("标签_banben")->setText(utf8(kVersion));
   product_identifier_ = kProductIdentifier;
-  control_as<QLineEdit>("编辑框_保存位置")->setText(program_folder_);
+  // Where the user saved last time; at the first start a folder of the user's own.
+  control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(settings_->save_location().value_or(
+          settings_->remembers() ? pictures_save_folder() : program_folder_));
   QTimer::singleShot(kHomePageDelayMs, this, [this] {
     if (!stop_.raised()) {
       browser_->set_address(QString::fromStdString("http://" + service_hosts().web_host + "/"));
@@ -152,7 +169,46 @@ void MainWindow::stop_tasks() {
   workers_.join_all();
 }
 
+void MainWindow::restore_settings() {
+  if (const auto geometry = settings_->geometry()) restoreGeometry(*geometry);
+  if (const auto address = settings_->owner_address()) {
+    control_as<QLineEdit>("编辑框_号码")->setText(*address);
+  }
+  if (const auto own = settings_->own_albums()) control_as<QCheckBox>("选择框_自己的")->setChecked(*own);
+  if (const auto covers = settings_->with_covers()) {
+    control_as<QCheckBox>("选择框_有封面")->setChecked(*covers);
+  }
+  if (const auto albums = settings_->albums_at_once()) {
+    control_as<QSpinBox>("数值框_同时下载")->setValue(*albums);
+  }
+}
+
+void MainWindow::remember_settings() {
+  if (!settings_->remembers()) return;
+  settings_->set_save_location(control_as<QLineEdit>("编辑框_保存位置")->text());
+  settings_->set_owner_address(control_as<QLineEdit>("编辑框_号码")->text());
+  settings_->set_own_albums(control_as<QCheckBox>("选择框_自己的")->isChecked());
+  settings_->set_with_covers(control_as<QCheckBox>("选择框_有封面")->isChecked());
+  settings_->set_albums_at_once(control_as<QSpinBox>("数值框_同时下载")->value());
+  settings_->set_geometry(saveGeometry());
+  settings_->sync();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (download_->running() && !leaving_confirmed_) {
+    event->ignore();
+    if (asking_to_leave_) return;
+    asking_to_leave_ = true;
+    messages_.ask(utf8("下载尚未完成，确定要退出吗？"), [this](bool yes) {
+      asking_to_leave_ = false;
+      if (!yes) return;
+      leaving_confirmed_ = true;
+      // The answer may come while the close that asked is still being handled.
+      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    return;
+  }
+  remember_settings();
   stop_tasks();
   if (find_window_) find_window_->close();
   QWidget::closeEvent(event);
@@ -160,6 +216,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::open_address() {
   browser_->set_address(control_as<QLineEdit>("编辑框_url")->text());
+}
+
+void MainWindow::follow_browser(const QUrl& address) {
+  control("按钮_后退")->setEnabled(browser_->can_go_back());
+  // The address as typed stays while the page is the one it names; a link, a form or the back
+  // button shows where the browser is now.
+  auto* box = control_as<QLineEdit>("编辑框_url");
+  if (QUrl::fromUserInput(box->text()) != address) box->setText(address.toString());
 }
 
 void MainWindow::select_all_clicked() {
@@ -182,8 +246,11 @@ void MainWindow::open_find_window() {
 }
 
 void MainWindow::choose_save_location() {
-  // The chooser opens at the top of the file system, whatever the box holds.
-  folder_chooser_(utf8("选择相册的存放位置"), QDir::rootPath(), [this](const QString& folder) {
+  // The chooser opens at the folder the box names; without one, at the top of the file system.
+  const QString typed = control_as<QLineEdit>("编辑框_保存位置")->text();
+  const QString current = typed.isEmpty() ? QString() : QDir::current().absoluteFilePath(typed);
+  const QString initial = !current.isEmpty() && QDir(current).exists() ? current : QDir::rootPath();
+  folder_chooser_(utf8("选择相册的存放位置"), initial, [this](const QString& folder) {
     control_as<QLineEdit>("编辑框_保存位置")->setText(folder.isEmpty() ? program_folder_ : folder);
   });
 }
@@ -192,8 +259,14 @@ void MainWindow::open_save_folder() {
   const QString location = control_as<QLineEdit>("编辑框_保存位置")->text();
   // A typed relative path names the folder under the working folder, where the download puts
   // the albums; a file address must carry it whole or the file manager finds nothing.
-  desktop_opener_(QUrl::fromLocalFile(
-      QDir::current().absoluteFilePath(location.isEmpty() ? program_folder_ : location)));
+  const QString folder =
+      QDir::current().absoluteFilePath(location.isEmpty() ? program_folder_ : location);
+  open_on_desktop(QUrl::fromLocalFile(folder),
+                  utf8("没有能打开文件夹的程序，请自行打开：\n") + QDir::toNativeSeparators(folder));
+}
+
+void MainWindow::open_on_desktop(const QUrl& address, const QString& when_no_program) {
+  if (!desktop_opener_(address)) show_message(when_no_program, {}, MessageKind::warning);
 }
 
 void MainWindow::check_for_update() {
@@ -223,11 +296,13 @@ void MainWindow::show_update_verdict(const UpdateVerdict& verdict) {
 }
 
 void MainWindow::open_home_page() {
-  desktop_opener_(QUrl(QString::fromStdString(service_hosts().maker_home_page)));
+  const QString address = QString::fromStdString(service_hosts().maker_home_page);
+  open_on_desktop(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
 }
 
 void MainWindow::open_support_page() {
-  desktop_opener_(QUrl(QString::fromStdString(service_hosts().maker_support_page)));
+  const QString address = QString::fromStdString(service_hosts().maker_support_page);
+  open_on_desktop(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
 }
 
 }  // namespace tamberlo

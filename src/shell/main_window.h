@@ -14,6 +14,7 @@
 #include "shell/window_thread.h"
 #include "shell/worker_threads.h"
 
+class QHBoxLayout;
 class QUrl;
 
 // The main window: the login page with the embedded browser, the catalogue page with the album
@@ -27,6 +28,7 @@ class EmbeddedBrowser;
 class FindWindow;
 class RetrievalTask;
 class TransferGate;
+class WindowSettings;
 struct UpdateVerdict;
 
 class MainWindow final : public QWidget {
@@ -38,12 +40,17 @@ class MainWindow final : public QWidget {
     // user's Pictures folder when the program's folder is not the user's to write in.
     QString program_folder;
     bool with_browser = true;  // false: the browser only remembers its address
+    // Where the window remembers its settings between starts (WindowSettings::user_file() for
+    // the program); empty: nothing is remembered and the save location starts at the program
+    // folder.
+    QString settings_file;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
-  // `chosen` (the empty text when cancelled), now or later.
+  // `chosen` (the empty text when cancelled), now or later; the opener tells whether a program
+  // (file manager, web browser) could be started for the address.
   using FolderChooser = std::function<void(const QString& title, const QString& initial,
                                            std::function<void(const QString& folder)> chosen)>;
-  using DesktopOpener = std::function<void(const QUrl& address)>;
+  using DesktopOpener = std::function<bool(const QUrl& address)>;
 
   static constexpr const char* kVersion = TAMBERLO_VERSION;  // from CMake project()
   static constexpr const char* kProductIdentifier = "lumarokh";
@@ -69,6 +76,9 @@ class MainWindow final : public QWidget {
   WorkerThreads& workers() { return workers_; }
   SessionState& session() { return session_; }
   FindWindow& find_window();
+  // The row of "3：下载选中" (and its turns "暂停下载", "继续下载"): the download's options go
+  // here, after the button, with addWidget.
+  QHBoxLayout* download_row() const { return download_row_; }
   const QString& program_folder() const { return program_folder_; }
   const std::string& product_identifier() const { return product_identifier_; }
 
@@ -76,7 +86,8 @@ class MainWindow final : public QWidget {
   void set_desktop_opener(DesktopOpener opener) { desktop_opener_ = std::move(opener); }
 
   // A message that answers the user's action: the program waits for its OK, then `answered`.
-  void show_message(const QString& text, std::function<void()> answered = {});
+  void show_message(const QString& text, std::function<void()> answered = {},
+                    MessageKind kind = MessageKind::information);
   // The operation log keeps exactly what was appended, "\r\n" included.
   void append_log(const std::string& local_text);
   const std::string& log_text() const { return log_text_; }
@@ -108,20 +119,32 @@ class MainWindow final : public QWidget {
 
  private:
   void build_layout(bool with_browser);
+  void build_login_page(QWidget* login, bool with_browser);
+  void build_catalogue_page(QWidget* catalogue);
+  void build_help_page(QWidget* help);
   void index_controls();
   void connect_handlers();
   void show_update_verdict(const UpdateVerdict& verdict);
+  void follow_browser(const QUrl& address);
+  // Opens the address in the desktop's program for it, or tells the user where to go.
+  void open_on_desktop(const QUrl& address, const QString& when_no_program);
+  void restore_settings();
+  void remember_settings();
 
   StopSignal stop_;
   MessageRoutine messages_;
   SessionState session_;
   QString program_folder_;
   std::string product_identifier_;
+  std::unique_ptr<WindowSettings> settings_;
   std::string log_text_;
+  bool leaving_confirmed_ = false;  // closing during a download was answered with yes
+  bool asking_to_leave_ = false;
   FolderChooser folder_chooser_;
   DesktopOpener desktop_opener_;
   QHash<QString, QWidget*> controls_;
   AlbumListView* album_list_ = nullptr;
+  QHBoxLayout* download_row_ = nullptr;
   EmbeddedBrowser* browser_ = nullptr;
   std::unique_ptr<FindWindow> find_window_;
   std::shared_ptr<TransferGate> update_gate_;

@@ -1,67 +1,93 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStackedLayout>
 #include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalogue/service_hosts.h"
+#include "download/download_plan.h"
 #include "shell/album_list_view.h"
 #include "shell/clickable_label.h"
 #include "shell/embedded_browser.h"
 #include "shell/main_window.h"
+#include "shell/placed_layout.h"
 
-// Every control at the place the old window gave it, so the layout reads as it always did.
+// Every control at the place the old window gave it, so the layout reads as it always did; the
+// layouts let the window grow and shrink from there.
 namespace tamberlo {
 namespace {
+
+constexpr int kStartWidth = 936;
+constexpr int kStartHeight = 627;
+// The old window counted the places on its pages from the tab control's corner, its tab bar
+// (this tall) included, and a page was the tab control less a frame of one pixel. Counted from
+// the page, as here, every place lay lower by the height of the bar, and the bottom of each page
+// was cut off.
+constexpr int kOldTabBarHeight = 22;
+constexpr PlacedArea kPage{1, kOldTabBarHeight, 921, 592 - kOldTabBarHeight - 1};
+
+const char* const kUsage =
+    "1. 在“第一步：登录”页的浏览器里登录网易相册。\n"
+    "2. 在“第二步：获取相册”页的“1》用户主页：”里输入相册主人的主页地址，例如 "
+    "http://photo.163.com/用户名/，然后按“2:获取相册”（或回车键）。\n"
+    "3. 勾选要下载的相册，按“3：下载选中”；下载中可以“暂停下载”和“继续下载”。\n"
+    "\n"
+    "照片保存在“相册保存位置：”所指的文件夹里，每位用户一个文件夹，每个相册一个文件夹："
+    "保存位置/用户名/相册名称和照片数/。“打开目录”打开这个文件夹。\n"
+    "\n"
+    "相册权限显示“双击获取权限”的相册，服务不对你开放：双击这一行，相册会在登录页的浏览器里"
+    "打开，在那里取得权限（例如输入相册密码），然后按“已经取得进入相册权限”；相册权限变成"
+    "“已取得”后就可以下载了。";
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 template <typename Control>
-Control* place(Control* control, const char* name, int x, int y, int width, int height) {
+Control* named(Control* control, const char* name) {
   control->setObjectName(utf8(name));
-  control->setGeometry(x, y, width, height);
   return control;
 }
 
-QLabel* label(QWidget* parent, const char* name, int x, int y, int width, int height,
-              const char* caption = "") {
-  return place(new QLabel(utf8(caption), parent), name, x, y, width, height);
+QLabel* label(QWidget* parent, const char* name, const char* caption = "") {
+  return named(new QLabel(utf8(caption), parent), name);
 }
 
-ClickableLabel* link_label(QWidget* parent, const char* name, int x, int y, int width, int height,
-                           const QString& caption) {
-  return place(new ClickableLabel(caption, parent), name, x, y, width, height);
+QLineEdit* edit(QWidget* parent, const char* name, const QString& text = {}) {
+  return named(new QLineEdit(text, parent), name);
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int width, int height,
-                const QString& text = {}) {
-  return place(new QLineEdit(text, parent), name, x, y, width, height);
+QPushButton* button(QWidget* parent, const char* name, const char* caption) {
+  return named(new QPushButton(utf8(caption), parent), name);
 }
 
-QPushButton* button(QWidget* parent, const char* name, int x, int y, int width, int height,
-                    const char* caption) {
-  return place(new QPushButton(utf8(caption), parent), name, x, y, width, height);
+QCheckBox* check_box(QWidget* parent, const char* name, const char* caption) {
+  return named(new QCheckBox(utf8(caption), parent), name);
 }
 
-QCheckBox* check_box(QWidget* parent, const char* name, int x, int y, int width, int height,
-                     const char* caption) {
-  return place(new QCheckBox(utf8(caption), parent), name, x, y, width, height);
-}
-
-QGroupBox* group(QWidget* parent, const char* name, int x, int y, int width, int height,
-                 const QString& caption = {}) {
-  return place(new QGroupBox(caption, parent), name, x, y, width, height);
+QGroupBox* group(QWidget* parent, const char* name, const QString& caption = {}) {
+  return named(new QGroupBox(caption, parent), name);
 }
 
 QWidget* page(QTabWidget* tabs, const char* name, const char* caption) {
-  auto* widget = new QWidget;
-  widget->setObjectName(utf8(name));
+  auto* widget = named(new QWidget, name);
   tabs->addTab(widget, utf8(caption));
   return widget;
+}
+
+// Controls that never show, or show over others for a moment, keep a fixed place.
+template <typename Control>
+Control* unlaid(Control* control, int x, int y, int width, int height) {
+  control->setGeometry(x, y, width, height);
+  return control;
 }
 
 }  // namespace
@@ -69,90 +95,214 @@ QWidget* page(QTabWidget* tabs, const char* name, const char* caption) {
 void MainWindow::build_layout(bool with_browser) {
   setObjectName(QStringLiteral("tamberlo_main_window"));
   setWindowTitle(utf8("Tamberlo 网易163相册 批量下载"));
+
+  auto* tabs = named(new QTabWidget(this), "选择夹1");
+  auto* window_layout = new QVBoxLayout(this);
+  // The tab control at 5,8 923 wide; it takes the rest of the window's height.
+  window_layout->setContentsMargins(5, 8, kStartWidth - 5 - 923, 8);
+  window_layout->addWidget(tabs);
+  build_login_page(page(tabs, "登录页", "  第一步：登录  "), with_browser);
+  build_catalogue_page(page(tabs, "相册页", "  第二步：获取相册    "));
+  build_help_page(page(tabs, "帮助页", "  帮助"));
+  tabs->setCurrentIndex(0);
+
   move(50, 50);
-  resize(936, 627);
+  resize(kStartWidth, kStartHeight);
+}
 
-  auto* tabs = place(new QTabWidget(this), "选择夹1", 5, 8, 923, 592);
-  auto* login = page(tabs, "登录页", "  第一步：登录  ");
-  auto* catalogue = page(tabs, "相册页", "  第二步：获取相册    ");
-  auto* help = page(tabs, "帮助页", "  帮助");
-
-  // Login page.
+void MainWindow::build_login_page(QWidget* login, bool with_browser) {
   const QString home = QString::fromStdString("http://" + service_hosts().web_host + "/");
-  edit(login, "编辑框_url", 3, 45, 592, 32, home);
-  button(login, "按钮1", 602, 43, 93, 32, "打开");
-  button(login, "按钮4", 719, 42, 156, 33, "已经取得进入相册权限");
-  edit(login, "编辑框_权限_id", 52, 80, 128, 25)->hide();
-  edit(login, "编辑框_权限_行号", 203, 79, 120, 26)->hide();
-  label(login, "标签2", 27, 85, 256, 24);
-  browser_ = place(new EmbeddedBrowser(login, with_browser), "超文本浏览框1", 3, 108, 944, 476);
+  PlacedRow address_row(kPage);
+  address_row.stretching(edit(login, "编辑框_url", home), 3, 592, 32, 200);
+  address_row.fixed(button(login, "按钮1", "打开"), 602, 93, 32);
+  address_row.fixed(button(login, "按钮4", "已经取得进入相册权限"), 719, 156, 33);
+  auto* back = button(login, "按钮_后退", "后退");
+  back->setToolTip(utf8("回到浏览器的上一页"));
+  back->setEnabled(false);
+  address_row.fixed(back, 881, 36, 32);
 
-  // Catalogue page: the input line.
-  auto* input = group(catalogue, "分组框2", 10, 25, 902, 49);
-  auto* service = place(new QComboBox(input), "组合框1", 6, 20, 160, 24);
+  unlaid(edit(login, "编辑框_权限_id"), 52, 80, 128, 25)->hide();
+  unlaid(edit(login, "编辑框_权限_行号"), 203, 79, 120, 26)->hide();
+  PlacedRow blank_row(kPage);
+  blank_row.fixed(label(login, "标签2"), 27, 256, 24);
+
+  browser_ = named(new EmbeddedBrowser(login, with_browser), "超文本浏览框1");
+  PlacedRow browser_row(kPage);
+  // The old browser reached past the page's right edge; it keeps the same margin on both sides.
+  browser_row.stretching(browser_, 3, 916, 0, 320);
+
+  PlacedColumn column(kPage);
+  column.row(address_row.end(), 42, 33);
+  column.row(blank_row.end(), 85, 24);
+  column.stretching(browser_row.end(), 108, 476);
+  login->setLayout(column.end());
+}
+
+void MainWindow::build_catalogue_page(QWidget* catalogue) {
+  // The input line.
+  auto* input = group(catalogue, "分组框2");
+  const PlacedArea input_area = content_area(input, 902, 49);
+  auto* service = named(new QComboBox(input), "组合框1");
   service->addItem(utf8("网易相册"));
   service->setCurrentIndex(0);
-  label(input, "标签1", 171, 19, 68, 24, "1》用户主页：");
-  edit(input, "编辑框_号码", 242, 18, 360, 26);
-  check_box(input, "选择框_自己的", 605, 19, 73, 24, "自己相册");
-  button(input, "按钮_获取相册封面", 682, 12, 88, 32, "2:获取相册");
-  button(input, "按钮_下载选中", 786, 11, 88, 32, "3：下载选中");
-  button(input, "按钮_继续下载", 817, 11, 77, 32, "继续下载")->hide();
-  button(input, "按钮_暂停线程", 809, 8, 69, 32, "暂停下载")->hide();
+  PlacedRow input_row(input_area);
+  input_row.fixed(service, 6, 160, 24);
+  input_row.fixed(label(input, "标签1", "1》用户主页："), 171, 68, 24);
+  // The address box gives up the room the download's options take after its button, so the
+  // controls between them keep their old spacing.
+  constexpr int kOptionsRoom = 88;
+  input_row.stretching(edit(input, "编辑框_号码"), 242, 360 - kOptionsRoom, 26, 120);
+  input_row.fixed(check_box(input, "选择框_自己的", "自己相册"), 605 - kOptionsRoom, 73, 24);
+  input_row.fixed(button(input, "按钮_获取相册封面", "2:获取相册"), 682 - kOptionsRoom, 88, 32);
+  // Download, pause and resume take turns in one spot of one size, so nothing jumps as they
+  // change; the download's options go into the same row, after it.
+  download_row_ = new QHBoxLayout;
+  download_row_->setSpacing(6);
+  auto* one_spot = new QStackedLayout;
+  one_spot->setStackingMode(QStackedLayout::StackAll);
+  auto* download = button(input, "按钮_下载选中", "3：下载选中");
+  auto* resume = button(input, "按钮_继续下载", "继续下载");
+  auto* pause = button(input, "按钮_暂停线程", "暂停下载");
+  for (QPushButton* turn : {download, resume, pause}) {
+    turn->setFixedSize(88, 32);
+    one_spot->addWidget(turn);
+  }
+  resume->hide();
+  pause->hide();
+  download_row_->addLayout(one_spot);
+  // How many albums a download takes on at the same time.
+  auto* at_once_label = label(input, "标签_同时下载", "同时下载");
+  at_once_label->setFixedWidth(std::max(52, at_once_label->sizeHint().width()));
+  auto* at_once = named(new QSpinBox(input), "数值框_同时下载");
+  at_once->setRange(1, kMostAlbumsAtOnce);
+  at_once->setFixedSize(std::max(46, at_once->sizeHint().width()), 24);
+  at_once->setToolTip(utf8("同时下载几个相册（1–") + QString::number(kMostAlbumsAtOnce) +
+                      utf8("），每个相册各用一个连接，照片之间各自停顿"));
+  download_row_->addWidget(at_once_label);
+  download_row_->addWidget(at_once);
+  input_row.nested(download_row_, 786 - kOptionsRoom,
+                   88 + 6 + at_once_label->width() + 6 + at_once->width());
+  PlacedColumn input_column(input_area);
+  input_column.row(input_row.end(), 12, 32);
+  input->setLayout(input_column.end());
 
   // The save location.
-  auto* location = group(catalogue, "分组框5", 10, 73, 902, 48);
-  label(location, "标签_保存路径", 8, 12, 97, 32, "相册保存位置：");
-  edit(location, "编辑框_保存位置", 89, 12, 589, 29);
-  button(location, "按钮_选择位置", 684, 12, 85, 27, "选择存放位置");
-  button(location, "按钮3", 788, 12, 85, 27, "打开目录");
+  auto* location = group(catalogue, "分组框5");
+  const PlacedArea location_area = content_area(location, 902, 48);
+  PlacedRow location_row(location_area);
+  // The old label reached under the box beside it; it is as wide as its caption.
+  location_row.fixed(label(location, "标签_保存路径", "相册保存位置："), 8, 0, 32);
+  location_row.stretching(edit(location, "编辑框_保存位置"), 89, 589, 29, 160);
+  location_row.fixed(button(location, "按钮_选择位置", "选择存放位置"), 684, 85, 27);
+  location_row.fixed(button(location, "按钮3", "打开目录"), 788, 85, 27);
+  PlacedColumn location_column(location_area);
+  location_column.row(location_row.end(), 12, 32);
+  location->setLayout(location_column.end());
 
   // The album list, the log and the progress display.
-  auto* albums = group(catalogue, "分组框3", 10, 125, 902, 459);
-  check_box(albums, "选择框_全选", 16, 22, 46, 16, "全选");
-  check_box(albums, "选择框_反选", 76, 22, 46, 16, "反选");
-  check_box(albums, "选择框_有封面", 138, 22, 164, 16, "有封面图(低配电脑不要选)");
-  auto* find = link_label(albums, "标签_查找相册", 317, 16, 52, 24, utf8("查找相册"));
+  auto* albums = group(catalogue, "分组框3");
+  const PlacedArea albums_area = content_area(albums, 902, 459);
+  PlacedRow options_row(albums_area);
+  options_row.fixed(check_box(albums, "选择框_全选", "全选"), 16, 46, 16);
+  options_row.fixed(check_box(albums, "选择框_反选", "反选"), 76, 46, 16);
+  options_row.fixed(check_box(albums, "选择框_有封面", "有封面图(低配电脑不要选)"), 138, 164, 16);
+  auto* find = named(new ClickableLabel(utf8("查找相册"), albums), "标签_查找相册");
   find->setCursor(Qt::PointingHandCursor);
-  label(albums, "标签_动态", 431, 14, 548, 24);
-  album_list_ = place(new AlbumListView(albums), "超级列表框1", 6, 41, 667, 378);
+  options_row.fixed(find, 317, 52, 24);
+  // The old status line ran past the frame; it ends where the log does.
+  options_row.stretching(label(albums, "标签_动态"), 431, 450, 24, 120);
+
+  album_list_ = named(new AlbumListView(albums), "超级列表框1");
+  auto* log_frame = group(albums, "分组框1");
+  PlacedRow lists_row(albums_area);
+  // The list and the log share the width in the proportion they start with.
+  lists_row.stretching(album_list_, 6, 667, 0, 300, 667);
+  lists_row.stretching(log_frame, 681, 200, 0, 150, 200);
   // Covers go straight into the list; the canvas stays a named control that a retrieval shows
   // and hides. While shown it lies over the list, so clicks must pass through it.
-  auto* canvas = place(new QLabel(albums), "画板1", 455, 107, 112, 88);
+  auto* canvas = unlaid(named(new QLabel(albums), "画板1"), 455, 107, 112, 88);
   canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
   canvas->hide();
-  auto* log_frame = group(albums, "分组框1", 681, 36, 200, 383);
-  label(log_frame, "标签3", 8, 12, 88, 19, "执行操作日志：");
-  auto* log = place(new QPlainTextEdit(log_frame), "编辑框_操作记录", 8, 42, 176, 309);
+
+  const PlacedArea log_area = content_area(log_frame, 200, 383);
+  auto* log = named(new QPlainTextEdit(log_frame), "编辑框_操作记录");
   log->setReadOnly(true);
   log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  label(albums, "标签_进度", 7, 418, 56, 35, "下载进度：");
-  auto* progress = place(new QProgressBar(albums), "进度条1", 74, 423, 280, 24);
+  // The log fills its frame; the old one left a third of the frame's bottom empty.
+  PlacedColumn log_column(log_area, 8, 184);
+  log_column.fixed(label(log_frame, "标签3", "执行操作日志："), 12, 19);
+  log_column.stretching(log, 42, 333, 60);
+  log_frame->setLayout(log_column.end());
+
+  auto* progress = named(new QProgressBar(albums), "进度条1");
   progress->setRange(0, 100);
   progress->setValue(0);
   progress->setTextVisible(false);
-  label(albums, "标签_进度条比例", 359, 424, 41, 23);
-  label(albums, "标签_选择了相册数量", 404, 424, 144, 23);
-  label(albums, "标签_正在下载相册", 554, 424, 110, 23);
-  label(albums, "标签_第多少张照片", 666, 424, 95, 23);
+  PlacedRow progress_row(albums_area);
+  progress_row.fixed(label(albums, "标签_进度", "下载进度："), 7, 56, 35);
+  progress_row.stretching(progress, 74, 280, 24, 120);
+  progress_row.fixed(label(albums, "标签_进度条比例"), 359, 41, 23);
+  progress_row.fixed(label(albums, "标签_选择了相册数量"), 404, 144, 23);
+  progress_row.fixed(label(albums, "标签_正在下载相册"), 554, 110, 23);
+  progress_row.fixed(label(albums, "标签_第多少张照片"), 666, 95, 23);
 
-  // Help page.
-  auto* support = group(help, "分组框7", 11, 49, 856, 256, utf8("帮助与支持"));
-  label(support, "标签6", 7, 29, 64, 26, "在线客服：");
-  button(support, "按钮2", 77, 29, 84, 24, "!");
-  label(support, "标签9", 7, 76, 159, 24, "了解更多相册下载工具：");
-  auto* home_link = link_label(support, "标签7", 7, 119, 165, 20,
-                               QString::fromStdString(service_hosts().maker_home_page));
+  PlacedColumn albums_column(albums_area);
+  albums_column.row(options_row.end(), 14, 24);
+  albums_column.stretching(lists_row.end(), 41, 378);
+  albums_column.row(progress_row.end(), 418, 35);
+  albums->setLayout(albums_column.end());
+
+  PlacedColumn column(kPage, 10, 902);
+  column.fixed(input, 25, 49);
+  column.fixed(location, 73, 48);
+  column.stretching(albums, 125, 459, 260);
+  catalogue->setLayout(column.end());
+}
+
+void MainWindow::build_help_page(QWidget* help) {
+  // The help and support frame keeps its size; the usage notes below take the rest.
+  auto* support = group(help, "分组框7", utf8("帮助与支持"));
+  support->setFixedSize(856, 256);
+  unlaid(label(support, "标签6", "在线客服："), 7, 29, 64, 26);
+  auto* support_button = unlaid(button(support, "按钮2", "!"), 77, 29, 84, 24);
+  support_button->setToolTip(utf8("在浏览器中打开在线客服页面：") +
+                             QString::fromStdString(service_hosts().maker_support_page));
+  unlaid(label(support, "标签9", "了解更多相册下载工具："), 7, 76, 159, 24);
+  auto* home_link = named(new ClickableLabel(
+                              QString::fromStdString(service_hosts().maker_home_page), support),
+                          "标签7");
   home_link->setCursor(Qt::PointingHandCursor);
-  auto* version = group(support, "分组框4", 360, 25, 488, 223, utf8("软件版本"));
-  label(version, "标签5", 313, 34, 60, 40, "当前版本：");
-  label(version, "标签_banben", 377, 34, 95, 40);
-  label(version, "标签_xinbanben", 313, 82, 60, 40, "最新版本：");
-  label(version, "标签_zxbanben", 377, 82, 95, 40);
-  button(version, "按钮_checknew", 313, 129, 159, 40, "检测程序是否有更新");
-  label(version, "标签_banbenjieguo", 312, 182, 160, 24);
+  home_link->setToolTip(utf8("在浏览器中打开作者主页"));
+  // The old link was cut short; it shows the whole address.
+  home_link->ensurePolished();
+  unlaid(home_link, 7, 119, std::max(165, home_link->sizeHint().width()), 20);
+  auto* version = unlaid(group(support, "分组框4", utf8("软件版本")), 360, 25, 488, 223);
+  unlaid(label(version, "标签5", "当前版本："), 313, 34, 60, 40);
+  unlaid(label(version, "标签_banben"), 377, 34, 95, 40);
+  unlaid(label(version, "标签_xinbanben", "最新版本："), 313, 82, 60, 40);
+  unlaid(label(version, "标签_zxbanben"), 377, 82, 95, 40);
+  unlaid(button(version, "按钮_checknew", "检测程序是否有更新"), 313, 129, 159, 40);
+  unlaid(label(version, "标签_banbenjieguo"), 312, 182, 160, 24);
 
-  tabs->setCurrentIndex(0);
+  // How to use the program, for whoever opens the help page first.
+  auto* usage = group(help, "分组框_使用说明", utf8("使用说明"));
+  // A text that scrolls, so a small window still shows all of it.
+  auto* usage_text = named(new QTextBrowser(usage), "编辑框_使用说明");
+  usage_text->setPlainText(utf8(kUsage));
+  usage_text->setFrameShape(QFrame::NoFrame);
+  const PlacedArea usage_area = content_area(usage, 856, 263);
+  PlacedColumn usage_column(usage_area, 8, 840);
+  usage_column.stretching(usage_text, 24, 231, 40);  // below the title
+  usage->setLayout(usage_column.end());
+
+  PlacedRow support_row(kPage);
+  support_row.fixed(support, 11, 856, 256);
+  PlacedRow usage_row(kPage);
+  usage_row.stretching(usage, 11, 856, 0, 400);
+  PlacedColumn column(kPage);
+  column.row(support_row.end(), 49, 256);
+  column.stretching(usage_row.end(), 313, 263);
+  help->setLayout(column.end());
 }
 
 }  // namespace tamberlo

@@ -1,13 +1,29 @@
 #include "shell/message_routine.h"
 
 #include <QMessageBox>
+#include <QWidget>
 #include <memory>
 
 namespace tamberlo {
+namespace {
+
+QMessageBox::Icon icon_of(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::warning:
+      return QMessageBox::Warning;
+    case MessageKind::question:
+      return QMessageBox::Question;
+    case MessageKind::information:
+      break;
+  }
+  return QMessageBox::Information;
+}
+
+}  // namespace
 
 MessageRoutine::MessageRoutine() {
-  handler_ = [this](const QString& text, bool holds_window, std::function<void()> answered) {
-    show_box(text, holds_window, std::move(answered));
+  handler_ = [this](const Message& message, std::function<void(bool)> answered) {
+    show_box(message, std::move(answered));
   };
 }
 
@@ -15,11 +31,20 @@ MessageRoutine::~MessageRoutine() { close_all(); }
 
 void MessageRoutine::set_handler(Handler handler) { handler_ = std::move(handler); }
 
-void MessageRoutine::show(const QString& text, bool holds_window, std::function<void()> answered) {
+void MessageRoutine::show(const QString& text, bool holds_window, std::function<void()> answered,
+                          MessageKind kind) {
   if (closed_) return;
-  handler_(text, holds_window, [this, answered = std::move(answered)] {
+  handler_(Message{text, kind, holds_window}, [this, answered = std::move(answered)](bool) {
     if (answered && !closed_) answered();
   });
+}
+
+void MessageRoutine::ask(const QString& text, std::function<void(bool yes)> answered) {
+  if (closed_) return;
+  handler_(Message{text, MessageKind::question, true},
+           [this, answered = std::move(answered)](bool yes) {
+             if (!closed_) answered(yes);
+           });
 }
 
 void MessageRoutine::close_all() {
@@ -31,17 +56,25 @@ void MessageRoutine::close_all() {
   }
 }
 
-void MessageRoutine::show_box(const QString& text, bool holds_window,
-                              std::function<void()> answered) {
+void MessageRoutine::show_box(const Message& message, std::function<void(bool)> answered) {
   // No owner window, like the boxes of the old program; a box that answers the user's action
   // holds the whole program until answered, the end of background work leaves the window usable.
-  auto* box =
-      new QMessageBox(QMessageBox::NoIcon, QString::fromUtf8("信息："), text, QMessageBox::Ok);
+  const bool question = message.kind == MessageKind::question;
+  auto* box = new QMessageBox(icon_of(message.kind), QString::fromUtf8("信息："), message.text,
+                              question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  if (question) box->setDefaultButton(QMessageBox::No);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(holds_window ? Qt::ApplicationModal : Qt::NonModal);
+  box->setWindowModality(message.holds_window ? Qt::ApplicationModal : Qt::NonModal);
   QObject::connect(box, &QDialog::finished, box,
-                   [answered = std::move(answered)](int) { answered(); });
+                   [answered = std::move(answered)](int result) {
+                     answered(result != QMessageBox::No);
+                   });
   open_boxes_.append(QPointer<QMessageBox>(box));
+  // Without an owner the window manager would put the box anywhere; the user looks at the window.
+  if (centre_on_ && centre_on_->isVisible()) {
+    box->adjustSize();
+    box->move(centre_on_->frameGeometry().center() - box->rect().center());
+  }
   box->show();
 }
 

@@ -77,7 +77,8 @@ void RetrievalTask::start() {
   auto* input = window_.control_as<QLineEdit>("编辑框_号码");
   // Only a truly empty box is refused here; blanks go on and are refused by the engine.
   if (input->text().isEmpty()) {
-    window_.show_message(utf8("您输入的内容为空"), [input] { input->setFocus(); });
+    window_.show_message(utf8("您输入的内容为空"), [input] { input->setFocus(); },
+                         MessageKind::warning);
     return;
   }
   const int run = ++run_;
@@ -149,9 +150,12 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
       break;
     case AlbumListOutcome::bad_input:
       // Nothing was worked out, so the owner account keeps its earlier value.
-      window_.messages().show(to_qt(result.message), false, [this, run] {
-        if (run == run_) show_total(0);
-      });
+      window_.messages().show(
+          to_qt(result.message), false,
+          [this, run] {
+            if (run == run_) show_total(0);
+          },
+          MessageKind::warning);
       break;
     case AlbumListOutcome::listed:
       window_.session().set_owner_account(result.owner_account);

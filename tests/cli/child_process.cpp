@@ -61,13 +61,22 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
 
   ChildResult result;
   bool interrupted = false;
+  bool killed = false;
+  // The kill condition is looked at this often while no output arrives.
+  const int poll_ms = options.kill_when ? 10 : -1;
   std::array<pollfd, 2> ends{pollfd{out.read, POLLIN, 0}, pollfd{err.read, POLLIN, 0}};
   int open_ends = 2;
   while (open_ends > 0) {
-    if (poll(ends.data(), ends.size(), -1) < 0) {
+    const int ready = poll(ends.data(), ends.size(), poll_ms);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (!killed && options.kill_when && options.kill_when()) {
+      killed = true;
+      kill(child, SIGKILL);
+    }
+    if (ready == 0) continue;
     for (std::size_t i = 0; i < ends.size(); ++i) {
       if (ends[i].fd < 0 || ends[i].revents == 0) continue;
       char buffer[4096];

@@ -1,19 +1,15 @@
 // The built tamberlo-cli against the sample album service, run as a user would run it.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "support/sample_service_environment.h"
-#include "support/sandbox.h"
+#include "cli_program_fixture.h"
 
 namespace tamberlo::cli {
 namespace {
@@ -23,65 +19,6 @@ using testing::ChildOptions;
 using testing::ChildOutput;
 using testing::ChildResult;
 using testing::run_child;
-
-const std::string kDemo = "http://photo.163.com/demo/";
-const std::string kTravel = "http://photo.163.com/travel/#m=0&p=1";
-
-class CliProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override { test::reset_sample_service(); }
-
-  static sample::SampleService& service() { return test::sample_service(); }
-
-  ChildResult run(std::vector<std::string> arguments, const ChildOptions& options = {}) {
-    arguments.push_back("--proxy");
-    arguments.push_back(service().proxy_url());
-    return run_child(TAMBERLO_CLI_PROGRAM, arguments, options);
-  }
-
-  bool any_request_to(std::string_view host) const {
-    const auto requests = service().received();
-    return std::any_of(requests.begin(), requests.end(),
-                       [host](const auto& request) { return request.host == host; });
-  }
-
-  // The entries of one folder (album folders, or the photo files of an album), by name.
-  static std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    if (!fs::is_directory(folder)) return names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  static bool all_photo_names(const std::vector<std::string>& names) {
-    static const std::regex photo_name(R"([0-9]+_[0-9]+\.jpg)");
-    return std::all_of(names.begin(), names.end(),
-                       [](const std::string& name) { return std::regex_match(name, photo_name); });
-  }
-
-  // A real login at the service: the session cookie it sets, in cookies.txt form.
-  std::string logged_in_cookie_file() {
-    httplib::Client client("127.0.0.1", service().port());
-    const auto answer =
-        client.Post("/login", "user=tester&password=" + service().fixture().login_password,
-                    "application/x-www-form-urlencoded");
-    if (!answer) return {};
-    for (const auto& [name, value] : answer->headers) {
-      if (name == "Set-Cookie" && value.starts_with("NTES_SESS=")) {
-        const std::string session = value.substr(10, value.find(';') - 10);
-        return "# Netscape HTTP Cookie "
-               "File\n#HttpOnly_.photo.163.com\tTRUE\t/\tFALSE\t0\tNTES_SESS\t" +
-               session + "\n";
-      }
-    }
-    return {};
-  }
-
-  test::Sandbox sandbox;
-};
 
 TEST_F(CliProgramTest, VersionAndHelp) {
   const ChildResult version = run_child(TAMBERLO_CLI_PROGRAM, {"--version"});
@@ -242,8 +179,10 @@ TEST_F(CliProgramTest, DownloadsTheChosenAlbumsIntoTheOwnerFolder) {
   ASSERT_NE(second, std::string::npos) << out;
   EXPECT_LT(first, second);
   EXPECT_NE(out.find("---完成相册《我的相册春游4》下载\n\n"), std::string::npos);
-  EXPECT_NE(out.find("-------全部下载完毕--------\n\n"), std::string::npos);
-  EXPECT_NE(out.find("全部下载完毕\n"), std::string::npos);
+  EXPECT_NE(out.find("-------全部下载完毕--------\n\n共保存照片9张，失败0张\n\n"), std::string::npos)
+      << out;
+  // The closing message is the log's last lines: said once.
+  EXPECT_EQ(out.find("共保存照片"), out.rfind("共保存照片")) << out;
   EXPECT_EQ(out.find('\r'), std::string::npos);
   EXPECT_EQ(result.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
 }
@@ -303,7 +242,11 @@ TEST_F(CliProgramTest, FailingPhotosGiveStatusOne) {
   const ChildResult result =
       run({"download", kTravel, "--albums", "3", "--out", sandbox.path().string()});
   EXPECT_EQ(result.exit_status, 1) << result.err << result.out;
-  EXPECT_NE(result.out.find("全部下载完毕"), std::string::npos);
+  EXPECT_EQ(result.out.find("全部下载完毕"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("-------下载结束，未能全部保存--------\n\n共保存照片0张，失败3张；"
+                            "有失败的相册：《海边日落》\n"),
+            std::string::npos)
+      << result.out;
 }
 
 TEST_F(CliProgramTest, UnknownSerialNumberStopsBeforeTheDownload) {

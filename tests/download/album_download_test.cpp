@@ -74,8 +74,11 @@ TEST_P(AlbumDataAttempts, WaitTwoSecondsAfterEachFailedAttemptUpToTen) {
   const bool failure_logged =
       log_utf8().find("未能取得相册《春游》的照片列表（已尝试10次）\r\n") != std::string::npos;
   EXPECT_EQ(failure_logged, c.expected_photos == 0);
-  // The closing line is written either way.
-  EXPECT_NE(log_utf8().find("---完成相册《春游2》下载\r\n\r\n"), std::string::npos);
+  // The closing line says which way it went.
+  EXPECT_NE(log_utf8().find(c.expected_photos > 0 ? "---完成相册《春游2》下载\r\n\r\n"
+                                                  : "---相册《春游2》下载失败\r\n\r\n"),
+            std::string::npos)
+      << log_utf8();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,8 +160,8 @@ TEST_F(AlbumDownload, APhotoBothHostsRefuseIsRetriedLoggedAndCountedButNeverSave
   EXPECT_EQ(photo_requests().size(), 12u);
   EXPECT_EQ(pacing.count(500), 2);
   EXPECT_EQ(pacing.count(1000), 2);
-  EXPECT_NE(log_utf8().find("第1张照片下载失败：HTTP状态码 404\r\n"), std::string::npos);
-  EXPECT_NE(log_utf8().find("第2张照片下载失败：HTTP状态码 404\r\n"), std::string::npos);
+  EXPECT_NE(log_utf8().find("第1张照片下载失败：服务器返回 404\r\n"), std::string::npos);
+  EXPECT_NE(log_utf8().find("第2张照片下载失败：服务器返回 404\r\n"), std::string::npos);
   // The folder is there, empty: no error page and no empty file stands in for a photo.
   EXPECT_TRUE(std::filesystem::is_directory(album_folder("spring", "春游2")));
   EXPECT_TRUE(files_below(save.path()).empty());
@@ -233,7 +236,8 @@ TEST_F(AlbumDownload, AFolderThatCannotBeMadeIsLoggedWithItsReason) {
       "无法创建文件夹：" + (save.path() / "spring" / "春游2" / "").string() + "：";
   EXPECT_NE(log_utf8().find(expected_start), std::string::npos) << log_utf8();
   EXPECT_TRUE(photo_requests().empty());
-  EXPECT_NE(log_utf8().find("---完成相册《春游2》下载\r\n\r\n"), std::string::npos);
+  EXPECT_NE(log_utf8().find("---相册《春游2》下载失败\r\n\r\n"), std::string::npos) << log_utf8();
+  EXPECT_EQ(log_utf8().find("---完成相册"), std::string::npos) << "a failed album is not done";
 }
 
 // Waits (bounded) until the service has been asked for the photo; the bound only keeps a

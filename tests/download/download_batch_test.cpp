@@ -21,7 +21,8 @@ class DownloadBatch : public testing::DownloadServiceTest {};
 // The events of one album whose photos are all saved, with suffixes counted from `first`.
 std::vector<std::string> album_events(int number, const std::string& name, int photos,
                                       int first_suffix) {
-  std::vector<std::string> events = {"album_started " + std::to_string(number) + " " + name};
+  std::vector<std::string> events = {"album_started " + std::to_string(number) + " " + name,
+                                     "photos_found " + std::to_string(photos)};
   for (int j = 1; j <= photos; ++j) {
     const std::string photo = std::to_string(j);
     events.push_back("photo_started " + photo);
@@ -49,7 +50,8 @@ TEST_F(DownloadBatch, ChosenAlbumsLandInOwnerAndAlbumFoldersWithEveryStepTold) {
   EXPECT_EQ(report.photos_saved, 5);
   EXPECT_EQ(report.photos_failed, 0);
   EXPECT_EQ(report.albums_failed, 0);
-  EXPECT_TRUE(report.complete());
+  EXPECT_EQ(report.albums_skipped, 1);
+  EXPECT_FALSE(report.complete()) << "the withheld album was not saved";
   ASSERT_EQ(report.albums.size(), 3u);
   EXPECT_TRUE(report.albums[1].skipped) << "access not obtained: passed over";
 
@@ -60,12 +62,13 @@ TEST_F(DownloadBatch, ChosenAlbumsLandInOwnerAndAlbumFoldersWithEveryStepTold) {
   EXPECT_EQ(observer.events(), expected);
   EXPECT_EQ(observer.log_utf8(),
             "当前被选择相册编号:1、3、4、\r\n\r\n"
+            "相册《私密相册》未取得访问权限，已跳过\r\n"
             "准备下载相册《我的 相册：春游》\r\n\r\n"
             "---完成相册《我的相册春游3》下载\r\n\r\n"
             "准备下载相册《旅行·北京（二）》\r\n\r\n"
             "---完成相册《旅行北京二2》下载\r\n\r\n"
-            "-------全部下载完毕--------\r\n\r\n"
-            "共保存照片5张，失败0张\r\n\r\n");
+            "-------下载结束，未能全部保存--------\r\n\r\n"
+            "共保存照片5张，失败0张，1个相册未取得访问权限，已跳过\r\n\r\n");
   EXPECT_EQ(pacing.count(100), 5) << "the pause after each photo";
 
   EXPECT_EQ(
@@ -79,20 +82,20 @@ TEST_F(DownloadBatch, ChosenAlbumsLandInOwnerAndAlbumFoldersWithEveryStepTold) {
   EXPECT_NE(third.find(testing::photo_path_of("101", 3)), std::string::npos);
 }
 
-TEST_F(DownloadBatch, NothingChosenStillEndsTheBatch) {
+TEST_F(DownloadBatch, NothingChosenStartsNothingAndSaysSo) {
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
   choose_albums("spring", {0});
+  service->clear_received();
 
   const DownloadReport report = run_batch();
 
   EXPECT_EQ(report.albums_downloaded, 0);
-  EXPECT_TRUE(report.complete());
-  EXPECT_EQ(observer.events(),
-            (std::vector<std::string>{"batch_started 0", "batch_finished saved 0 failed 0"}));
-  EXPECT_TRUE(observer.log_utf8().starts_with("当前未选择任何相册\r\n\r\n"));
-  EXPECT_EQ(local_to_utf8(download_log::closing_message(report)),
-            "全部下载完毕\r\n共保存照片0张，失败0张");
-  EXPECT_TRUE(photo_requests().empty());
+  EXPECT_TRUE(report.nothing_chosen());
+  EXPECT_FALSE(report.complete());
+  EXPECT_EQ(observer.events(), (std::vector<std::string>{"batch_finished saved 0 failed 0"}));
+  EXPECT_EQ(observer.log_utf8(), "当前未选择任何相册\r\n\r\n");
+  EXPECT_EQ(local_to_utf8(download_log::closing_message(report)), "当前未选择任何相册");
+  EXPECT_EQ(service->received().size(), 0u) << "no request at all";
 }
 
 TEST_F(DownloadBatch, ASecondRunWritesNewFilesBesideTheFirst) {
@@ -141,12 +144,16 @@ TEST_F(DownloadBatch, PhotosThatCannotBeWrittenAreLoggedAndCountedInTheClosingMe
         "第" + number + "张照片无法保存：" + (folder / (number + "_")).string();
     EXPECT_NE(log.find(line), std::string::npos) << log;
   }
-  EXPECT_NE(log.find("No such file or directory\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("-------全部下载完毕--------\r\n\r\n共保存照片0张，失败2张\r\n\r\n"),
-            std::string::npos);
+  EXPECT_NE(log.find("：文件夹不存在\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("---相册《春游2》下载结束，2张照片失败\r\n\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("---完成相册"), std::string::npos) << "not every photo was saved";
+  EXPECT_NE(log.find("-------下载结束，未能全部保存--------\r\n\r\n"
+                     "共保存照片0张，失败2张；有失败的相册：《春游》\r\n\r\n"),
+            std::string::npos)
+      << log;
   EXPECT_EQ(local_to_utf8(download_log::closing_message(result)),
-            "全部下载完毕\r\n共保存照片0张，失败2张");
-  EXPECT_EQ(observer.count("photo_failed 1 No such file or directory"), 1);
+            "下载结束，未能全部保存\r\n共保存照片0张，失败2张；有失败的相册：《春游》");
+  EXPECT_EQ(observer.count("photo_failed 1 文件夹不存在"), 1);
 }
 
 TEST_F(DownloadBatch, AnAlbumWithoutDataIsNamedInTheClosingMessage) {
@@ -161,7 +168,11 @@ TEST_F(DownloadBatch, AnAlbumWithoutDataIsNamedInTheClosingMessage) {
   EXPECT_EQ(result.photos_saved, 1);
   EXPECT_TRUE(result.albums[0].failed());
   EXPECT_EQ(local_to_utf8(download_log::closing_message(result)),
-            "全部下载完毕\r\n共保存照片1张，失败0张，1个相册未能下载");
+            "下载结束，未能全部保存\r\n共保存照片1张，失败0张，1个相册未能下载；有失败的相册：《春游》");
+  EXPECT_NE(observer.log_utf8().find("未能取得相册《春游》的照片列表（已尝试10次）\r\n"
+                                     "---相册《春游2》下载失败\r\n\r\n"),
+            std::string::npos)
+      << observer.log_utf8();
 }
 
 }  // namespace

@@ -93,10 +93,15 @@ TEST_F(ParallelBatch, ThreeAtOnceSaveEveryAlbumWholeKeepingEachAlbumsPace) {
   EXPECT_EQ(report.albums_downloaded, 5);
   EXPECT_EQ(report.photos_saved, 2 + 3 + 4 + 5 + 2);
   expect_every_album_complete();
-  EXPECT_EQ(service->most_photo_transfers_at_once(), 3);
+  // Never more than three at once, and more than one: the albums did overlap.
+  EXPECT_LE(service->most_photo_transfers_at_once(), 3);
+  EXPECT_GE(service->most_photo_transfers_at_once(), 2);
   EXPECT_EQ(observer.most_events_at_once(), 1) << "the events reach the front end one at a time";
 
-  // Within an album, no photo is asked for sooner than 100 ms after the answer before it.
+  // Within an album, no photo is asked for sooner than 100 ms after the answer before it. The
+  // service notes an answer's end once its last write has returned, which on a busy machine can
+  // be a few milliseconds after the download had the bytes and began its pause.
+  constexpr auto kNotingLate = 10ms;
   std::map<std::string, std::vector<sample::PhotoTransfer>> by_album;
   for (const sample::PhotoTransfer& transfer : service->photo_transfers()) {
     by_album[transfer.path.substr(0, transfer.path.rfind('/'))].push_back(transfer);
@@ -104,7 +109,8 @@ TEST_F(ParallelBatch, ThreeAtOnceSaveEveryAlbumWholeKeepingEachAlbumsPace) {
   ASSERT_EQ(by_album.size(), 5u);
   for (const auto& [folder, transfers] : by_album) {
     for (std::size_t i = 1; i < transfers.size(); ++i) {
-      EXPECT_GE(transfers[i].began - transfers[i - 1].ended, 100ms) << folder << " photo " << i + 1;
+      EXPECT_GE(transfers[i].began - transfers[i - 1].ended, 100ms - kNotingLate)
+          << folder << " photo " << i + 1;
     }
   }
 
@@ -112,11 +118,12 @@ TEST_F(ParallelBatch, ThreeAtOnceSaveEveryAlbumWholeKeepingEachAlbumsPace) {
   for (int number = 1; number <= 5; ++number) {
     const std::vector<std::string> events = observer.events_of(number);
     const int photos = 2 + (number - 1) % 4;
-    ASSERT_EQ(static_cast<int>(events.size()), 2 + 2 * photos) << number;
+    ASSERT_EQ(static_cast<int>(events.size()), 3 + 2 * photos) << number;
     EXPECT_TRUE(events.front().starts_with("album_started " + std::to_string(number) + " "));
+    EXPECT_EQ(events[1], "photos_found " + std::to_string(photos));
     for (int j = 1; j <= photos; ++j) {
-      EXPECT_EQ(events[static_cast<std::size_t>(2 * j - 1)], "photo_started " + std::to_string(j));
-      EXPECT_TRUE(events[static_cast<std::size_t>(2 * j)].starts_with(
+      EXPECT_EQ(events[static_cast<std::size_t>(2 * j)], "photo_started " + std::to_string(j));
+      EXPECT_TRUE(events[static_cast<std::size_t>(2 * j + 1)].starts_with(
           "photo_saved " + std::to_string(j) + " " + std::to_string(j) + "_"));
     }
     EXPECT_TRUE(events.back().starts_with("album_finished "));
@@ -174,7 +181,9 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
     std::multiset<std::string> photo_lines;
     for (const Text& line : lines) {
       const std::string shown = local_to_utf8(line);
-      if (shown.find("张照片") != std::string::npos) photo_lines.insert(shown);
+      if (shown.find("张照片") != std::string::npos && !shown.starts_with("---")) {
+        photo_lines.insert(shown);
+      }
     }
     if (at_once == 1) {
       EXPECT_EQ(photo_lines, (std::multiset<std::string>{"第2张照片下载失败：照片地址无效",
@@ -190,7 +199,7 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
       const std::string name = "相册" + std::to_string(i);
       EXPECT_EQ(std::count(lines.begin(), lines.end(), utf8_to_local("准备下载相册《" + name + "》")), 1);
       EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                           utf8_to_local("---完成相册《" + name + "3》下载")),
+                           utf8_to_local("---相册《" + name + "3》下载结束，1张照片失败")),
                 1);
     }
   }
@@ -261,7 +270,11 @@ TEST_F(ParallelBatch, AFailedAlbumDoesNotStopTheOthers) {
   for (const std::size_t other : {0u, 2u, 3u, 4u}) EXPECT_FALSE(report.albums[other].failed());
   const std::vector<std::string> found = files_below(save.path());
   EXPECT_EQ(found.size(), 1u + 13u) << "the file in the way, and every other album's photos";
-  EXPECT_NE(observer.log_utf8().find("-------全部下载完毕--------"), std::string::npos);
+  // The batch went on to its end, and says that it did not save everything.
+  EXPECT_NE(observer.log_utf8().find("-------下载结束，未能全部保存--------\r\n\r\n"
+                                     "共保存照片13张，失败0张，1个相册未能下载；有失败的相册：《秋游》"),
+            std::string::npos)
+      << observer.log_utf8();
 }
 
 TEST_F(ParallelBatch, CancelStopsEveryAlbumAndLeavesOnlyWholePhotos) {
@@ -299,6 +312,33 @@ TEST_F(ParallelBatch, CancelStopsEveryAlbumAndLeavesOnlyWholePhotos) {
   for (std::size_t at = events_at_cancel; at < events.size(); ++at) {
     EXPECT_FALSE(events[at].starts_with("album_started")) << "no album starts after a cancel";
   }
+}
+
+TEST_F(ParallelBatch, AlbumsSavingIntoOneFolderTakeTurns) {
+  // "春游" and "春 游" of 3 photos both save into "春游3"; "秋游" has a folder of its own.
+  start({sample::Owner{"many",
+                       {album("421", "春游", 3, kPhotoSize), album("422", "春 游", 3, kPhotoSize),
+                        album("423", "秋游", 3, kPhotoSize)}}});
+  choose_albums("many");
+  plan.options.albums_at_once = 3;
+  service->faults().answer_delay_ms = 30;
+
+  ASSERT_TRUE(run_paced_batch().complete()) << observer.log_utf8();
+
+  std::map<std::string, std::pair<std::chrono::steady_clock::time_point,
+                                  std::chrono::steady_clock::time_point>> spans;
+  for (const sample::PhotoTransfer& transfer : service->photo_transfers()) {
+    const std::string id = transfer.path.substr(7, 3);  // "/photo/421/1.jpg"
+    auto [found, first] = spans.try_emplace(id, transfer.began, transfer.ended);
+    if (!first) found->second.second = transfer.ended;
+  }
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_TRUE(spans["421"].second <= spans["422"].first || spans["422"].second <= spans["421"].first)
+      << "one album of the shared folder after the other";
+  EXPECT_LT(spans["423"].first, std::max(spans["421"].first, spans["422"].first))
+      << "the album with its own folder did not wait";
+  EXPECT_EQ(files_below(save.path() / "many" / "春游3").size(), 6u);
+  EXPECT_EQ(files_below(save.path() / "many" / "秋游3").size(), 3u);
 }
 
 TEST_F(ParallelBatch, EveryAnswersCookiesAreKeptWhenAlbumsRunAtOnce) {

@@ -1,5 +1,7 @@
 #include "scratch_folder.h"
 
+#include "download/saved_record.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -9,7 +11,8 @@ namespace tamberlo::testing {
 std::vector<std::string> files_below(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) {
+    // Each album folder's record of saved photos is told apart from the photos.
+    if (entry.is_regular_file() && entry.path().filename() != kSavedRecordName) {
       names.push_back(std::filesystem::relative(entry.path(), folder).string());
     }
   }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,7 +26,11 @@ namespace {
 
 class AlbumListTest : public ::testing::Test {
  protected:
-  AlbumListTest() : window(window_options()), messages(window) { window.show(); }
+  AlbumListTest() : window(window_options()), messages(window) {
+    window.show();
+    // The list is laid out on its page, as a person sees it.
+    window.set_page(MainWindow::kCataloguePage);
+  }
 
   AlbumListModel& albums() { return window.album_list().albums(); }
   void fill(const std::vector<const char*>& names, const std::vector<int>& ticks = {}) {
@@ -96,6 +104,34 @@ TEST_F(AlbumListTest, ClickingARowsCheckBoxTicksAndSelectsIt) {
   EXPECT_TRUE(albums().ticked(1));
   EXPECT_EQ(list.current_row(), 1);
   EXPECT_EQ(list.selectionModel()->selectedRows(), QModelIndexList{albums().index(1, 0)});
+}
+
+// The name column takes the width the others leave, at any size of the window; a name still too
+// long for it shows whole in a tooltip, a name shown whole has none.
+TEST_F(AlbumListTest, NamesTakeTheFreeWidthAndACutNameShowsWholeInATooltip) {
+  const char* long_name = "二〇二五年国庆节全家自驾游：从杭州出发经黄山到婺源再到景德镇的七天六夜";
+  fill({"春游", long_name});
+  AlbumListView& list = window.album_list();
+  list.hide_program_columns();
+  list.show_covers(false);
+  for (const QSize size : {QSize(936, 627), QSize(1400, 900)}) {
+    window.resize(size);
+    QTest::qWait(20);
+    EXPECT_EQ(list.header()->length(), list.viewport()->width());
+    EXPECT_GT(list.columnWidth(AlbumListModel::kName), 120);
+  }
+  window.resize(936, 627);
+  QTest::qWait(20);
+  const auto tip = [&](int row) {
+    return list.tip_at(list.visualRect(albums().index(row, AlbumListModel::kName)).center());
+  };
+  EXPECT_EQ(tip(0), QString());
+  EXPECT_EQ(tip(1), QString::fromUtf8(long_name));
+  // Shown as a tooltip when the mouse rests on it.
+  const QPoint on_name = list.visualRect(albums().index(1, AlbumListModel::kName)).center();
+  QHelpEvent rest(QEvent::ToolTip, on_name, list.viewport()->mapToGlobal(on_name));
+  QApplication::sendEvent(list.viewport(), &rest);
+  EXPECT_EQ(QToolTip::text(), QString::fromUtf8(long_name));
 }
 
 TEST_F(AlbumListTest, SpaceBarTicksTheFocusedRowWhicheverCellHasTheFocus) {
@@ -186,7 +222,7 @@ TEST_F(AlbumListTest, CoversAreScaledAndABadPictureShowsTheLastOne) {
 
 // One press of a find button and what the window shows afterwards.
 struct Press {
-  const char* button;   // "查找", "下一个", "上一个"
+  const char* button;   // "查找", "下一个", "上一个", or "回车" (Enter in the keyword box)
   const char* keyword;  // typed into 编辑框1 before the press
   int shown_row;        // the 1-based number in 标签_行位置, 0 when a message comes instead
   const char* message;  // the message, or nullptr
@@ -229,8 +265,13 @@ TEST_P(FindWindowTest, PressesShowRowsOrMessages) {
     messages.clear();
     const QString before = shown->text();
     keyword->setText(QString::fromUtf8(press.keyword));
-    QTest::mouseClick(find.findChild<QPushButton*>(QString::fromUtf8(button_name(press.button))),
-                      Qt::LeftButton);
+    if (std::string(press.button) == "回车") {
+      QTest::keyClick(keyword, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(
+          find.findChild<QPushButton*>(QString::fromUtf8(button_name(press.button))),
+          Qt::LeftButton);
+    }
     if (press.message != nullptr) {
       EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(press.message)});
       EXPECT_EQ(shown->text(), before);
@@ -265,6 +306,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"上一个", "旅行", 1, nullptr},
                                 {"上一个", "旅行", 0, "没有了"},
                                 {"上一个", "旅行", 4, nullptr}}},
+                      FindCase{"EnterFindsAndAgainGoesOnUntilTheKeywordChanges",
+                               kTwoAndSeven,
+                               7,
+                               {{"回车", "spring", 3, nullptr},
+                                {"回车", "spring", 8, nullptr},
+                                {"回车", "spring", 0, "没有了"},
+                                {"回车", "spring", 3, nullptr},
+                                {"回车", "秋", 8, nullptr},
+                                {"回车", "山", 2, nullptr}}},
                       FindCase{"NextFirstAfterStartSkipsRowZero",
                                {"猫咪", "狗", "猫"},
                                -2,

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,19 +92,17 @@ class BrowserRunTest : public ::testing::Test {
     int count = 0;
     if (!fs::exists(root)) return 0;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      count += entry.is_regular_file() ? 1 : 0;
+      count += entry.is_regular_file() && entry.path().extension() == ".jpg" ? 1 : 0;
     }
     return count;
   }
   void save_screenshots() {
-    const QString folder = QStringLiteral(TAMBERLO_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
     auto* tabs = window->control_as<QTabWidget>("选择夹1");
-    const char* names[] = {"page-login.png", "page-catalogue.png", "page-help.png"};
+    const char* names[] = {"page-login", "page-catalogue", "page-help"};
     for (int page = 0; page < 3; ++page) {
       tabs->setCurrentIndex(page);
       QTest::qWait(page == 0 ? 1000 : 200);
-      EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + QLatin1String(names[page])));
+      EXPECT_TRUE(save_screenshot(*window, names[page]));
     }
   }
 
@@ -137,6 +134,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
       [&](const QVariant& text) { greeting = text.toString(); });
   EXPECT_TRUE(QTest::qWaitFor([&] { return !greeting.isEmpty(); }, 10000));
   EXPECT_EQ(greeting, QString::fromUtf8("已登录：小明"));
+
   // The browser's login reaches the process store, so the program's requests carry it.
   ASSERT_TRUE(QTest::qWaitFor([&] { return store_has_cookie("P_INFO"); }, 10000));
 
@@ -189,6 +187,11 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
                        "document.getElementById('unlock-submit').click();"));
   });
   QTest::qWait(300);
+  // The address box follows the browser to the form's answer, which names no album: the button
+  // asks for the album the double-click opened.
+  auto* address = window->control_as<QLineEdit>("编辑框_url");
+  EXPECT_TRUE(address->text().endsWith(QStringLiteral("/demo/unlock"))) << address->text().toStdString();
+  EXPECT_TRUE(window->control("按钮_后退")->isEnabled());
   click("按钮4");
   // The service is asked on a worker; the answer switches to the catalogue page.
   ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == 1; }, 10000));
@@ -198,6 +201,14 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   EXPECT_EQ(list.current_row(), locked);
   EXPECT_FALSE(albums.ticked(locked));
   EXPECT_EQ(window->access().pending_album(), "");
+  // The back button leaves the form's answer for an earlier page, and the box follows. (Which
+  // page: the browser skips pages that a script, not a person, moved on from.)
+  tabs->setCurrentIndex(0);
+  const QUrl answer = window->browser().view()->url();
+  run_to_load([&] { click("按钮_后退"); });
+  EXPECT_NE(window->browser().view()->url(), answer);
+  EXPECT_EQ(address->text(), window->browser().view()->url().toString());
+  tabs->setCurrentIndex(1);
 
   // Tick the unlocked album and one other; untick the rest.
   const int spring = row_of("1001");
@@ -225,6 +236,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   click("按钮_继续下载");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->texts().isEmpty(); }, 120000));
   EXPECT_EQ(messages->texts().first(), QString::fromUtf8("全部下载完毕\r\n共保存照片8张，失败0张"));
+  EXPECT_EQ(messages->kinds().first(), MessageKind::information);
   EXPECT_NE(log_utf8(*window).find("-------全部下载完毕--------\r\n\r\n共保存照片8张，失败0张"),
             std::string::npos)
       << log_utf8(*window);
@@ -235,7 +247,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   const fs::path owner = sandbox.path() / "demo";
   EXPECT_EQ(photos_on_disk(owner), 8);
   for (const auto& entry : fs::recursive_directory_iterator(owner)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos") continue;
     EXPECT_EQ(entry.path().extension(), ".jpg");
     EXPECT_FALSE(QImage(QString::fromStdString(entry.path().string())).isNull()) << entry.path();
   }
@@ -287,14 +299,18 @@ TEST_F(BrowserRunTest, ClosingDuringADownloadStopsCleanlyWithoutPartFiles) {
   service->faults().photo_chunk_delay_ms = 50;
   click("按钮_下载选中");
   ASSERT_TRUE(QTest::qWaitFor([&] { return photos_on_disk(sandbox.path()) >= 1; }, 60000));
-  window->close();  // cancels and joins the worker; a hang here fails by the test's time limit
+  // Closing asks first; the answer yes closes at once, cancelling and joining the worker (a
+  // hang here fails by the test's time limit).
+  EXPECT_FALSE(window->close());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+  EXPECT_EQ(messages->texts(), QStringList{QString::fromUtf8("下载尚未完成，确定要退出吗？")});
+  EXPECT_EQ(messages->kinds(), QList<MessageKind>{MessageKind::question});
   EXPECT_EQ(window->workers().running(), 0);
   for (const auto& entry : fs::recursive_directory_iterator(sandbox.path())) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos") continue;
     EXPECT_EQ(entry.path().extension(), ".jpg") << entry.path();
     EXPECT_FALSE(QImage(QString::fromStdString(entry.path().string())).isNull()) << entry.path();
   }
-  EXPECT_TRUE(messages->texts().isEmpty());
 }
 
 TEST_F(BrowserRunTest, ClosingDuringARetrievalStopsIt) {

@@ -81,12 +81,26 @@ TEST_F(CatalogueRunTest, AnEmptyInputIsRefusedWithoutAskingTheService) {
   QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
   EXPECT_EQ(messages.texts(), QStringList{utf8("您输入的内容为空")});
   EXPECT_EQ(messages.held_window(), QList<bool>{true});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   EXPECT_EQ(QApplication::focusWidget(), window.control("编辑框_号码"));
   QTest::qWait(300);
   EXPECT_EQ(caption(window, "标签_动态"), QString());
   EXPECT_EQ(window.log_text(), "");
   EXPECT_EQ(albums().rowCount(), 1);
   EXPECT_TRUE(service->received().empty());
+}
+
+// Enter in the owner's address does what "2:获取相册" does.
+TEST_F(CatalogueRunTest, EnterInTheAddressBoxFetchesTheAlbums) {
+  auto* input = window.control_as<QLineEdit>("编辑框_号码");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(messages.texts(), QStringList{utf8("您输入的内容为空")});
+  input->setText(QStringLiteral("http://photo.163.com/demo/"));
+  QTest::keyClick(input, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return caption(window, "标签_动态").startsWith(utf8("相册获取完毕")); }, 60000));
+  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+  EXPECT_EQ(albums().rowCount(), 7);
 }
 
 TEST_F(CatalogueRunTest, AnInputOfNoAcceptedFormEndsWithNoAlbumsAndAMessage) {
@@ -238,6 +252,7 @@ TEST_P(AccessRefusalTest, FailureIsToldAndNoRowChanges) {
   press_access_button();
   EXPECT_EQ(messages.texts(), QStringList{utf8("获取失败")});
   EXPECT_EQ(messages.held_window(), QList<bool>{true});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   for (int row = 0; row < albums().rowCount(); ++row) {
     EXPECT_EQ(albums().shown(row, AlbumListModel::kAccess) +
                   albums().shown(row, AlbumListModel::kDataAddress),

@@ -3,7 +3,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -27,7 +30,8 @@ std::map<std::string, int> photos_by_folder(const fs::path& root) {
   std::map<std::string, int> photos;
   if (!fs::exists(root)) return photos;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) {
+    // The album folder's record of saved photos is no photo.
+    if (entry.is_regular_file() && entry.path().extension() == ".jpg") {
       ++photos[fs::relative(entry.path().parent_path(), root).string()];
     }
   }
@@ -97,6 +101,8 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
 
   EXPECT_EQ(messages.texts(), QStringList{utf8(story.message)});
   EXPECT_EQ(messages.held_window(), QList<bool>{false});  // the window stays usable
+  // The withheld album was not saved: the batch cannot say everything was.
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   EXPECT_TRUE(shown("按钮_下载选中"));
   EXPECT_FALSE(shown("按钮_暂停线程"));
   EXPECT_FALSE(shown("按钮_继续下载"));
@@ -121,12 +127,15 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
       << log;
   EXPECT_NE(log.find("准备下载相册《春游》\r\n\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("准备下载相册《家人相册》"), std::string::npos) << log;
-  EXPECT_NE(log.find(std::string("-------全部下载完毕--------\r\n\r\n") + story.totals_in_log +
+  EXPECT_NE(log.find("相册《家人相册》未取得访问权限，已跳过\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string("-------下载结束，未能全部保存--------\r\n\r\n") +
+                     story.totals_in_log +
                      "\r\n\r\n"),
             std::string::npos)
       << log;
   if (story.photos_refused) {
-    EXPECT_NE(log.find("第1张照片下载失败：HTTP状态码 404\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("第1张照片下载失败：服务器返回 404\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("---相册《春游5》下载结束，5张照片失败\r\n\r\n"), std::string::npos) << log;
     EXPECT_TRUE(photos_by_folder(root / "demo").empty());
   } else {
     EXPECT_EQ(photos_by_folder(root / "demo"),
@@ -134,19 +143,25 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   }
 }
 
-const char* const kAllSaved = "全部下载完毕\r\n共保存照片8张，失败0张";
-const char* const kAllFailed = "全部下载完毕\r\n共保存照片0张，失败8张";
+const char* const kAllSaved =
+    "下载结束，未能全部保存\r\n共保存照片8张，失败0张，1个相册未取得访问权限，已跳过";
+const char* const kAllFailed =
+    "下载结束，未能全部保存\r\n共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；"
+    "有失败的相册：《春游》、《路上\\/:*?\"<>|风景》";
+const char* const kSavedInLog = "共保存照片8张，失败0张，1个相册未取得访问权限，已跳过";
 
 INSTANTIATE_TEST_SUITE_P(
     Locations, DownloadRunTest,
     ::testing::Values(
-        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, "共保存照片8张，失败0张",
-                     "完成", "完成"},
+        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, kSavedInLog, "完成",
+                     "完成"},
         DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved,
-                     "共保存照片8张，失败0张", "完成", "完成"},
+                     kSavedInLog, "完成", "完成"},
         DownloadCase{"IntoTheProgramFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
-                     "共保存照片8张，失败0张", "完成", "完成"},
-        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed, "共保存照片0张，失败8张",
+                     kSavedInLog, "完成", "完成"},
+        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed,
+                     "共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；有失败的相册：《春游》、"
+                     "《路上\\/:*?\"<>|风景》",
                      "失败（5张）", "失败（3张）"}),
     [](const auto& info) { return std::string(info.param.title); });
 
@@ -160,12 +175,24 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
     const auto photos = photos_by_folder(sandbox / "travel");
     return photos.empty() ? 0 : photos.begin()->second;
   };
+  // Whichever button shows, it is at the same place, of the same size, as a person sees it.
+  const auto shown_button = [&] {
+    QTest::qWait(0);
+    for (const char* name : {"按钮_下载选中", "按钮_暂停线程", "按钮_继续下载"}) {
+      if (shown(name)) return QRect(window.control(name)->mapTo(&window, QPoint(0, 0)),
+                                    window.control(name)->size());
+    }
+    return QRect();
+  };
+  const QRect spot = shown_button();
   press("按钮_下载选中");
+  EXPECT_EQ(shown_button(), spot);
   ASSERT_TRUE(QTest::qWaitFor([&] { return saved() >= 1; }, 30000));
   press("按钮_暂停线程");
   EXPECT_FALSE(shown("按钮_暂停线程"));
   EXPECT_TRUE(shown("按钮_继续下载"));
   EXPECT_FALSE(shown("按钮_下载选中"));
+  EXPECT_EQ(shown_button(), spot);
   QTest::qWait(500);
   const int at_pause = saved();
   QTest::qWait(1000);
@@ -174,9 +201,128 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   press("按钮_继续下载");
   EXPECT_TRUE(shown("按钮_暂停线程"));
   EXPECT_FALSE(shown("按钮_继续下载"));
+  EXPECT_EQ(shown_button(), spot);
   ASSERT_TRUE(wait_for_message());
   EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片8张，失败0张")});
   EXPECT_EQ(saved(), 8);
+}
+
+// Closing while photos are still coming asks first: no keeps the window and the download going;
+// yes closes at once and leaves only whole photos behind.
+TEST_F(DownloadRunTest, ClosingDuringADownloadAsksFirst) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
+  tick_only({"2001"});  // 8 photos
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  service->faults().photo_chunk_delay_ms = 20;
+  const QString question = utf8("下载尚未完成，确定要退出吗？");
+  press("按钮_下载选中");
+  messages.answer_questions(false);
+  EXPECT_FALSE(window.close());
+  QTest::qWait(100);
+  EXPECT_EQ(messages.texts(), QStringList{question});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::question});
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.workers().running(), 1);
+
+  messages.answer_questions(true);
+  EXPECT_FALSE(window.close());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+  EXPECT_EQ(window.workers().running(), 0);
+  EXPECT_EQ(messages.texts(), (QStringList{question, question}));
+  const auto photos = photos_by_folder(sandbox / "travel");
+  EXPECT_LT(photos.empty() ? 0 : photos.begin()->second, 8);
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox.path())) {
+    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos") continue;
+    EXPECT_EQ(entry.path().extension(), ".jpg") << entry.path();
+  }
+}
+
+TEST_F(DownloadRunTest, ClosingAfterTheDownloadEndedAsksNothing) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001"});
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  press("按钮_下载选中");
+  ASSERT_TRUE(wait_for_message());
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::information});
+}
+
+TEST_F(DownloadRunTest, SeveralAlbumsAtOnceEachWithItsStateAndTheBarOverTheWholeBatch) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  // 春游 (5), 家人相册 (withheld), 路上风景 (3), 毕业典礼 (lists 5, holds 7).
+  tick_only({"1001", "1003", "1006", "1007"});
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  auto* at_once = window.control_as<QSpinBox>("数值框_同时下载");
+  EXPECT_EQ(at_once->value(), 1);
+  EXPECT_EQ(at_once->minimum(), 1);
+  EXPECT_EQ(at_once->maximum(), 8);
+  at_once->setValue(3);
+  // Answers that take a while, so the albums overlap.
+  service->faults().answer_delay_ms = 30;
+  const auto state = [&](const char* id) {
+    return albums().shown(albums().row_of(id), AlbumListModel::kState);
+  };
+
+  press("按钮_下载选中");
+  EXPECT_EQ(state("1003"), utf8("跳过（无权限）"));
+  // While the batch runs, the three albums show their own progress at the same time.
+  int most_downloading = 0;
+  const bool ended = QTest::qWaitFor(
+      [&] {
+        int downloading = 0;
+        for (const char* id : {"1001", "1006", "1007"}) {
+          if (state(id).startsWith(utf8("下载中 "))) ++downloading;
+        }
+        most_downloading = std::max(most_downloading, downloading);
+        return !messages.texts().isEmpty();
+      },
+      60000);
+  ASSERT_TRUE(ended);
+
+  EXPECT_EQ(most_downloading, 3);
+  EXPECT_LE(service->most_photo_transfers_at_once(), 3);
+  EXPECT_GE(service->most_photo_transfers_at_once(), 2);
+  for (const char* id : {"1001", "1006", "1007"}) EXPECT_EQ(state(id), utf8("完成")) << id;
+  EXPECT_EQ(messages.texts(),
+            QStringList{utf8("下载结束，未能全部保存\r\n共保存照片15张，失败0张，"
+                             "1个相册未取得访问权限，已跳过")});
+  // The whole batch: 5 + 3 + 7 photos, the last album's count as its data gave it.
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 15);
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 15);
+  EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
+  EXPECT_EQ(photos_by_folder(sandbox / "demo"),
+            (std::map<std::string, int>{{"春游5", 5}, {"路上风景3", 3}, {"毕业典礼5", 7}}));
+}
+
+TEST(AlbumsAtOnceSetting, IsRememberedBetweenStartsAndAStrangeValueGivesOne) {
+  Sandbox sandbox;
+  MainWindow::Options options = window_options();
+  options.settings_file = QString::fromStdString((sandbox / "tamberlo.conf").string());
+  const auto at_once = [](MainWindow& window) {
+    return window.control_as<QSpinBox>("数值框_同时下载");
+  };
+  {
+    MainWindow first(options);
+    first.show();
+    EXPECT_EQ(at_once(first)->value(), 1) << "nothing remembered yet";
+    at_once(first)->setValue(5);
+    first.close();
+  }
+  {
+    MainWindow second(options);
+    EXPECT_EQ(at_once(second)->value(), 5);
+  }
+  for (const char* edited : {"12", "0", "three"}) {
+    {
+      QSettings file(options.settings_file, QSettings::IniFormat);
+      file.setValue(QStringLiteral("albums_at_once"), QString::fromUtf8(edited));
+    }
+    MainWindow again(options);
+    EXPECT_EQ(at_once(again)->value(), 1) << edited;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -26,7 +27,10 @@ class SaveLocationTest : public ::testing::Test {
       asked_initial = initial;
       chosen(chooser_answer);
     });
-    window.set_desktop_opener([this](const QUrl& address) { opened.append(address); });
+    window.set_desktop_opener([this](const QUrl& address) {
+      opened.append(address);
+      return desktop_has_programs;
+    });
     window.show();
   }
   QLineEdit* location() { return window.control_as<QLineEdit>("编辑框_保存位置"); }
@@ -35,19 +39,32 @@ class SaveLocationTest : public ::testing::Test {
   }
 
   MainWindow window;
+  RecordedMessages messages{window};
   QString chooser_answer;
   QString asked_title;
   QString asked_initial;
   QList<QUrl> opened;
+  bool desktop_has_programs = true;
 };
 
-TEST_F(SaveLocationTest, ChosenFolderGoesIntoTheBoxAndTheChooserStartsAtTheRoot) {
-  location()->setText(QStringLiteral("/somewhere/else"));
-  chooser_answer = QStringLiteral("/home/user/照片");
-  press("按钮_选择位置");
-  EXPECT_EQ(asked_title, QString::fromUtf8("选择相册的存放位置"));
-  EXPECT_EQ(asked_initial, QStringLiteral("/"));
-  EXPECT_EQ(location()->text(), QString::fromUtf8("/home/user/照片"));
+TEST_F(SaveLocationTest, ChosenFolderGoesIntoTheBoxAndTheChooserStartsAtTheBoxsFolder) {
+  QTemporaryDir current;
+  ASSERT_TRUE(current.isValid());
+  // The folder the box names, when there is one; else the top of the file system.
+  const std::pair<QString, QString> starts[] = {
+      {current.path(), current.path()},
+      {QStringLiteral("/somewhere/else"), QStringLiteral("/")},
+      {QString(), QStringLiteral("/")},
+  };
+  for (const auto& [typed, initial] : starts) {
+    SCOPED_TRACE(typed.toStdString());
+    location()->setText(typed);
+    chooser_answer = QString::fromUtf8("/home/user/照片");
+    press("按钮_选择位置");
+    EXPECT_EQ(asked_title, QString::fromUtf8("选择相册的存放位置"));
+    EXPECT_EQ(asked_initial, initial);
+    EXPECT_EQ(location()->text(), QString::fromUtf8("/home/user/照片"));
+  }
 }
 
 TEST_F(SaveLocationTest, CancellingPutsTheProgramFolderBack) {
@@ -78,13 +95,34 @@ TEST_F(SaveLocationTest, HelpPageLinksOpenTheMakersPagesAndChangeNothing) {
   EXPECT_EQ(opened,
             (QList<QUrl>{QUrl(QStringLiteral("http://www.tamberlo.example/")),
                          QUrl(QStringLiteral("http://www.tamberlo.example/support.html"))}));
+  EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// Without a file manager or a web browser to start, the user learns where to go instead.
+TEST_F(SaveLocationTest, WithoutAProgramToOpenItTheUserIsToldThePathOrAddress) {
+  desktop_has_programs = false;
+  location()->setText(QString::fromUtf8("/data/相册 备份"));
+  press("按钮3");
+  QTest::mouseClick(window.control("标签7"), Qt::LeftButton);
+  QTest::mouseClick(window.control_as<QPushButton>("按钮2"), Qt::LeftButton);
+  EXPECT_EQ(messages.texts(),
+            (QStringList{QString::fromUtf8("没有能打开文件夹的程序，请自行打开：\n/data/相册 备份"),
+                         QString::fromUtf8("没有能打开网页的浏览器，请自行访问：\n"
+                                           "http://www.tamberlo.example/"),
+                         QString::fromUtf8("没有能打开网页的浏览器，请自行访问：\n"
+                                           "http://www.tamberlo.example/support.html")}));
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>(3, MessageKind::warning));
+  EXPECT_EQ(messages.held_window(), QList<bool>(3, true));
 }
 
 // The program's own chooser, worked from a timer while the button's handler waits for it.
 class FolderChooserTest : public ::testing::Test {
  protected:
   FolderChooserTest() : window(window_options()) {
-    window.set_desktop_opener([this](const QUrl& address) { opened.append(address); });
+    window.set_desktop_opener([this](const QUrl& address) {
+      opened.append(address);
+      return true;
+    });
     window.show();
   }
   static QFileDialog* open_chooser() {
@@ -117,6 +155,15 @@ TEST_F(FolderChooserTest, LeavesTheMainWindowUsableAndCancellingPutsTheProgramFo
   ASSERT_TRUE(choose([&](QFileDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("选择相册的存放位置"));
     EXPECT_EQ(dialog.directory().absolutePath(), QStringLiteral("/"));
+    // Qt's own captions in Chinese, as the rest of the window.
+    QStringList captions;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      if (button->isVisible()) captions.append(button->text());
+    }
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("取消"))) << captions.join('|').toStdString();
+    const QPoint off_centre = dialog.frameGeometry().center() - window.frameGeometry().center();
+    EXPECT_LE(off_centre.manhattanLength(), 4) << off_centre.x() << "," << off_centre.y();
+    EXPECT_TRUE(save_screenshot(window, "folder-chooser", &dialog));
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The window's other buttons still answer while the chooser is open.

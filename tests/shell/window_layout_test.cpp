@@ -11,8 +11,10 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "shell/album_list_view.h"
@@ -30,60 +32,70 @@ struct Placed {
   const char* parent;
   const char* caption;  // nullptr: not checked (filled at start-up or configuration)
   bool visible;
+  // Where the old window placed it inside its parent; on a page, counted from the tab
+  // control's corner, its tab bar included.
+  QPoint place;
 };
 
 // The window as a user meets it: every control on its page or in its group, with its caption.
 const Placed kMainWindow[] = {
-    {"编辑框_url", "QLineEdit", "登录页", "http://photo.163.com/", true},
-    {"按钮1", "QPushButton", "登录页", "打开", true},
-    {"按钮4", "QPushButton", "登录页", "已经取得进入相册权限", true},
-    {"编辑框_权限_id", "QLineEdit", "登录页", "", false},
-    {"编辑框_权限_行号", "QLineEdit", "登录页", "", false},
-    {"标签2", "QLabel", "登录页", "", true},
-    {"超文本浏览框1", "tamberlo::EmbeddedBrowser", "登录页", nullptr, true},
-    {"分组框2", "QGroupBox", "相册页", "", true},
-    {"组合框1", "QComboBox", "分组框2", "网易相册", true},
-    {"标签1", "QLabel", "分组框2", "1》用户主页：", true},
-    {"编辑框_号码", "QLineEdit", "分组框2", "", true},
-    {"选择框_自己的", "QCheckBox", "分组框2", "自己相册", true},
-    {"按钮_获取相册封面", "QPushButton", "分组框2", "2:获取相册", true},
-    {"按钮_下载选中", "QPushButton", "分组框2", "3：下载选中", true},
-    {"按钮_继续下载", "QPushButton", "分组框2", "继续下载", false},
-    {"按钮_暂停线程", "QPushButton", "分组框2", "暂停下载", false},
-    {"分组框5", "QGroupBox", "相册页", "", true},
-    {"标签_保存路径", "QLabel", "分组框5", "相册保存位置：", true},
-    {"编辑框_保存位置", "QLineEdit", "分组框5", nullptr, true},
-    {"按钮_选择位置", "QPushButton", "分组框5", "选择存放位置", true},
-    {"按钮3", "QPushButton", "分组框5", "打开目录", true},
-    {"分组框3", "QGroupBox", "相册页", "", true},
-    {"选择框_全选", "QCheckBox", "分组框3", "全选", true},
-    {"选择框_反选", "QCheckBox", "分组框3", "反选", true},
-    {"选择框_有封面", "QCheckBox", "分组框3", "有封面图(低配电脑不要选)", true},
-    {"标签_查找相册", "tamberlo::ClickableLabel", "分组框3", "查找相册", true},
-    {"标签_动态", "QLabel", "分组框3", "", true},
-    {"超级列表框1", "tamberlo::AlbumListView", "分组框3", nullptr, true},
-    {"画板1", "QLabel", "分组框3", nullptr, false},
-    {"分组框1", "QGroupBox", "分组框3", "", true},
-    {"标签3", "QLabel", "分组框1", "执行操作日志：", true},
-    {"编辑框_操作记录", "QPlainTextEdit", "分组框1", "", true},
-    {"标签_进度", "QLabel", "分组框3", "下载进度：", true},
-    {"进度条1", "QProgressBar", "分组框3", nullptr, true},
-    {"标签_进度条比例", "QLabel", "分组框3", "", true},
-    {"标签_选择了相册数量", "QLabel", "分组框3", "", true},
-    {"标签_正在下载相册", "QLabel", "分组框3", "", true},
-    {"标签_第多少张照片", "QLabel", "分组框3", "", true},
-    {"分组框7", "QGroupBox", "帮助页", nullptr, true},
-    {"标签6", "QLabel", "分组框7", "在线客服：", true},
-    {"按钮2", "QPushButton", "分组框7", "!", true},
-    {"标签9", "QLabel", "分组框7", "了解更多相册下载工具：", true},
-    {"标签7", "tamberlo::ClickableLabel", "分组框7", "http://www.tamberlo.example/", true},
-    {"分组框4", "QGroupBox", "分组框7", "软件版本", true},
-    {"标签5", "QLabel", "分组框4", "当前版本：", true},
-    {"标签_banben", "QLabel", "分组框4", "", true},
-    {"标签_xinbanben", "QLabel", "分组框4", "最新版本：", true},
-    {"标签_zxbanben", "QLabel", "分组框4", "", true},
-    {"按钮_checknew", "QPushButton", "分组框4", "检测程序是否有更新", true},
-    {"标签_banbenjieguo", "QLabel", "分组框4", "", true},
+    {"编辑框_url", "QLineEdit", "登录页", "http://photo.163.com/", true, {3, 45}},
+    {"按钮1", "QPushButton", "登录页", "打开", true, {602, 43}},
+    {"按钮4", "QPushButton", "登录页", "已经取得进入相册权限", true, {719, 42}},
+    {"编辑框_权限_id", "QLineEdit", "登录页", "", false, {52, 80}},
+    {"编辑框_权限_行号", "QLineEdit", "登录页", "", false, {203, 79}},
+    {"按钮_后退", "QPushButton", "登录页", "后退", true, {881, 43}},
+    {"标签2", "QLabel", "登录页", "", true, {27, 85}},
+    {"超文本浏览框1", "tamberlo::EmbeddedBrowser", "登录页", nullptr, true, {3, 108}},
+    {"分组框2", "QGroupBox", "相册页", "", true, {10, 25}},
+    {"组合框1", "QComboBox", "分组框2", "网易相册", true, {6, 20}},
+    {"标签1", "QLabel", "分组框2", "1》用户主页：", true, {171, 19}},
+    {"编辑框_号码", "QLineEdit", "分组框2", "", true, {242, 18}},
+    // The address box is 88 pixels narrower than the old one: the download's options after its
+    // button take that room.
+    {"选择框_自己的", "QCheckBox", "分组框2", "自己相册", true, {517, 19}},
+    {"按钮_获取相册封面", "QPushButton", "分组框2", "2:获取相册", true, {594, 12}},
+    {"按钮_下载选中", "QPushButton", "分组框2", "3：下载选中", true, {698, 11}},
+    {"按钮_继续下载", "QPushButton", "分组框2", "继续下载", false, {729, 11}},
+    {"按钮_暂停线程", "QPushButton", "分组框2", "暂停下载", false, {721, 8}},
+    {"标签_同时下载", "QLabel", "分组框2", "同时下载", true, {792, 19}},
+    {"数值框_同时下载", "QSpinBox", "分组框2", nullptr, true, {850, 16}},
+    {"分组框5", "QGroupBox", "相册页", "", true, {10, 73}},
+    {"标签_保存路径", "QLabel", "分组框5", "相册保存位置：", true, {8, 12}},
+    {"编辑框_保存位置", "QLineEdit", "分组框5", nullptr, true, {89, 12}},
+    {"按钮_选择位置", "QPushButton", "分组框5", "选择存放位置", true, {684, 12}},
+    {"按钮3", "QPushButton", "分组框5", "打开目录", true, {788, 12}},
+    {"分组框3", "QGroupBox", "相册页", "", true, {10, 125}},
+    {"选择框_全选", "QCheckBox", "分组框3", "全选", true, {16, 22}},
+    {"选择框_反选", "QCheckBox", "分组框3", "反选", true, {76, 22}},
+    {"选择框_有封面", "QCheckBox", "分组框3", "有封面图(低配电脑不要选)", true, {138, 22}},
+    {"标签_查找相册", "tamberlo::ClickableLabel", "分组框3", "查找相册", true, {317, 16}},
+    {"标签_动态", "QLabel", "分组框3", "", true, {431, 14}},
+    {"超级列表框1", "tamberlo::AlbumListView", "分组框3", nullptr, true, {6, 41}},
+    {"画板1", "QLabel", "分组框3", nullptr, false, {455, 107}},
+    {"分组框1", "QGroupBox", "分组框3", "", true, {681, 36}},
+    {"标签3", "QLabel", "分组框1", "执行操作日志：", true, {8, 12}},
+    {"编辑框_操作记录", "QPlainTextEdit", "分组框1", "", true, {8, 42}},
+    {"标签_进度", "QLabel", "分组框3", "下载进度：", true, {7, 418}},
+    {"进度条1", "QProgressBar", "分组框3", nullptr, true, {74, 423}},
+    {"标签_进度条比例", "QLabel", "分组框3", "", true, {359, 424}},
+    {"标签_选择了相册数量", "QLabel", "分组框3", "", true, {404, 424}},
+    {"标签_正在下载相册", "QLabel", "分组框3", "", true, {554, 424}},
+    {"标签_第多少张照片", "QLabel", "分组框3", "", true, {666, 424}},
+    {"分组框7", "QGroupBox", "帮助页", nullptr, true, {11, 49}},
+    {"标签6", "QLabel", "分组框7", "在线客服：", true, {7, 29}},
+    {"按钮2", "QPushButton", "分组框7", "!", true, {77, 29}},
+    {"标签9", "QLabel", "分组框7", "了解更多相册下载工具：", true, {7, 76}},
+    {"标签7", "tamberlo::ClickableLabel", "分组框7", "http://www.tamberlo.example/", true, {7, 119}},
+    {"分组框4", "QGroupBox", "分组框7", "软件版本", true, {360, 25}},
+    {"标签5", "QLabel", "分组框4", "当前版本：", true, {313, 34}},
+    {"标签_banben", "QLabel", "分组框4", "", true, {377, 34}},
+    {"标签_xinbanben", "QLabel", "分组框4", "最新版本：", true, {313, 82}},
+    {"标签_zxbanben", "QLabel", "分组框4", "", true, {377, 82}},
+    {"按钮_checknew", "QPushButton", "分组框4", "检测程序是否有更新", true, {313, 129}},
+    {"标签_banbenjieguo", "QLabel", "分组框4", "", true, {312, 182}},
+    {"分组框_使用说明", "QGroupBox", "帮助页", "使用说明", true, {11, 313}},
+    {"编辑框_使用说明", "QTextBrowser", "分组框_使用说明", nullptr, true, {8, 24}},
 };
 
 const Placed kFindWindow[] = {
@@ -127,11 +139,50 @@ TEST_F(WindowLayoutTest, EveryControlHasItsNameKindParentCaptionAndVisibility) {
   }
 }
 
+const Placed* placed(const QString& name) {
+  for (const Placed& control : kMainWindow) {
+    if (QString::fromUtf8(control.name) == name) return &control;
+  }
+  return nullptr;
+}
+
+// With the tab control at the size the old window gave it, every control a person sees stands
+// where the old window had it, give or take the pixels by which captions are wider in this font
+// and push their neighbours along.
+TEST_F(WindowLayoutTest, AtTheStartingSizeEveryControlStandsAtItsPlace) {
+  constexpr int kSlack = 12;
+  auto* tabs = window.control_as<QTabWidget>("选择夹1");
+  EXPECT_EQ(window.size(), QSize(936, 627));
+  EXPECT_EQ(tabs->geometry().topLeft(), QPoint(5, 8));
+  EXPECT_EQ(tabs->width(), 923);
+  // The old window's tab control ended at its window's bottom; this one keeps a margin there.
+  window.resize(window.width(), window.height() - tabs->height() + 592);
+  QTest::qWait(20);
+  ASSERT_EQ(tabs->size(), QSize(923, 592));
+  for (int page = 0; page < tabs->count(); ++page) {
+    tabs->setCurrentIndex(page);
+    QTest::qWait(20);
+    for (const Placed& expected : kMainWindow) {
+      QWidget* widget = window.control(expected.name);
+      if (!widget->isVisible()) continue;
+      SCOPED_TRACE(expected.name);
+      QPoint in_tabs = expected.place;
+      for (const Placed* parent = placed(widget->parentWidget()->objectName()); parent != nullptr;
+           parent = placed(window.control(parent->name)->parentWidget()->objectName())) {
+        in_tabs += parent->place;
+      }
+      const QPoint seen = widget->mapTo(tabs, QPoint(0, 0));
+      EXPECT_LE(std::abs(seen.x() - in_tabs.x()), kSlack) << seen.x() << " for " << in_tabs.x();
+      EXPECT_LE(std::abs(seen.y() - in_tabs.y()), kSlack) << seen.y() << " for " << in_tabs.y();
+    }
+  }
+}
+
 // Only one of the three download buttons shows at a time, so they share one spot.
 TEST_F(WindowLayoutTest, DownloadPauseAndResumeButtonsShareOneSpot) {
   const QRect download = window.control("按钮_下载选中")->geometry();
   for (const char* name : {"按钮_暂停线程", "按钮_继续下载"}) {
-    EXPECT_TRUE(window.control(name)->geometry().contains(download.center())) << name;
+    EXPECT_EQ(window.control(name)->geometry(), download) << name;
   }
 }
 
@@ -149,7 +200,11 @@ TEST_F(WindowLayoutTest, FindWindowHasItsControls) {
     EXPECT_EQ(widget->parentWidget(), &find);
     EXPECT_EQ(caption_of(widget), QString::fromUtf8(expected.caption));
     EXPECT_TRUE(widget->isVisible());
+    // Whole, and inside the window.
+    EXPECT_GE(widget->width(), widget->minimumSizeHint().width());
+    EXPECT_TRUE(find.rect().contains(widget->geometry()));
   }
+  EXPECT_TRUE(save_screenshot(find, "find-window"));
 }
 
 TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
@@ -180,6 +235,22 @@ TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
   }
   EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_EQ(list.current_row(), -1);
+}
+
+// The help page tells a new user the three steps, where the photos go and how to open an album
+// the service withholds, in the captions the window shows.
+TEST_F(WindowLayoutTest, HelpPageTellsHowToUseTheProgram) {
+  const QString usage = window.control_as<QTextBrowser>("编辑框_使用说明")->toPlainText();
+  for (const char* named : {"第一步：登录", "1》用户主页：", "2:获取相册", "3：下载选中",
+                            "相册保存位置：", "保存位置/用户名/相册名称和照片数/", "双击获取权限",
+                            "已经取得进入相册权限"}) {
+    EXPECT_TRUE(usage.contains(QString::fromUtf8(named))) << named;
+  }
+  // The link shows whole; the customer-service button says what it opens.
+  auto* link = window.control_as<QLabel>("标签7");
+  EXPECT_GE(link->width(), link->sizeHint().width());
+  EXPECT_TRUE(window.control("按钮2")->toolTip().contains(
+      QStringLiteral("http://www.tamberlo.example/support.html")));
 }
 
 TEST_F(WindowLayoutTest, OpenSendsTheAddressBoxTextUnchecked) {

@@ -19,17 +19,24 @@ MainWindow::Options window_options(bool with_browser = false);
 class RecordedMessages final {
  public:
   explicit RecordedMessages(MainWindow& window);
+  // Every box in the order shown, questions included.
   const QStringList& texts() const { return texts_; }
-  // Whether each box held the window until answered, in the order shown.
+  // Whether each box held the window until answered.
   const QList<bool>& held_window() const { return held_window_; }
+  const QList<MessageKind>& kinds() const { return kinds_; }
+  // How questions are answered from now on (yes at first).
+  void answer_questions(bool yes) { yes_ = yes; }
   void clear() {
     texts_.clear();
     held_window_.clear();
+    kinds_.clear();
   }
 
  private:
   QStringList texts_;
   QList<bool> held_window_;
+  QList<MessageKind> kinds_;
+  bool yes_ = true;
 };
 
 // The sample album service for one test: every program request and the browser go through it,
@@ -54,5 +61,9 @@ QString caption(const MainWindow& window, const char* label);
 bool fetch_albums(MainWindow& window, const QString& address);
 // The texts in the log as a person reads them (UTF-8).
 std::string log_utf8(const MainWindow& window);
+// Writes what the widget shows now as FILE.png into the build's screenshots folder, for people to
+// look at; false when it could not be written. With `over_it`, a window open over the widget (a
+// message box, a dialog) is drawn where it stands.
+bool save_screenshot(QWidget& widget, const char* file, QWidget* over_it = nullptr);
 
 }  // namespace tamberlo::test

@@ -73,6 +73,15 @@ void RecordingDownloadObserver::album_started(int album, const AlbumEntry& entry
   record("album_started " + std::to_string(album) + " " + local_to_utf8(entry.name), album);
 }
 
+void RecordingDownloadObserver::photos_found(int album, int photos) {
+  record("photos_found " + std::to_string(photos), album);
+}
+
+void RecordingDownloadObserver::photo_skipped(int album, int photo,
+                                              const std::filesystem::path& file) {
+  record("photo_skipped " + std::to_string(photo) + " " + file.filename().string(), album);
+}
+
 void RecordingDownloadObserver::photo_started(int album, int photo) {
   record("photo_started " + std::to_string(photo), album);
 }
@@ -95,7 +104,8 @@ void RecordingDownloadObserver::album_finished(int album, const AlbumReport& rep
 
 void RecordingDownloadObserver::batch_finished(const DownloadReport& report) {
   record("batch_finished saved " + std::to_string(report.photos_saved) + " failed " +
-         std::to_string(report.photos_failed));
+         std::to_string(report.photos_failed) +
+         (report.photos_skipped > 0 ? " skipped " + std::to_string(report.photos_skipped) : ""));
 }
 
 void RecordingDownloadObserver::on_event(std::function<void(const std::string&)> handler) {

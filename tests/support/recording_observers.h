@@ -50,16 +50,19 @@ class RecordingAlbumListObserver final : public AlbumListObserver {
   std::vector<int> totals_;
 };
 
-// Every event as one readable UTF-8 line ("album_started 1 春游", "photo_saved 2 2_2.jpg",
-// "photo_failed 3 不是图片"), log texts apart. The photo lines name the photo only;
-// events_of(album) gives the lines of one album, as albums downloaded at once interleave.
+// Every event as one readable UTF-8 line ("album_started 1 春游", "photos_found 3",
+// "photo_saved 2 2_2.jpg", "photo_skipped 1 1_7.jpg", "photo_failed 3 不是图片"), log texts
+// apart. The photo lines name the photo only; events_of(album) gives the lines of one album, as
+// albums downloaded at once interleave.
 class RecordingDownloadObserver final : public DownloadObserver {
  public:
   void log(const Text& text) override;
   void batch_started(int albums_to_download) override;
   void album_started(int album, const AlbumEntry& entry) override;
+  void photos_found(int album, int photos) override;
   void photo_started(int album, int photo) override;
   void photo_saved(int album, int photo, const std::filesystem::path& file) override;
+  void photo_skipped(int album, int photo, const std::filesystem::path& file) override;
   void photo_failed(int album, int photo, const Text& reason) override;
   void album_finished(int album, const AlbumReport& report) override;
   void batch_finished(const DownloadReport& report) override;

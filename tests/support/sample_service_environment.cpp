@@ -53,6 +53,7 @@ void reset_sample_service() {
   faults.extra_header_bytes = 0;
   faults.photo_new_cookies = 0;
   faults.album_name_controls = false;
+  faults.hide_first_photos = 0;
   sample_service().clear_received();
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "sample-service/gbk.h"
@@ -73,8 +74,9 @@ void album_list(const State& state, const Owner& owner, httplib::Response& res) 
 
 void album_data(State& state, const Owner& owner, const Album& album, httplib::Response& res) {
   const int blank = state.faults.blank_photo_entry;
+  const std::size_t hidden = static_cast<std::size_t>(std::max(0, state.faults.hide_first_photos.load()));
   std::string document = "var g_photos = [\n";
-  for (std::size_t i = 0; i < album.photos.size(); ++i) {
+  for (std::size_t i = std::min(hidden, album.photos.size()); i < album.photos.size(); ++i) {
     const int number = static_cast<int>(i + 1);
     // The entry's first byte is not part of the path; the client drops it.
     const Photo& photo = album.photos[i];

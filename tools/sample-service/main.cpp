@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   int photo_new_cookies = 0;
   bool album_name_controls = false;
   bool photo_as_html = false, photo_endless = false, photo_redirect_away = false;
-  int photo_cuts_unsized = 0;
+  int photo_cuts_unsized = 0, hide_first_photos = 0;
   tamberlo::sample::ServiceOptions options;
 
   app.add_option("--port", port, "port to listen on (0: a free one)");
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
   app.add_flag("--photo-endless", photo_endless, "photos answer an endless body");
   app.add_flag("--photo-redirect-away", photo_redirect_away,
                "photos redirect to a host outside the service");
+  app.add_option("--hide-first-photos", hide_first_photos,
+                 "album data leaves out each album's first N photos");
   CLI11_PARSE(app, argc, argv);
 
   // Signals are taken by sigwait below, never by the serving threads.
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
     faults.photo_cuts_unsized = photo_cuts_unsized;
     faults.photo_endless = photo_endless;
     faults.photo_redirect_away = photo_redirect_away;
+    faults.hide_first_photos = hide_first_photos;
 
     service.start(port);
     std::cout << "listening on " << service.proxy_url() << std::endl;

@@ -89,6 +89,9 @@ struct Faults {
   std::atomic<bool> photo_endless{false};  // photos answer an endless body without a length
   // Photos answer 302 to "http://elsewhere.example/_test/cookies", a host outside the service.
   std::atomic<bool> photo_redirect_away{false};
+  // Album data leaves out each album's first N photos, as before the owner added them; the
+  // photos themselves are served all the same.
+  std::atomic<int> hide_first_photos{0};
 };
 
 struct ReceivedRequest {

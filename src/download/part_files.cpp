@@ -1,0 +1,58 @@
+#include "download/part_files.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace tamberlo {
+namespace {
+
+constexpr std::string_view kPartPrefix = ".tamberlo-photo-";
+constexpr std::string_view kPartSuffix = ".part";
+
+struct OpenParts {
+  std::mutex mutex;
+  std::set<std::filesystem::path> paths;
+};
+
+OpenParts& open_parts() {
+  static OpenParts parts;
+  return parts;
+}
+
+}  // namespace
+
+bool is_part_file_name(std::string_view file_name) {
+  return file_name.size() > kPartPrefix.size() + kPartSuffix.size() &&
+         file_name.starts_with(kPartPrefix) && file_name.ends_with(kPartSuffix);
+}
+
+void part_file_opened(const std::filesystem::path& file) {
+  OpenParts& parts = open_parts();
+  std::lock_guard lock(parts.mutex);
+  parts.paths.insert(file.lexically_normal());
+}
+
+void part_file_closed(const std::filesystem::path& file) {
+  OpenParts& parts = open_parts();
+  std::lock_guard lock(parts.mutex);
+  parts.paths.erase(file.lexically_normal());
+}
+
+int remove_leftover_part_files(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return 0;
+  int removed = 0;
+  OpenParts& parts = open_parts();
+  for (const auto& entry : entries) {
+    if (!is_part_file_name(entry.path().filename().string())) continue;
+    if (!entry.is_regular_file(error)) continue;
+    std::lock_guard lock(parts.mutex);
+    if (parts.paths.contains(entry.path().lexically_normal())) continue;
+    if (std::filesystem::remove(entry.path(), error)) ++removed;
+  }
+  return removed;
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,172 @@
+#include "download/saved_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <iterator>
+
+#include "text/control_characters.h"
+
+namespace tamberlo {
+namespace {
+
+// The first line, so that a file that merely carries the name is never read as a record.
+constexpr std::string_view kHeader = "tamberlo saved photos 1\n";
+
+// The file names the download gives ("12_345.jpg"), nothing that could lead out of the folder.
+bool plain_file_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string_view::npos && !holds_control_character(name);
+}
+
+bool parse_size(std::string_view text, std::uintmax_t& size) {
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// "size TAB file name TAB photo path"; the photo path is the rest of the line.
+bool parse_line(std::string_view line, SavedPhotoEntry& entry) {
+  const auto first_tab = line.find('\t');
+  if (first_tab == std::string_view::npos) return false;
+  const auto second_tab = line.find('\t', first_tab + 1);
+  if (second_tab == std::string_view::npos) return false;
+  const std::string_view name = line.substr(first_tab + 1, second_tab - first_tab - 1);
+  const std::string_view path = line.substr(second_tab + 1);
+  if (!parse_size(line.substr(0, first_tab), entry.size) || !plain_file_name(name) ||
+      path.empty() || holds_control_character(path)) {
+    return false;
+  }
+  entry.file_name = std::string(name);
+  entry.photo_path = Text(path);
+  return true;
+}
+
+SavedRecord damaged(std::string problem) {
+  SavedRecord record;
+  record.damaged = true;
+  record.problem = std::move(problem);
+  return record;
+}
+
+}  // namespace
+
+std::string saved_record_line(const SavedPhotoEntry& entry) {
+  if (!plain_file_name(entry.file_name) || entry.photo_path.empty() ||
+      holds_control_character(entry.photo_path)) {
+    return {};
+  }
+  return std::to_string(entry.size) + '\t' + entry.file_name + '\t' + entry.photo_path + '\n';
+}
+
+SavedRecord read_saved_record(const std::filesystem::path& folder) {
+  std::ifstream file(folder / kSavedRecordName, std::ios::binary);
+  if (!file) return {};
+  const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) return damaged("cannot be read");
+  if (content.empty()) return {};
+  if (!content.starts_with(kHeader)) {
+    // Cut short while its first line was written: nothing was recorded yet.
+    if (kHeader.starts_with(content)) {
+      SavedRecord record;
+      record.cut_short = true;
+      return record;
+    }
+    return damaged("not a record of saved photos");
+  }
+  SavedRecord record;
+  std::string_view rest = std::string_view(content).substr(kHeader.size());
+  int line_number = 1;
+  while (!rest.empty()) {
+    ++line_number;
+    const auto end = rest.find('\n');
+    if (end == std::string_view::npos) {
+      record.cut_short = true;  // the last line, cut short
+      break;
+    }
+    SavedPhotoEntry entry;
+    if (!parse_line(rest.substr(0, end), entry)) {
+      return damaged("line " + std::to_string(line_number) + " is no entry");
+    }
+    record.entries.push_back(std::move(entry));
+    rest.remove_prefix(end + 1);
+  }
+  return record;
+}
+
+std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesystem::path& folder,
+                                    std::string_view photo_path) {
+  if (record.damaged) return {};
+  for (const SavedPhotoEntry& entry : record.entries) {
+    if (entry.photo_path != photo_path) continue;
+    const std::filesystem::path file = folder / entry.file_name;
+    std::error_code error;
+    // A file the user deleted, cut short or replaced by something else is fetched again.
+    if (std::filesystem::is_regular_file(file, error) &&
+        std::filesystem::file_size(file, error) == entry.size && !error) {
+      return file;
+    }
+  }
+  return {};
+}
+
+SavedRecordWriter::SavedRecordWriter(const std::filesystem::path& folder,
+                                     const SavedRecord& as_read)
+    : path_(folder / kSavedRecordName), must_rewrite_(as_read.damaged || as_read.cut_short) {
+  if (!must_rewrite_) return;
+  rewrite_ = std::string(kHeader);
+  if (as_read.damaged) return;
+  for (const SavedPhotoEntry& entry : as_read.entries) rewrite_ += saved_record_line(entry);
+}
+
+bool SavedRecordWriter::open(std::error_code& error) {
+  std::error_code ignored;
+  if (must_rewrite_) {
+    // Written whole beside it, then put in its place: a crash leaves the old or the new.
+    const std::filesystem::path fresh = path_.string() + ".new";
+    {
+      std::ofstream start(fresh, std::ios::binary | std::ios::trunc);
+      start << rewrite_;
+      if (!start.flush()) {
+        error = std::make_error_code(std::errc::io_error);
+        std::filesystem::remove(fresh, ignored);
+        return false;
+      }
+    }
+    std::filesystem::rename(fresh, path_, error);
+    if (error) return false;
+    must_rewrite_ = false;
+  }
+  const bool is_new =
+      !std::filesystem::exists(path_, ignored) || std::filesystem::file_size(path_, ignored) == 0;
+  errno = 0;
+  stream_.open(path_, std::ios::binary | std::ios::app);
+  if (!stream_) {
+    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    stream_.clear();
+    return false;
+  }
+  if (is_new) stream_ << kHeader;
+  return true;
+}
+
+bool SavedRecordWriter::append(const SavedPhotoEntry& entry, std::error_code& error) {
+  const std::string line = saved_record_line(entry);
+  if (line.empty()) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  if (!stream_.is_open() && !open(error)) return false;
+  errno = 0;
+  stream_ << line;
+  // Handed over at once: a run killed after this photo still finds it recorded.
+  if (!stream_.flush()) {
+    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    stream_.close();
+    stream_.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,68 @@
+#include "cli_program_fixture.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "support/sample_service_environment.h"
+
+namespace tamberlo::cli {
+
+namespace fs = std::filesystem;
+
+// The download keeps this record in every album folder it saves into.
+constexpr std::string_view kSavedRecord = ".tamberlo-saved-photos";
+
+void CliProgramTest::SetUp() { test::reset_sample_service(); }
+
+sample::SampleService& CliProgramTest::service() { return test::sample_service(); }
+
+testing::ChildResult CliProgramTest::run(std::vector<std::string> arguments,
+                                         const testing::ChildOptions& options) {
+  arguments.push_back("--proxy");
+  arguments.push_back(service().proxy_url());
+  return testing::run_child(TAMBERLO_CLI_PROGRAM, arguments, options);
+}
+
+bool CliProgramTest::any_request_to(std::string_view host) const {
+  const auto requests = service().received();
+  return std::any_of(requests.begin(), requests.end(),
+                     [host](const auto& request) { return request.host == host; });
+}
+
+std::vector<std::string> CliProgramTest::names_in(const fs::path& folder, bool with_record) {
+  std::vector<std::string> names;
+  if (!fs::is_directory(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (with_record || name != kSavedRecord) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool CliProgramTest::all_photo_names(const std::vector<std::string>& names) {
+  static const std::regex photo_name(R"([0-9]+_[0-9]+\.jpg)");
+  return std::all_of(names.begin(), names.end(),
+                     [](const std::string& name) { return std::regex_match(name, photo_name); });
+}
+
+std::string CliProgramTest::logged_in_cookie_file() {
+  httplib::Client client("127.0.0.1", service().port());
+  const auto answer =
+      client.Post("/login", "user=tester&password=" + service().fixture().login_password,
+                  "application/x-www-form-urlencoded");
+  if (!answer) return {};
+  for (const auto& [name, value] : answer->headers) {
+    if (name == "Set-Cookie" && value.starts_with("NTES_SESS=")) {
+      const std::string session = value.substr(10, value.find(';') - 10);
+      return "# Netscape HTTP Cookie "
+             "File\n#HttpOnly_.photo.163.com\tTRUE\t/\tFALSE\t0\tNTES_SESS\t" +
+             session + "\n";
+    }
+  }
+  return {};
+}
+
+}  // namespace tamberlo::cli

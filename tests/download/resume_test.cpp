@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "download/saved_record.h"
+#include "download_service_fixture.h"
+
+// A backup run that finds the album folder of an earlier run: what is saved and still whole is
+// not asked for again, whatever number it has in the album today.
+namespace tamberlo {
+namespace {
+
+using testing::album;
+using testing::file_bytes;
+using testing::files_below;
+using testing::photo_path_of;
+
+class ResumedDownload : public testing::DownloadServiceTest {
+ protected:
+  void SetUp() override {
+    start({sample::Owner{"spring", {album("101", "春游", 5)}}});
+    choose_albums("spring");
+    plan.options.skip_saved = true;
+    folder = album_folder("spring", "春游5");
+  }
+  // The photo paths asked for since the last call, primary host only.
+  std::vector<std::string> photos_asked() {
+    std::vector<std::string> paths;
+    for (const std::string& request : photo_requests()) {
+      // The primary image host is asked with two slashes in front of the path.
+      paths.push_back(request.substr(request.find_first_not_of('/', request.find('/')) - 1));
+    }
+    service->clear_received();
+    return paths;
+  }
+  std::vector<std::string> photo_files() const {
+    std::vector<std::string> photos;
+    for (const auto& name : files_below(folder)) {
+      if (name.ends_with(".jpg")) photos.push_back(name);
+    }
+    return photos;
+  }
+  std::string log() const { return observer.log_utf8(); }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(ResumedDownload, AFullySavedAlbumIsNotAskedForAgain) {
+  ASSERT_TRUE(run_batch().complete());
+  const std::vector<std::string> first = photo_files();
+  ASSERT_EQ(first.size(), 5u);
+  photos_asked();
+
+  const DownloadReport again = run_batch();
+
+  EXPECT_TRUE(again.complete());
+  EXPECT_EQ(again.photos_saved, 0);
+  EXPECT_EQ(again.photos_skipped, 5);
+  EXPECT_TRUE(photos_asked().empty());
+  EXPECT_EQ(photo_files(), first) << "no second copy";
+  EXPECT_EQ(observer.count("photo_skipped 3 3_3.jpg"), 1);
+  EXPECT_NE(log().find("已跳过已保存的照片5张\r\n---完成相册《春游5》下载"), std::string::npos)
+      << log();
+  EXPECT_NE(log().find("-------全部下载完毕--------\r\n\r\n共保存照片0张，失败0张，"
+                       "已跳过已保存的照片5张\r\n\r\n"),
+            std::string::npos)
+      << log();
+  EXPECT_EQ(pacing.count(100), 5) << "no pause for a photo not asked for";
+}
+
+TEST_F(ResumedDownload, PhotosAddedAtTheFrontAreTheOnlyOnesFetched) {
+  service->faults().hide_first_photos = 2;
+  const DownloadReport first = run_batch();
+  ASSERT_EQ(first.photos_saved, 3);
+  // The album list still says 5: the data naming 3 is said in the log.
+  EXPECT_NE(log().find("相册《春游》列出5张照片，相册数据中找到3张\r\n"), std::string::npos) << log();
+  EXPECT_EQ(photo_files(), (std::vector<std::string>{"1_1.jpg", "2_2.jpg", "3_3.jpg"}));
+  photos_asked();
+
+  service->faults().hide_first_photos = 0;
+  const DownloadReport second = run_batch();
+
+  EXPECT_EQ(second.photos_saved, 2);
+  EXPECT_EQ(second.photos_skipped, 3);
+  EXPECT_EQ(photos_asked(),
+            (std::vector<std::string>{photo_path_of("101", 1), photo_path_of("101", 2)}));
+  // The new photos take their numbers in the album as it is now; nothing is replaced.
+  EXPECT_EQ(photo_files(), (std::vector<std::string>{"1_1.jpg", "1_4.jpg", "2_2.jpg", "2_5.jpg",
+                                                     "3_3.jpg"}));
+  EXPECT_NE(file_bytes(folder / "1_4.jpg").find(photo_path_of("101", 1)), std::string::npos);
+  EXPECT_NE(file_bytes(folder / "1_1.jpg").find(photo_path_of("101", 3)), std::string::npos);
+}
+
+TEST_F(ResumedDownload, ADeletedAndATruncatedFileAreFetchedAgainBesideWhatIsThere) {
+  ASSERT_TRUE(run_batch().complete());
+  photos_asked();
+  std::filesystem::remove(folder / "2_2.jpg");
+  const std::string fourth = file_bytes(folder / "4_4.jpg");
+  std::filesystem::resize_file(folder / "4_4.jpg", fourth.size() / 2);
+
+  const DownloadReport again = run_batch();
+
+  EXPECT_EQ(again.photos_saved, 2);
+  EXPECT_EQ(again.photos_skipped, 3);
+  EXPECT_EQ(photos_asked(),
+            (std::vector<std::string>{photo_path_of("101", 2), photo_path_of("101", 4)}));
+  EXPECT_EQ(photo_files(), (std::vector<std::string>{"1_1.jpg", "2_6.jpg", "3_3.jpg", "4_4.jpg",
+                                                     "4_7.jpg", "5_5.jpg"}));
+  EXPECT_EQ(std::filesystem::file_size(folder / "4_4.jpg"), fourth.size() / 2)
+      << "the short file is left as the user has it";
+  EXPECT_EQ(file_bytes(folder / "4_7.jpg"), fourth);
+
+  // The third run finds every photo whole.
+  EXPECT_EQ(run_batch().photos_skipped, 5);
+  EXPECT_TRUE(photos_asked().empty());
+}
+
+TEST_F(ResumedDownload, ADamagedRecordIsReportedAndTheAlbumDownloadsInFull) {
+  ASSERT_TRUE(run_batch().complete());
+  photos_asked();
+  std::ofstream(folder / kSavedRecordName, std::ios::app) << "this is not an entry\n";
+
+  const DownloadReport again = run_batch();
+
+  EXPECT_EQ(again.photos_saved, 5);
+  EXPECT_EQ(again.photos_skipped, 0);
+  EXPECT_EQ(photos_asked().size(), 5u);
+  EXPECT_EQ(photo_files().size(), 10u) << "the first copies stay";
+  EXPECT_NE(log().find("已保存照片的记录已损坏，不予采用：" + (folder / kSavedRecordName).string() +
+                       "："),
+            std::string::npos)
+      << log();
+  // Replaced by a sound record of this run's photos.
+  const SavedRecord record = read_saved_record(folder);
+  EXPECT_FALSE(record.damaged);
+  EXPECT_EQ(record.entries.size(), 5u);
+}
+
+TEST_F(ResumedDownload, LeftoverTemporaryFilesOfAKilledRunAreRemoved) {
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / ".tamberlo-photo-k1lled.part") << "half a photo";
+
+  const DownloadReport report = run_batch();
+
+  EXPECT_EQ(report.photos_saved, 5);
+  EXPECT_EQ(files_below(folder),
+            (std::vector<std::string>{"1_1.jpg", "2_2.jpg", "3_3.jpg", "4_4.jpg", "5_5.jpg"}));
+}
+
+TEST_F(ResumedDownload, WithoutSkippingEveryPhotoIsFetchedAnew) {
+  ASSERT_TRUE(run_batch().complete());
+  photos_asked();
+  plan.options.skip_saved = false;
+
+  const DownloadReport again = run_batch();
+
+  EXPECT_EQ(again.photos_saved, 5);
+  EXPECT_EQ(again.photos_skipped, 0);
+  EXPECT_EQ(photos_asked().size(), 5u);
+  EXPECT_EQ(photo_files().size(), 10u);
+}
+
+}  // namespace
+}  // namespace tamberlo

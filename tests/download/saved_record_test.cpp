@@ -1,0 +1,145 @@
+#include "download/saved_record.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "download/part_files.h"
+#include "download/temporary_photo_file.h"
+#include "scratch_folder.h"
+
+namespace tamberlo {
+namespace {
+
+using testing::file_bytes;
+using testing::files_below;
+
+class SavedRecordTest : public ::testing::Test {
+ protected:
+  std::filesystem::path record_file() const { return folder.path() / kSavedRecordName; }
+  void write_record(const std::string& content) const {
+    std::ofstream(record_file(), std::ios::binary) << content;
+  }
+  void write_file(const std::string& name, std::size_t size) const {
+    std::ofstream(folder.path() / name, std::ios::binary) << std::string(size, 'x');
+  }
+  bool append(SavedRecordWriter& writer, SavedPhotoEntry entry) const {
+    std::error_code error;
+    return writer.append(entry, error);
+  }
+
+  testing::ScratchFolder folder;
+};
+
+TEST_F(SavedRecordTest, WhatIsAppendedIsReadBackInOrder) {
+  SavedRecordWriter writer(folder.path(), read_saved_record(folder.path()));
+  ASSERT_TRUE(append(writer, {"/photo/1.jpg", "1_7.jpg", 1200}));
+  ASSERT_TRUE(append(writer, {"/photo/\xB4\xBA/2.jpg", "2_9.jpg", 3400}));
+
+  const SavedRecord record = read_saved_record(folder.path());
+  EXPECT_FALSE(record.damaged);
+  ASSERT_EQ(record.entries.size(), 2u);
+  EXPECT_EQ(record.entries[0].photo_path, "/photo/1.jpg");
+  EXPECT_EQ(record.entries[0].file_name, "1_7.jpg");
+  EXPECT_EQ(record.entries[0].size, 1200u);
+  EXPECT_EQ(record.entries[1].photo_path, "/photo/\xB4\xBA/2.jpg") << "GBK paths kept as bytes";
+
+  // A second writer (the next run) adds to the same record.
+  SavedRecordWriter next(folder.path(), read_saved_record(folder.path()));
+  ASSERT_TRUE(append(next, {"/photo/3.jpg", "3_1.jpg", 10}));
+  EXPECT_EQ(read_saved_record(folder.path()).entries.size(), 3u);
+}
+
+TEST_F(SavedRecordTest, AFolderWithoutRecordHasNoEntries) {
+  const SavedRecord record = read_saved_record(folder.path());
+  EXPECT_FALSE(record.damaged);
+  EXPECT_TRUE(record.entries.empty());
+}
+
+TEST_F(SavedRecordTest, ALastLineCutShortIsLeftOutAndDroppedBeforeTheNextEntry) {
+  write_record("tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n20\t2_2.jp");
+  const SavedRecord cut = read_saved_record(folder.path());
+  EXPECT_FALSE(cut.damaged);
+  EXPECT_TRUE(cut.cut_short);
+  ASSERT_EQ(cut.entries.size(), 1u);
+
+  SavedRecordWriter writer(folder.path(), cut);
+  ASSERT_TRUE(append(writer, {"/p/2.jpg", "2_5.jpg", 20}));
+  const SavedRecord after = read_saved_record(folder.path());
+  EXPECT_FALSE(after.damaged) << after.problem;
+  ASSERT_EQ(after.entries.size(), 2u);
+  EXPECT_EQ(after.entries[1].file_name, "2_5.jpg");
+  EXPECT_EQ(file_bytes(record_file()),
+            "tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n20\t2_5.jpg\t/p/2.jpg\n");
+}
+
+struct DamagedCase {
+  const char* title;
+  const char* content;
+};
+
+class DamagedRecord : public SavedRecordTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedRecord, IsReportedNotUsedAndReplacedByTheNextEntry) {
+  write_record(GetParam().content);
+  write_file("1_1.jpg", 10);
+  const SavedRecord record = read_saved_record(folder.path());
+  EXPECT_TRUE(record.damaged);
+  EXPECT_FALSE(record.problem.empty());
+  EXPECT_TRUE(record.entries.empty());
+  EXPECT_TRUE(saved_file_of(record, folder.path(), "/p/1.jpg").empty());
+
+  SavedRecordWriter writer(folder.path(), record);
+  ASSERT_TRUE(append(writer, {"/p/1.jpg", "1_2.jpg", 10}));
+  EXPECT_EQ(file_bytes(record_file()), "tamberlo saved photos 1\n10\t1_2.jpg\t/p/1.jpg\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, DamagedRecord,
+    ::testing::Values(
+        DamagedCase{"not_a_record", "{\"photos\": []}\n"},
+        DamagedCase{"size_not_a_number", "tamberlo saved photos 1\nten\t1_1.jpg\t/p/1.jpg\n"},
+        DamagedCase{"file_outside_the_folder", "tamberlo saved photos 1\n10\t../1_1.jpg\t/p/1.jpg\n"},
+        DamagedCase{"missing_field", "tamberlo saved photos 1\n10\t1_1.jpg\n"},
+        DamagedCase{"control_character_in_path",
+                    "tamberlo saved photos 1\n10\t1_1.jpg\t/p/\x01.jpg\n"},
+        DamagedCase{"garbage_line_among_entries",
+                    "tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n\xFF\xFE\x01\n"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(SavedRecordTest, ASavedFileCountsOnlyWhileItIsThereWithItsSize) {
+  write_record(
+      "tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n10\t2_1.jpg\t/p/2.jpg\n"
+      "10\t3_1.jpg\t/p/3.jpg\n10\t1_9.jpg\t/p/1.jpg\n");
+  write_file("1_1.jpg", 4);   // cut short: the second copy counts
+  write_file("1_9.jpg", 10);
+  write_file("2_1.jpg", 10);  // whole
+  // 3_1.jpg was deleted
+  const SavedRecord record = read_saved_record(folder.path());
+  ASSERT_FALSE(record.damaged);
+  EXPECT_EQ(saved_file_of(record, folder.path(), "/p/1.jpg"), folder.path() / "1_9.jpg");
+  EXPECT_EQ(saved_file_of(record, folder.path(), "/p/2.jpg"), folder.path() / "2_1.jpg");
+  EXPECT_TRUE(saved_file_of(record, folder.path(), "/p/3.jpg").empty());
+  EXPECT_TRUE(saved_file_of(record, folder.path(), "/p/4.jpg").empty());
+}
+
+TEST(PartFiles, LeftoversGoButAFileBeingWrittenStays) {
+  testing::ScratchFolder folder;
+  std::ofstream(folder.path() / ".tamberlo-photo-Ab3xYz.part") << "half a photo";
+  std::ofstream(folder.path() / "1_5.jpg") << "a photo";
+  std::ofstream(folder.path() / ".tamberlo-photo-.part") << "not one of ours";
+  TemporaryPhotoFile live(folder.path());
+  ASSERT_EQ(files_below(folder.path()).size(), 4u);
+
+  EXPECT_EQ(remove_leftover_part_files(folder.path()), 1);
+
+  const std::vector<std::string> left = files_below(folder.path());
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0], ".tamberlo-photo-.part");
+  EXPECT_TRUE(is_part_file_name(left[1])) << "the file being written";
+  EXPECT_EQ(left[2], "1_5.jpg");
+}
+
+}  // namespace
+}  // namespace tamberlo
