@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <filesystem>
 
@@ -117,6 +118,7 @@ DownloadPlan DownloadTask::plan() const {
                        : local_path(to_local(location));
   plan.owner_account = window_.session().owner_account();
   plan.albums = window_.album_list().albums().ticked_albums();
+  plan.options.albums_at_once = window_.control_as<QSpinBox>("数值框_同时下载")->value();
   return plan;
 }
 
