@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,11 +170,6 @@ TEST_F(WindowLayoutTest, AtTheStartingSizeEveryControlStandsAtItsPlace) {
       for (const Placed* parent = placed(widget->parentWidget()->objectName()); parent != nullptr;
            parent = placed(window.control(parent->name)->parentWidget()->objectName())) {
         in_tabs += parent->place;
-      }
-      // The download's options beside its button push the controls after the owner's address
-      // to the left by their width; that box gives them the room.
-      if (expected.parent == std::string("分组框2") && expected.place.x() > 242) {
-        in_tabs.rx() -= window.download_row()->geometry().width() - 88;
       }
       const QPoint seen = widget->mapTo(tabs, QPoint(0, 0));
       EXPECT_LE(std::abs(seen.x() - in_tabs.x()), kSlack) << seen.x() << " for " << in_tabs.x();
