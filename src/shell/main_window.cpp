@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -179,6 +180,9 @@ void MainWindow::restore_settings() {
   if (const auto covers = settings_->with_covers()) {
     control_as<QCheckBox>("选择框_有封面")->setChecked(*covers);
   }
+  if (const auto albums = settings_->albums_at_once()) {
+    control_as<QSpinBox>("数值框_同时下载")->setValue(*albums);
+  }
   if (const auto skip = settings_->skip_saved()) {
     control_as<QCheckBox>("选择框_跳过已下载")->setChecked(*skip);
   }
@@ -190,6 +194,7 @@ void MainWindow::remember_settings() {
   settings_->set_owner_address(control_as<QLineEdit>("编辑框_号码")->text());
   settings_->set_own_albums(control_as<QCheckBox>("选择框_自己的")->isChecked());
   settings_->set_with_covers(control_as<QCheckBox>("选择框_有封面")->isChecked());
+  settings_->set_albums_at_once(control_as<QSpinBox>("数值框_同时下载")->value());
   settings_->set_skip_saved(control_as<QCheckBox>("选择框_跳过已下载")->isChecked());
   settings_->set_geometry(saveGeometry());
   settings_->sync();

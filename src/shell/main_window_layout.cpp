@@ -7,12 +7,15 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalogue/service_hosts.h"
+#include "download/download_plan.h"
 #include "shell/album_list_view.h"
 #include "shell/clickable_label.h"
 #include "shell/embedded_browser.h"
@@ -145,9 +148,12 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   PlacedRow input_row(input_area);
   input_row.fixed(service, 6, 160, 24);
   input_row.fixed(label(input, "标签1", "1》用户主页："), 171, 68, 24);
-  input_row.stretching(edit(input, "编辑框_号码"), 242, 360, 26, 120);
-  input_row.fixed(check_box(input, "选择框_自己的", "自己相册"), 605, 73, 24);
-  input_row.fixed(button(input, "按钮_获取相册封面", "2:获取相册"), 682, 88, 32);
+  // The address box gives up the room the download's options take after its button, so the
+  // controls between them keep their old spacing.
+  constexpr int kOptionsRoom = 88;
+  input_row.stretching(edit(input, "编辑框_号码"), 242, 360 - kOptionsRoom, 26, 120);
+  input_row.fixed(check_box(input, "选择框_自己的", "自己相册"), 605 - kOptionsRoom, 73, 24);
+  input_row.fixed(button(input, "按钮_获取相册封面", "2:获取相册"), 682 - kOptionsRoom, 88, 32);
   // Download, pause and resume take turns in one spot of one size, so nothing jumps as they
   // change; the download's options go into the same row, after it.
   download_row_ = new QHBoxLayout;
@@ -164,7 +170,18 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   resume->hide();
   pause->hide();
   download_row_->addLayout(one_spot);
-  input_row.nested(download_row_, 786, 88);
+  // How many albums a download takes on at the same time.
+  auto* at_once_label = label(input, "标签_同时下载", "同时下载");
+  at_once_label->setFixedWidth(std::max(52, at_once_label->sizeHint().width()));
+  auto* at_once = named(new QSpinBox(input), "数值框_同时下载");
+  at_once->setRange(1, kMostAlbumsAtOnce);
+  at_once->setFixedSize(std::max(46, at_once->sizeHint().width()), 24);
+  at_once->setToolTip(utf8("同时下载几个相册（1–") + QString::number(kMostAlbumsAtOnce) +
+                      utf8("），每个相册各用一个连接，照片之间各自停顿"));
+  download_row_->addWidget(at_once_label);
+  download_row_->addWidget(at_once);
+  input_row.nested(download_row_, 786 - kOptionsRoom,
+                   88 + 6 + at_once_label->width() + 6 + at_once->width());
   PlacedColumn input_column(input_area);
   input_column.row(input_row.end(), 12, 32);
   input->setLayout(input_column.end());

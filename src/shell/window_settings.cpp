@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "download/download_plan.h"
+
 namespace tamberlo {
 namespace {
 
@@ -11,6 +13,7 @@ constexpr char kOwnerAddress[] = "owner_address";
 constexpr char kOwnAlbums[] = "own_albums";
 constexpr char kWithCovers[] = "with_covers";
 constexpr char kSkipSaved[] = "skip_saved";
+constexpr char kAlbumsAtOnce[] = "albums_at_once";
 constexpr char kGeometry[] = "window_geometry";
 
 std::optional<QString> as_text(const std::optional<QVariant>& value) {
@@ -70,6 +73,16 @@ void WindowSettings::set_with_covers(bool ticked) { set_value(kWithCovers, ticke
 
 std::optional<bool> WindowSettings::skip_saved() const { return as_flag(value(kSkipSaved)); }
 void WindowSettings::set_skip_saved(bool ticked) { set_value(kSkipSaved, ticked); }
+
+std::optional<int> WindowSettings::albums_at_once() const {
+  const std::optional<QVariant> stored = value(kAlbumsAtOnce);
+  if (!stored) return std::nullopt;
+  bool number = false;
+  const int albums = stored->toString().toInt(&number);
+  if (!number || albums < 1 || albums > kMostAlbumsAtOnce) return std::nullopt;
+  return albums;
+}
+void WindowSettings::set_albums_at_once(int albums) { set_value(kAlbumsAtOnce, albums); }
 
 std::optional<QByteArray> WindowSettings::geometry() const {
   const std::optional<QVariant> stored = value(kGeometry);

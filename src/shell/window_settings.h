@@ -43,6 +43,10 @@ class WindowSettings final {
   std::optional<bool> skip_saved() const;  // "跳过已下载的照片"
   void set_skip_saved(bool ticked);
 
+  // "同时下载": albums downloaded at the same time; a value outside 1 to 8 counts as none.
+  std::optional<int> albums_at_once() const;
+  void set_albums_at_once(int albums);
+
   std::optional<QByteArray> geometry() const;  // size and place of the window
   void set_geometry(const QByteArray& geometry);
 

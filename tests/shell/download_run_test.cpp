@@ -3,7 +3,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -244,6 +247,82 @@ TEST_F(DownloadRunTest, ClosingAfterTheDownloadEndedAsksNothing) {
   ASSERT_TRUE(wait_for_message());
   EXPECT_TRUE(window.close());
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::information});
+}
+
+TEST_F(DownloadRunTest, SeveralAlbumsAtOnceEachWithItsStateAndTheBarOverTheWholeBatch) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  // 春游 (5), 家人相册 (withheld), 路上风景 (3), 毕业典礼 (lists 5, holds 7).
+  tick_only({"1001", "1003", "1006", "1007"});
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  auto* at_once = window.control_as<QSpinBox>("数值框_同时下载");
+  EXPECT_EQ(at_once->value(), 1);
+  EXPECT_EQ(at_once->minimum(), 1);
+  EXPECT_EQ(at_once->maximum(), 8);
+  at_once->setValue(3);
+  // Answers that take a while, so the albums overlap.
+  service->faults().answer_delay_ms = 30;
+  const auto state = [&](const char* id) {
+    return albums().shown(albums().row_of(id), AlbumListModel::kState);
+  };
+
+  press("按钮_下载选中");
+  EXPECT_EQ(state("1003"), utf8("跳过（无权限）"));
+  // While the batch runs, the three albums show their own progress at the same time.
+  int most_downloading = 0;
+  const bool ended = QTest::qWaitFor(
+      [&] {
+        int downloading = 0;
+        for (const char* id : {"1001", "1006", "1007"}) {
+          if (state(id).startsWith(utf8("下载中 "))) ++downloading;
+        }
+        most_downloading = std::max(most_downloading, downloading);
+        return !messages.texts().isEmpty();
+      },
+      60000);
+  ASSERT_TRUE(ended);
+
+  EXPECT_EQ(most_downloading, 3);
+  EXPECT_LE(service->most_photo_transfers_at_once(), 3);
+  EXPECT_GE(service->most_photo_transfers_at_once(), 2);
+  for (const char* id : {"1001", "1006", "1007"}) EXPECT_EQ(state(id), utf8("完成")) << id;
+  EXPECT_EQ(messages.texts(),
+            QStringList{utf8("下载结束，未能全部保存\r\n共保存照片15张，失败0张，"
+                             "1个相册未取得访问权限，已跳过")});
+  // The whole batch: 5 + 3 + 7 photos, the last album's count as its data gave it.
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 15);
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 15);
+  EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
+  EXPECT_EQ(photos_by_folder(sandbox / "demo"),
+            (std::map<std::string, int>{{"春游5", 5}, {"路上风景3", 3}, {"毕业典礼5", 7}}));
+}
+
+TEST(AlbumsAtOnceSetting, IsRememberedBetweenStartsAndAStrangeValueGivesOne) {
+  Sandbox sandbox;
+  MainWindow::Options options = window_options();
+  options.settings_file = QString::fromStdString((sandbox / "tamberlo.conf").string());
+  const auto at_once = [](MainWindow& window) {
+    return window.control_as<QSpinBox>("数值框_同时下载");
+  };
+  {
+    MainWindow first(options);
+    first.show();
+    EXPECT_EQ(at_once(first)->value(), 1) << "nothing remembered yet";
+    at_once(first)->setValue(5);
+    first.close();
+  }
+  {
+    MainWindow second(options);
+    EXPECT_EQ(at_once(second)->value(), 5);
+  }
+  for (const char* edited : {"12", "0", "three"}) {
+    {
+      QSettings file(options.settings_file, QSettings::IniFormat);
+      file.setValue(QStringLiteral("albums_at_once"), QString::fromUtf8(edited));
+    }
+    MainWindow again(options);
+    EXPECT_EQ(at_once(again)->value(), 1) << edited;
+  }
 }
 
 }  // namespace
