@@ -1,6 +1,7 @@
 // How long the window thread goes without handling a timer tick while the workers fill the album
-// list (200 albums with covers) and download an album (300 photos) from the sample service. The
-// ticks are counted inside the application's own event loop, which the end of the work quits.
+// list (200 albums with covers), download an album (300 photos), and download 8 albums of 40
+// photos all at once ("同时下载" 8) from the sample service. The ticks are counted inside the
+// application's own event loop, which the end of the work quits.
 // Goal: the longest gap under 50 ms in every run.
 //   bench_shell_window_gap [runs]     (5 by default)
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -87,10 +89,10 @@ std::vector<Gaps> measure(const std::vector<Step>& steps) {
 // `when`: "run N" or "all N runs".
 void report(const std::string& when, const char* what, const Gaps& gaps) {
   std::printf(
-      "%s, %s: longest gap %.1f ms, 99th percentile %.1f ms, %ld of %zu ticks later "
-      "than %.0f ms\n",
-      when.c_str(), what, gaps.longest(), gaps.percentile(0.99), gaps.later_than(kLateMs),
-      gaps.milliseconds.size(), kLateMs);
+      "%s, %s: longest gap %.1f ms, median %.1f ms, 90th percentile %.1f ms, 99th percentile "
+      "%.1f ms, %ld of %zu ticks later than %.0f ms\n",
+      when.c_str(), what, gaps.longest(), gaps.percentile(0.5), gaps.percentile(0.9),
+      gaps.percentile(0.99), gaps.later_than(kLateMs), gaps.milliseconds.size(), kLateMs);
   std::fflush(stdout);
 }
 
@@ -105,6 +107,16 @@ tamberlo::sample::Fixture probe_fixture() {
     many.albums.push_back(album);
   }
   fixture.owners.push_back(many);
+  tamberlo::sample::Owner eight{"eight", {}};
+  for (int i = 0; i < 8; ++i) {
+    tamberlo::sample::Album album;
+    album.id = std::to_string(6000 + i);
+    album.name_utf8 = "同时 " + std::to_string(i + 1);
+    album.photos.resize(40);
+    for (tamberlo::sample::Photo& photo : album.photos) photo.size_bytes = 60 * 1024;
+    eight.albums.push_back(album);
+  }
+  fixture.owners.push_back(eight);
   return fixture;
 }
 
@@ -133,6 +145,7 @@ int main(int argc, char* argv[]) {
 
   Gaps all_retrievals;
   Gaps all_downloads;
+  Gaps all_parallel;
   bool complete = true;
   for (int run = 1; run <= runs; ++run) {
     QTemporaryDir save_folder;
@@ -148,28 +161,42 @@ int main(int argc, char* argv[]) {
     window.control_as<QCheckBox>("选择框_有封面")->setChecked(true);
 
     const auto listed = [&] { return status_starts_with(window, "相册获取完毕"); };
+    const auto download = [&] {
+      downloaded = false;
+      window.control_as<QPushButton>("按钮_下载选中")->click();
+    };
     const std::vector<Gaps> gaps = measure({
         {[&] { fetch(window, "http://photo.163.com/many/"); }, listed},
         {[&] { fetch(window, "http://photo.163.com/bench/"); }, listed},  // not reported
-        {[&] { window.control_as<QPushButton>("按钮_下载选中")->click(); },
-         [&] { return downloaded; }},
+        {download, [&] { return downloaded; }},
+        {[&] {
+           window.control_as<QSpinBox>("数值框_同时下载")->setValue(8);
+           fetch(window, "http://photo.163.com/eight/");
+         },
+         listed},  // not reported
+        {download, [&] { return downloaded; }},
     });
     const Gaps& retrieval = gaps[0];
-    const Gaps& download = gaps[2];
+    const Gaps& album = gaps[2];
+    const Gaps& parallel = gaps[4];
     const std::string when = "run " + std::to_string(run);
     report(when, "retrieval of 200 albums with covers", retrieval);
-    report(when, "download of 300 photos", download);
-    complete &= downloaded && window.album_list().albums().rowCount() == 1;
+    report(when, "download of 300 photos", album);
+    report(when, "download of 8 albums of 40 photos, 8 at once", parallel);
+    complete &= downloaded && window.album_list().albums().rowCount() == 8;
 
     all_retrievals.milliseconds.insert(all_retrievals.milliseconds.end(),
                                        retrieval.milliseconds.begin(),
                                        retrieval.milliseconds.end());
-    all_downloads.milliseconds.insert(all_downloads.milliseconds.end(),
-                                      download.milliseconds.begin(), download.milliseconds.end());
+    all_downloads.milliseconds.insert(all_downloads.milliseconds.end(), album.milliseconds.begin(),
+                                      album.milliseconds.end());
+    all_parallel.milliseconds.insert(all_parallel.milliseconds.end(),
+                                     parallel.milliseconds.begin(), parallel.milliseconds.end());
     window.close();
   }
   const std::string all = "all " + std::to_string(runs) + " runs";
   report(all, "retrievals", all_retrievals);
   report(all, "downloads", all_downloads);
+  report(all, "downloads of 8 albums at once", all_parallel);
   return complete ? 0 : 1;
 }

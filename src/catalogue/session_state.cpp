@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace tamberlo {
 
 std::string SessionState::owner_account() const {

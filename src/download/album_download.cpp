@@ -15,6 +15,7 @@
 #include "download/photo_body.h"
 #include "download/part_files.h"
 #include "download/photo_file.h"
+#include "download/photo_writer.h"
 #include "download/saved_record.h"
 #include "download/texts_between.h"
 #include "http/http_client.h"
@@ -124,20 +125,6 @@ PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
   return photo;
 }
 
-// The photo is written while the download keeps its pause between photos; it gets its name
-// only once the pause is over.
-std::future<StagedPhoto> stage_during_pause(const std::filesystem::path& folder, Bytes body) {
-  const auto shared_body = std::make_shared<const Bytes>(std::move(body));
-  try {
-    return std::async(std::launch::async,
-                      [folder, shared_body] { return stage_photo(folder, *shared_body); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the write simply comes before the pause.
-    std::promise<StagedPhoto> staged;
-    staged.set_value(stage_photo(folder, *shared_body));
-    return staged.get_future();
-  }
-}
 
 // The album folder, created when missing; a folder that cannot be made is logged with the
 // system's reason, since every photo of the album would be lost without a word otherwise.
@@ -281,7 +268,7 @@ class AlbumRun final {
       if (!context_.gate.pass()) return static_cast<void>(cancel());
       fetched = fetch_photo(path, context_);
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
-      if (fetched.ok) staging = stage_during_pause(folder, std::move(fetched.answer.body));
+      if (fetched.ok) staging = photo_writer_.stage(folder, std::move(fetched.answer.body));
       if (!wait(kPhotoWait)) return static_cast<void>(cancel());
       if (fetched.ok) break;
     }
@@ -311,6 +298,8 @@ class AlbumRun final {
   const DownloadPlan& plan_;
   DownloadContext& context_;
   DownloadObserver& observer_;
+  // Writes each photo during the pause that follows its request.
+  PhotoWriter photo_writer_;
   Text photo_lines_album_;  // empty: the photo lines need not name the album
   int number_ = 0;          // among the albums of the batch
   AlbumReport report_;

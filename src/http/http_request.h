@@ -45,8 +45,8 @@ struct HttpRequest {
   // Longest stretch without a byte moving; a slow transfer that keeps moving is never cut.
   std::optional<std::chrono::milliseconds> idle_timeout;
   bool follow_redirects = true;
-  TransferGate* gate = nullptr;  // pause, resume and cancel while the transfer runs
-  std::size_t body_limit = 0;    // 0: the client's body limit
+  TransferGate* gate = nullptr;      // pause, resume and cancel while the transfer runs
+  std::size_t body_limit = 0;        // 0: the client's body limit
   std::optional<std::string> proxy;  // "host:port" or "http://host:port"; empty text: direct
   std::string user;                  // credentials, for the proxy or for the server
   std::string password;

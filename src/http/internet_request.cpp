@@ -11,9 +11,9 @@ Bytes internet_request(RequestDescription& request) {
   const HttpMethod method = method_for(request.method);
   // POST and HEAD send the body bytes, taken from the body text when the caller gave none.
   const bool takes_text = method != HttpMethod::get && request.body_bytes.empty();
-  auto formed = internet_form(request.url, method, request.headers,
-                              takes_text ? Bytes(request.body_text) : request.body_bytes,
-                              request.cookies);
+  auto formed =
+      internet_form(request.url, method, request.headers,
+                    takes_text ? Bytes(request.body_text) : request.body_bytes, request.cookies);
   // No connection can be opened to such an address: nothing is sent and nothing written back.
   if (!formed) {
     request.failure = {TransferError::bad_address, {}};

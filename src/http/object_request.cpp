@@ -14,14 +14,13 @@ constexpr int kProxyTarget = 1;
 
 Bytes object_request(RequestDescription& request) {
   Text cookies = request.cookies.value_or(Text{});
-  FormedRequest formed = object_form(request.url, method_for(request.method), request.headers,
-                                     request.body_bytes.empty() ? Bytes(request.body_text)
-                                                                : request.body_bytes,
-                                     cookies, request.timeout_s);
+  FormedRequest formed =
+      object_form(request.url, method_for(request.method), request.headers,
+                  request.body_bytes.empty() ? Bytes(request.body_text) : request.body_bytes,
+                  cookies, request.timeout_s);
   HttpRequest& wire = formed.request;
   if (!request.proxy.empty()) wire.proxy = request.proxy;
-  const bool through_proxy =
-      !request.proxy.empty() || !default_http_client().proxy().empty();
+  const bool through_proxy = !request.proxy.empty() || !default_http_client().proxy().empty();
   if (through_proxy && !request.proxy_user.empty()) {
     wire.user = request.proxy_user;
     wire.password = request.proxy_password;

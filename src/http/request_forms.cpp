@@ -121,8 +121,8 @@ Text header_value(std::string_view line) {
   return trim_text(line.substr(static_cast<std::size_t>(colon)));
 }
 
-std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method,
-                                           const Text& headers, const Bytes& body,
+std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method, const Text& headers,
+                                           const Bytes& body,
                                            const std::optional<Text>& cookie_text) {
   const bool secure = to_lower_ascii(std::string_view(url).substr(0, 5)) == "https";
   const Text host = url_host(url, false);

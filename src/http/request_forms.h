@@ -34,8 +34,8 @@ struct FormedRequest {
 // empty one) the block's Cookie line is all the request carries. The address is rebuilt from
 // its host, port and object as the library splits them (url_host, url_port, url_path); nullopt
 // when no connection could be opened to that host and port.
-std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method,
-                                           const Text& headers, const Bytes& body,
+std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method, const Text& headers,
+                                           const Bytes& body,
                                            const std::optional<Text>& cookie_text);
 
 // The request object's form: the cookie text as a Cookie header first, then the completed block

@@ -191,7 +191,6 @@ HttpResult failed(TransferError error, std::string detail = {}) {
   return result;
 }
 
-
 bool named(std::string_view line, std::string_view name) {
   return to_lower_ascii(header_name(line)) == name;
 }

@@ -41,9 +41,8 @@ std::optional<UrlParts> parse_url(std::string_view url) {
   std::unique_ptr<CURLU, CurlUrlDeleter> parsed(curl_url());
   // libcurl's own default scheme would be https.
   const std::string copy = (names_scheme(url) ? "" : "http://") + std::string(url);
-  if (!parsed ||
-      curl_url_set(parsed.get(), CURLUPART_URL, copy.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
-          CURLUE_OK) {
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, copy.c_str(),
+                              CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
   const auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "download/photo_writer.h"
 #include "scratch_folder.h"
 
 namespace tamberlo {
@@ -113,6 +115,30 @@ TEST(StagedPhoto, StaysOutOfSightUntilPlacedAndLeavesNothingWhenDropped) {
   ASSERT_TRUE(saved.saved) << saved.error.message();
   EXPECT_EQ(files_below(scratch.path()), std::vector<std::string>{"4_8.jpg"});
   EXPECT_EQ(file_bytes(scratch.path() / "4_8.jpg"), "photo bytes");
+}
+
+// Photos handed to the writer one after another are each written whole; one whose future was
+// dropped (a cancelled download) leaves no file once the writer is gone.
+TEST(PhotoWriter, WritesEveryPhotoHandedOverAndLeavesNothingOfADroppedOne) {
+  testing::ScratchFolder scratch;
+  {
+    PhotoWriter writer;
+    std::vector<std::future<StagedPhoto>> staged;
+    for (int n = 1; n <= 3; ++n) {
+      staged.push_back(writer.stage(scratch.path(), "photo " + std::to_string(n)));
+    }
+    (void)writer.stage(scratch.path(), "dropped");
+    for (int n = 1; n <= 3; ++n) {
+      const SavedPhoto saved = place_photo(staged[n - 1].get(), n, suffixes({7}));
+      ASSERT_TRUE(saved.saved) << saved.error.message();
+    }
+  }
+  EXPECT_EQ(files_below(scratch.path()),
+            (std::vector<std::string>{"1_7.jpg", "2_7.jpg", "3_7.jpg"}));
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(file_bytes(scratch.path() / (std::to_string(n) + "_7.jpg")),
+              "photo " + std::to_string(n));
+  }
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST_F(HttpClientService, AResultCarriesStatusHeadersBodyOrTheReasonForNoAnswer)
   const std::size_t sent_before = service_->received().size();
   HttpResult nowhere = client_.send(internet_get("http://photo.163.com?x=1"));
   EXPECT_EQ(nowhere.failure.error, TransferError::bad_address);
-  EXPECT_EQ(service_->received().size(), sent_before) << "nothing sent for an address without a host";
+  EXPECT_EQ(service_->received().size(), sent_before)
+      << "nothing sent for an address without a host";
 }
 
 TEST_F(HttpClientService, SettingsBelongToTheClient) {
@@ -98,13 +99,13 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
   // one and not the other.
   default_http_client().set_proxy("http://127.0.0.1:9");
   EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/status?code=201")).status, 201);
-  EXPECT_EQ(default_http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
-            TransferError::connection_refused);
+  EXPECT_EQ(
+      default_http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
+      TransferError::connection_refused);
   default_http_client().set_proxy("");
 
   client_.set_body_limit(1000);
-  EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1000")).body.size(),
-            1000u);
+  EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1000")).body.size(), 1000u);
   HttpResult over = client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1001"));
   EXPECT_EQ(over.failure.error, TransferError::too_large);
   HttpRequest own_limit = object_get(std::string(kWeb) + "/_test/bytes?n=1001");
