@@ -27,6 +27,7 @@
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
+#include "bench_album.h"
 #include "sleeping_pacing.h"
 #include "text/encoding.h"
 
@@ -44,40 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-class ScratchFolder final {
- public:
-  ScratchFolder() {
-    std::string pattern = std::filesystem::temp_directory_path() / "tamberlo-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The bench album as the album list names it.
-AlbumEntry bench_album() {
-  const std::vector<AlbumRecord> records =
-      read_album_records(
-          fetch_album_list(album_list_address(fetch_owner_home_page("bench").text)).text);
-  if (records.empty()) throw std::runtime_error("the sample service listed no bench album");
-  const AlbumRecord& record = records.front();
-  AlbumEntry album;
-  album.serial = 1;
-  album.name = record.name;
-  album.listed_count = record.count;
-  album.id = record.id;
-  album.data_address = record.data_address;
-  album.access = AlbumAccess::granted;
-  return album;
 }
 
 std::vector<Text> photo_addresses(const AlbumEntry& album) {

@@ -82,7 +82,7 @@ class Retrieval final {
       observer_.album_page_opened(album_page_address(result_.owner_account, record.id));
       if (!pacing_.wait(kAlbumPagePause)) return false;
       entry.data_address = fetch_granted_data_address(record.id, gate_);
-      observer_.log(catalogue_log::granted_address_line(entry.data_address));
+      observer_.log(catalogue_log::access_probe_line(record.name, !entry.data_address.empty()));
     }
     entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
     if (!pacing_.wait(kAlbumPause)) return false;

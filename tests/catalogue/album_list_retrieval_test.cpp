@@ -138,8 +138,14 @@ TEST_F(AlbumListRetrieval, OwnListAsksForWithheldAlbumsAfterOpeningTheirPages) {
   EXPECT_EQ(observer.pages_opened(),
             (std::vector<std::string>{"http://photo.163.com/abc/#m=1&aid=1002&p=1",
                                       "http://photo.163.com/abc/#m=1&aid=1003&p=1"}));
-  EXPECT_NE(observer.log_text().find("s1.ph.126.net/photo/abc/data/1002.js\r\n"),
-            std::string::npos);
+  const std::string log = local_to_utf8(observer.log_text());
+  EXPECT_NE(log.find("获取相册《家人 合影》---有3张照片\r\n相册《家人 合影》已取得访问权限\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("获取相册《同学聚会》---有2张照片\r\n相册《同学聚会》仍未取得访问权限\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("126.net"), std::string::npos) << "no internal address in the log";
   EXPECT_EQ(pacing.waits(), (std::vector<int>{1000, 100, 100, 100, 100, 100}));
 
   // The open album is never asked for; the withheld ones in the catalogue form.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -164,6 +165,49 @@ INSTANTIATE_TEST_SUITE_P(
                      "《路上\\/:*?\"<>|风景》",
                      "失败（5张）", "失败（3张）"}),
     [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(DownloadRunTest, NothingTickedStartsNothingAndSaysSo) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({});
+  service->clear_received();
+
+  press("按钮_下载选中");
+
+  EXPECT_EQ(messages.texts(), QStringList{utf8("当前未选择任何相册")});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
+  EXPECT_TRUE(shown("按钮_下载选中"));
+  EXPECT_FALSE(shown("按钮_暂停线程"));
+  EXPECT_EQ(window.workers().running(), 0);
+  EXPECT_TRUE(log_utf8(window).ends_with("当前未选择任何相册\r\n\r\n"));
+  QTest::qWait(200);
+  EXPECT_TRUE(service->received().empty());
+}
+
+// 毕业典礼 is listed with 5 photos and holds 7: the bar and the captions follow the 7.
+TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1007"});
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  QStringList percentages;
+  auto* percent = window.control_as<QLabel>("标签_进度条比例");
+  press("按钮_下载选中");
+  // Every caption the bar's percentage shows on the way.
+  while (messages.texts().isEmpty() && percentages.size() < 10000) {
+    if (percentages.isEmpty() || percentages.last() != percent->text()) {
+      percentages.append(percent->text());
+    }
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(wait_for_message());
+  EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片7张，失败0张")});
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 7);
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 7);
+  EXPECT_EQ(percent->text(), QStringLiteral("100%"));
+  for (const QString& shown : percentages) {
+    EXPECT_LE(shown.chopped(shown.isEmpty() ? 0 : 1).toInt(), 100) << shown.toStdString();
+  }
+}
 
 TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));

@@ -1,0 +1,40 @@
+#include "bench_album.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalogue/album_protocol.h"
+#include "catalogue/catalogue_requests.h"
+
+namespace tamberlo::bench {
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = std::filesystem::temp_directory_path() / "tamberlo-bench-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+AlbumEntry bench_album() {
+  const std::vector<AlbumRecord> records = read_album_records(
+      fetch_album_list(album_list_address(fetch_owner_home_page("bench").text)).text);
+  if (records.empty()) throw std::runtime_error("the sample service listed no bench album");
+  const AlbumRecord& record = records.front();
+  AlbumEntry album;
+  album.serial = 1;
+  album.name = record.name;
+  album.listed_count = record.count;
+  album.id = record.id;
+  album.data_address = record.data_address;
+  album.access = AlbumAccess::granted;
+  return album;
+}
+
+}  // namespace tamberlo::bench

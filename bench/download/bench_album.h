@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+#include "catalogue/album_entry.h"
+
+// What the download benchmarks share: a scratch folder to save into and the sample service's
+// bench album as the album list names it.
+namespace tamberlo::bench {
+
+class ScratchFolder final {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The bench owner's album, asked of the service the default HTTP client is sent to.
+AlbumEntry bench_album();
+
+}  // namespace tamberlo::bench
