@@ -228,6 +228,8 @@ void DownloadTask::show_album_state(int plan_index) {
 
 void DownloadTask::batch_finished(const DownloadReport& report) {
   --batches_running_;
+  // A question whether to leave while the download runs no longer holds.
+  if (!running()) window_.messages().withdraw_questions();
   show_buttons(true, false, false);
   window_.set_caption("标签_第多少张照片", utf8("下载完成"));
   // The end of work that ran meanwhile: the window stays usable while the message is open.

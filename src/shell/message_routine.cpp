@@ -47,8 +47,17 @@ void MessageRoutine::ask(const QString& text, std::function<void(bool yes)> answ
            });
 }
 
+void MessageRoutine::withdraw_questions() {
+  const auto questions = open_questions_;
+  open_questions_.clear();
+  for (const auto& box : questions) {
+    if (box) box->done(QMessageBox::No);
+  }
+}
+
 void MessageRoutine::close_all() {
   closed_ = true;
+  open_questions_.clear();
   const auto boxes = open_boxes_;
   open_boxes_.clear();
   for (const auto& box : boxes) {
@@ -70,6 +79,7 @@ void MessageRoutine::show_box(const Message& message, std::function<void(bool)> 
                      answered(result != QMessageBox::No);
                    });
   open_boxes_.append(QPointer<QMessageBox>(box));
+  if (question) open_questions_.append(QPointer<QMessageBox>(box));
   // Without an owner the window manager would put the box anywhere; the user looks at the window.
   if (centre_on_ && centre_on_->isVisible()) {
     box->adjustSize();

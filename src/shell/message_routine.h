@@ -43,6 +43,8 @@ class MessageRoutine final {
             MessageKind kind = MessageKind::information);
   // A yes/no question that holds the window; `answered(true)` for yes.
   void ask(const QString& text, std::function<void(bool yes)> answered);
+  // Closes the questions still open as if answered no: what they asked about has passed.
+  void withdraw_questions();
   // Closes every box still open (the window is closing); nothing more is shown afterwards.
   void close_all();
 
@@ -53,6 +55,7 @@ class MessageRoutine final {
   bool closed_ = false;
   QPointer<QWidget> centre_on_;
   QList<QPointer<QMessageBox>> open_boxes_;
+  QList<QPointer<QMessageBox>> open_questions_;
 };
 
 }  // namespace tamberlo

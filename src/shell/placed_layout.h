@@ -29,10 +29,11 @@ class PlacedRow final {
   explicit PlacedRow(const PlacedArea& area);
   QHBoxLayout* layout() const { return layout_; }
 
-  // A control at x that keeps its width and height; never narrower than its caption needs.
+  // A control at x that keeps its width and height; never smaller than its caption needs.
   void fixed(QWidget* control, int x, int width, int height);
-  // A control at x that takes a share of the width the row gains or loses (its `share` against
-  // the other stretching controls), down to `minimum_width`; `width` wide at the starting size.
+  // A control at x that takes what the row gains or loses, down to `minimum_width`; `width`
+  // wide at the starting size. Several such controls split the room in proportion to their
+  // `share`. A height of 0: as tall as the row.
   void stretching(QWidget* control, int x, int width, int height, int minimum_width,
                   int share = 1);
   // A nested layout (controls that share one spot, say) at x, `width` wide.

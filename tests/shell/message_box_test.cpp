@@ -84,6 +84,29 @@ TEST_P(MessageBoxTest, SpeaksChineseCarriesItsIconAndOpensOverTheWindow) {
   EXPECT_EQ(open_box(), nullptr);
 }
 
+// A question whose matter has passed (the download ended while it was open) goes away as if
+// answered no; other boxes stay.
+TEST(MessageBoxes, AWithdrawnQuestionClosesAsAnsweredNo) {
+  MainWindow window(window_options());
+  window.show();
+  QTest::qWait(20);
+  window.messages().show(QString::fromUtf8("全部下载完毕"), false);
+  int answers = 0;
+  bool yes = true;
+  window.messages().ask(QString::fromUtf8("下载尚未完成，确定要退出吗？"), [&](bool answer) {
+    ++answers;
+    yes = answer;
+  });
+  QTest::qWait(20);
+  window.messages().withdraw_questions();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers == 1; }, 5000));
+  EXPECT_FALSE(yes);
+  QMessageBox* left = open_box();
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->text(), QString::fromUtf8("全部下载完毕"));
+  left->accept();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageBoxTest,
     ::testing::Values(

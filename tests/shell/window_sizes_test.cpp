@@ -90,6 +90,7 @@ void fill_as_in_use(MainWindow& window) {
                 false);
   albums.append(album_entry(3, "家人相册", AlbumAccess::needs_access, "1003", "3"), false);
   window.album_list().hide_program_columns();
+  window.album_list().show_covers(false);
   window.control_as<QLineEdit>("编辑框_号码")->setText(QStringLiteral("http://photo.163.com/demo/"));
   window.set_caption("标签_动态", QString::fromUtf8("相册获取完毕，共计：3个,"));
   window.append_log(to_local(QString::fromUtf8("当前被选择相册编号:1、2、\r\n\r\n准备下载相册《春游》\r\n\r\n")));
