@@ -53,7 +53,8 @@ status=0
 run_installed "$cli" download "$owner" --albums 1 --out "$scratch/out" --proxy "$address" \
   >"$scratch/download.log" 2>&1 || status=$?
 if ((status == 0)); then
-  mapfile -t photos < <(find "$scratch/out" -type f)
+  # The album folder also keeps its hidden record of saved photos, which is no photo.
+  mapfile -t photos < <(find "$scratch/out" -type f -not -name ".*")
   [ "${#photos[@]}" = "${expected_count:-?}" ] ||
     fail "saved ${#photos[@]} photo(s), album 1 holds ${expected_count:-?}: ${photos[*]}"
   for photo in "${photos[@]}"; do
