@@ -66,7 +66,8 @@ class ScratchFolder final {
 // The bench album as the album list names it.
 AlbumEntry bench_album() {
   const std::vector<AlbumRecord> records =
-      read_album_records(fetch_album_list(album_list_address(fetch_owner_home_page("bench"))));
+      read_album_records(
+          fetch_album_list(album_list_address(fetch_owner_home_page("bench").text)).text);
   if (records.empty()) throw std::runtime_error("the sample service listed no bench album");
   const AlbumRecord& record = records.front();
   AlbumEntry album;

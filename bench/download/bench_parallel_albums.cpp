@@ -64,7 +64,8 @@ sample::Fixture fixture() {
 // The owner's albums as the album list names them.
 std::vector<AlbumEntry> listed_albums() {
   const std::vector<AlbumRecord> records =
-      read_album_records(fetch_album_list(album_list_address(fetch_owner_home_page(kOwner))));
+      read_album_records(
+          fetch_album_list(album_list_address(fetch_owner_home_page(kOwner).text)).text);
   if (static_cast<int>(records.size()) != kAlbums) {
     throw std::runtime_error("the sample service listed " + std::to_string(records.size()) +
                              " albums");

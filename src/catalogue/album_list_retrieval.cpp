@@ -17,6 +17,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds kHomePagePause{1000};
 constexpr milliseconds kAlbumPagePause{100};
 constexpr milliseconds kAlbumPause{100};
+constexpr int kStatusNotFound = 404;
 
 bool cancelled(const TransferGate* gate) { return gate != nullptr && gate->cancelled(); }
 
@@ -37,13 +38,25 @@ class Retrieval final {
     }
     result_.owner_account = owner.account;
 
-    const Text home_page = fetch_owner_home_page(owner.account, gate_);
+    const PageAnswer home_page = fetch_owner_home_page(owner.account, gate_);
     if (!pacing_.wait(kHomePagePause) || cancelled(gate_)) return cancel();
+    if (home_page.status == kStatusNotFound) {
+      return fail(AlbumListOutcome::no_such_owner, catalogue_log::no_such_owner(owner.account));
+    }
+    if (!home_page.answered_ok()) return not_fetched(home_page);
 
-    // A home page without the marker names no list: asking for an empty address could only fail.
-    const Text list_address = album_list_address(home_page);
-    const Text album_list = list_address.empty() ? Text() : fetch_album_list(list_address, gate_);
-    const std::vector<AlbumRecord> records = read_album_records(album_list);
+    // A home page without the marker names no list: there is no such owner's album page.
+    const Text list_address = album_list_address(home_page.text);
+    if (list_address.empty()) {
+      return fail(AlbumListOutcome::no_such_owner, catalogue_log::no_such_owner(owner.account));
+    }
+    const PageAnswer album_list = fetch_album_list(list_address, gate_);
+    if (cancelled(gate_)) return cancel();
+    if (!album_list.answered_ok()) return not_fetched(album_list);
+    const std::vector<AlbumRecord> records = read_album_records(album_list.text);
+    if (records.empty() && !is_empty_album_list(album_list.text)) {
+      return fail(AlbumListOutcome::not_a_list, catalogue_log::not_an_album_list());
+    }
     const int total = static_cast<int>(records.size());
     for (int index = 0; index < total; ++index) {
       if (!add_album(records[static_cast<std::size_t>(index)], index + 1, total)) return cancel();
@@ -79,6 +92,20 @@ class Retrieval final {
     result_.albums.push_back(entry);
     observer_.album_listed(result_.albums.back(), total);
     return true;
+  }
+
+  AlbumListResult not_fetched(const PageAnswer& answer) {
+    const Text reason = answer.status == 0
+                            ? catalogue_log::no_answer(failure_text(answer.error))
+                            : catalogue_log::status_reason(answer.status);
+    return fail(AlbumListOutcome::not_fetched, catalogue_log::list_not_fetched(reason));
+  }
+
+  AlbumListResult fail(AlbumListOutcome outcome, const Text& message) {
+    result_.outcome = outcome;
+    result_.message = message;
+    observer_.log(catalogue_log::retrieval_failed(message));
+    return result_;
   }
 
   AlbumListResult cancel() {

@@ -31,21 +31,30 @@ class AlbumListObserver {
 };
 
 enum class AlbumListOutcome {
-  listed,     // the albums the service named (possibly none)
-  bad_input,  // the input has none of the accepted forms: nothing was asked
-  cancelled,  // stopped on the way
+  listed,         // the albums the service named (possibly none: the owner has none)
+  bad_input,      // the input has none of the accepted forms: nothing was asked
+  not_fetched,    // the home page or the album list brought no answer, or an error status
+  no_such_owner,  // the home page answers 404 or names no album list
+  not_a_list,     // the album list answered with something that is no album list
+  cancelled,      // stopped on the way
 };
 
 struct AlbumListResult {
   AlbumListOutcome outcome = AlbumListOutcome::listed;
   Text owner_account;  // worked out from the input (empty for bad_input)
   std::vector<AlbumEntry> albums;
-  Text message;  // for bad_input: what to tell the user (GBK)
+  // For every outcome but listed and cancelled: what to tell the user (GBK).
+  Text message;
+  bool failed() const {
+    return outcome == AlbumListOutcome::not_fetched || outcome == AlbumListOutcome::no_such_owner ||
+           outcome == AlbumListOutcome::not_a_list;
+  }
 };
 
 // Owner account, home page, album-list script, then each album with its optional cover and
-// access probe; the total is logged at the end. Stops without another report when pacing or
-// the gate say the work was cancelled.
+// access probe; the total is logged at the end. A list that could not be had is told apart
+// from an owner without albums, and logged with its reason instead of a total. Stops without
+// another report when pacing or the gate say the work was cancelled.
 AlbumListResult retrieve_album_list(const AlbumListRequest& request, AlbumListObserver& observer,
                                     Pacing& pacing, TransferGate* gate = nullptr);
 

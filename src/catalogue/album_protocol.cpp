@@ -98,6 +98,14 @@ std::vector<AlbumRecord> read_album_records(std::string_view album_list_text) {
   return records;
 }
 
+bool is_empty_album_list(std::string_view album_list_text) {
+  std::string packed;
+  for (const char c : album_list_text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') packed += c;
+  }
+  return packed.find("=[]") != std::string::npos;
+}
+
 Text data_address_from_catalogue_answer(std::string_view answer) {
   return text_between(answer, kCatalogueWrapperStart, kWrapperEnd);
 }

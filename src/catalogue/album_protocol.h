@@ -42,6 +42,9 @@ struct AlbumRecord {
   Text data_address;  // group 9 (purl): empty while the service withholds the album
 };
 std::vector<AlbumRecord> read_album_records(std::string_view album_list_text);
+// The album list of an owner without albums: a script whose array holds nothing ("[ ]"), which
+// tells it apart from an answer that is no album list at all.
+bool is_empty_album_list(std::string_view album_list_text);
 
 // The album-data address out of the remote call's callback wrapper; empty when the answer
 // lacks the wrapper (the service withholds the album).

@@ -14,8 +14,13 @@ int run_albums(const CliOptions& options, CommandIo& io) {
   // Standard output carries the table or the JSON alone, so it can be piped: the retrieval's
   // log is left out, and its messages go to standard error.
   const auto run = make_run(options, io, nullptr, &io.err);
-  if (!retrieve_album_list(*run, options, *inputs, io)) {
-    return interrupted(*run, io);
+  switch (retrieve_album_list(*run, options, *inputs, io)) {
+    case ListStep::listed:
+      break;
+    case ListStep::failed:
+      return kExitFailures;
+    case ListStep::interrupted:
+      return interrupted(*run, io);
   }
   run->output.finish();
   const std::vector<AlbumEntry>& albums = run->albums.albums;

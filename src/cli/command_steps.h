@@ -40,11 +40,15 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
 std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ostream* log,
                               std::ostream* messages);
 
-// The album list retrieval. False when interrupted. An empty list is pointed out on io.err: a
-// mistyped owner and an owner without albums look the same to the service, and both would
-// otherwise pass in silence.
-bool retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
-                         CommandIo& io);
+enum class ListStep {
+  listed,       // the owner's albums, possibly none (then pointed out on io.err)
+  failed,       // no album list could be had: said on io.err; the run ends with kExitFailures
+  interrupted,  // Ctrl+C
+};
+
+// The album list retrieval.
+ListStep retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
+                             CommandIo& io);
 
 // Tells the user the run was interrupted, and gives the exit status for it.
 int interrupted(Run& run, CommandIo& io);

@@ -100,8 +100,8 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   return run;
 }
 
-bool retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
-                         CommandIo& io) {
+ListStep retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
+                             CommandIo& io) {
   AlbumListRequest request;
   request.owner_input = inputs.input;
   request.own_albums = options.own;
@@ -110,7 +110,14 @@ bool retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& i
   TerminalAlbumListObserver observer(run.output);
   run.albums = retrieve_album_list(request, observer, run.pacing, &run.gate);
   if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {
-    return false;
+    return ListStep::interrupted;
+  }
+  if (run.albums.failed()) {
+    // Unreachable, an error status or an answer that is no album list: the user's input may
+    // be fine, and "no albums" would be untrue.
+    run.output.finish();
+    io.err << "tamberlo-cli: " << local_to_utf8(run.albums.message) << '\n';
+    return ListStep::failed;
   }
   run.session.set_owner_account(run.albums.owner_account);
   if (run.albums.outcome == AlbumListOutcome::bad_input) {
@@ -120,7 +127,7 @@ bool retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& i
     run.output.finish();
     io.err << "tamberlo-cli: the service lists no album for this owner\n";
   }
-  return true;
+  return ListStep::listed;
 }
 
 int interrupted(Run& run, CommandIo& io) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <future>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,7 +123,6 @@ PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
   }
   return photo;
 }
-
 
 // The album folder, created when missing; a folder that cannot be made is logged with the
 // system's reason, since every photo of the album would be lost without a word otherwise.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalogue/catalogue_log.h"
 #include "catalogue/gbk_literal.h"
 #include "download/folder_naming.h"
 #include "text/encoding.h"
@@ -115,13 +116,9 @@ Text closing_message(const DownloadReport& report) {
 
 Text unsafe_photo_address() { return gbk("照片地址无效"); }
 
-Text no_answer(const Text& why) {
-  Text reason = gbk("无应答");
-  if (!why.empty()) reason += gbk("（") + why + gbk("）");
-  return reason;
-}
+Text no_answer(const Text& why) { return catalogue_log::no_answer(why); }
 
-Text status_reason(int status) { return gbk("服务器返回 ") + std::to_string(status); }
+Text status_reason(int status) { return catalogue_log::status_reason(status); }
 
 Text file_reason(const std::error_code& error) {
   if (error == std::errc::no_space_on_device) return gbk("磁盘空间不足");

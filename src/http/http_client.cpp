@@ -7,6 +7,7 @@
 #include "http/cookie_text.h"
 #include "http/curl_handle.h"
 #include "http/transfer.h"
+#include "http/url.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -19,6 +20,7 @@ HttpClient::~HttpClient() = default;
 HttpResult HttpClient::send(HttpRequest request) {
   const HttpSettings settings = this->settings();
   const bool carries_browser_text = request.cookies == CookiePolicy::browser_text;
+  const CookieScope scope = request.cookie_scope;
   if (carries_browser_text) {
     const std::string text = cookies_.browser_cookie_text();
     if (!text.empty()) request.header_lines.insert(request.header_lines.begin(), "Cookie: " + text);
@@ -35,9 +37,14 @@ HttpResult HttpClient::send(HttpRequest request) {
     }
   }
   // Merged into the text as it stands now, not into the copy sent: two requests answered at
-  // once each add their cookies. A request that brought no answer still tidies the text.
+  // once each add their cookies. A request that brought no answer still tidies the text, and
+  // so does an answer from a host the text may not go to: its cookies would reach the service.
   if (carries_browser_text) {
-    cookies_.merge_into_browser_cookie_text(collect_answer_cookies(result.header_lines()).cookies);
+    const bool may_set =
+        scope == CookieScope::any_host ||
+        (result.answered() && settings.in_cookie_domains(host_of(result.final_url)));
+    cookies_.merge_into_browser_cookie_text(
+        may_set ? collect_answer_cookies(result.header_lines()).cookies : std::string());
   }
   return result;
 }

@@ -59,7 +59,8 @@ struct HttpRequest {
 // body and the failure's kind and libcurl's words.
 struct HttpResult {
   int status = 0;
-  std::string headers;  // status line and header lines of the final answer, each ended by "\r\n"
+  std::string final_url;  // the address that gave the final answer, after any redirection
+  std::string headers;    // status line and header lines of the final answer, each ended by "\r\n"
   Bytes body;
   TransferFailure failure;
 

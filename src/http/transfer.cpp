@@ -365,6 +365,7 @@ HttpResult perform_transfer(CURL* handle, HttpRequest request, const HttpSetting
     }
     HttpResult result;
     result.status = static_cast<int>(status);
+    result.final_url = std::move(request.url);
     result.headers = std::move(exchange.headers);
     result.body = std::move(exchange.body);
     release_slack(result.body);

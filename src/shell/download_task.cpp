@@ -1,5 +1,6 @@
 #include "shell/download_task.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -119,6 +120,7 @@ DownloadPlan DownloadTask::plan() const {
   plan.owner_account = window_.session().owner_account();
   plan.albums = window_.album_list().albums().ticked_albums();
   plan.options.albums_at_once = window_.control_as<QSpinBox>("数值框_同时下载")->value();
+  plan.options.skip_saved = window_.control_as<QCheckBox>("选择框_跳过已下载")->isChecked();
   return plan;
 }
 

@@ -174,12 +174,17 @@ void MainWindow::restore_settings() {
   if (const auto address = settings_->owner_address()) {
     control_as<QLineEdit>("编辑框_号码")->setText(*address);
   }
-  if (const auto own = settings_->own_albums()) control_as<QCheckBox>("选择框_自己的")->setChecked(*own);
+  if (const auto own = settings_->own_albums()) {
+    control_as<QCheckBox>("选择框_自己的")->setChecked(*own);
+  }
   if (const auto covers = settings_->with_covers()) {
     control_as<QCheckBox>("选择框_有封面")->setChecked(*covers);
   }
   if (const auto albums = settings_->albums_at_once()) {
     control_as<QSpinBox>("数值框_同时下载")->setValue(*albums);
+  }
+  if (const auto skip = settings_->skip_saved()) {
+    control_as<QCheckBox>("选择框_跳过已下载")->setChecked(*skip);
   }
 }
 
@@ -190,6 +195,7 @@ void MainWindow::remember_settings() {
   settings_->set_own_albums(control_as<QCheckBox>("选择框_自己的")->isChecked());
   settings_->set_with_covers(control_as<QCheckBox>("选择框_有封面")->isChecked());
   settings_->set_albums_at_once(control_as<QSpinBox>("数值框_同时下载")->value());
+  settings_->set_skip_saved(control_as<QCheckBox>("选择框_跳过已下载")->isChecked());
   settings_->set_geometry(saveGeometry());
   settings_->sync();
 }
@@ -291,6 +297,10 @@ void MainWindow::show_update_verdict(const UpdateVerdict& verdict) {
       show_message(utf8("有新版本，联系客服索取，点击作者主页去下载"));
       break;
     case UpdateOutcome::unchanged:
+      break;
+    case UpdateOutcome::failed:
+      // The verdict of an earlier check would pass for this one's.
+      result->setText(to_qt(verdict.failure));
       break;
   }
 }

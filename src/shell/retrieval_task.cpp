@@ -121,11 +121,18 @@ void RetrievalTask::worker_started(int run) {
   if (run != run_) return;
   window_.control("画板1")->setVisible(true);
   window_.set_caption("标签_动态", utf8("群相册获取中，耐心等待..."));
+  window_.set_progress(0, 1);
+}
+
+// The rows of the previous retrieval stay until this one has a list to show: a list that could
+// not be fetched leaves them as they were.
+void RetrievalTask::replace_rows(int run) {
+  if (rows_of_run_ == run) return;
+  rows_of_run_ = run;
   AlbumListView& list = window_.album_list();
   list.albums().clear();
   list.hide_program_columns();
   list.show_covers(request_.with_covers);
-  window_.set_progress(0, 1);
 }
 
 void RetrievalTask::log(int run, const Text& text) {
@@ -138,6 +145,7 @@ void RetrievalTask::album_page_opened(int run, const Text& address) {
 
 void RetrievalTask::album_listed(int run, const AlbumEntry& album, const QImage& cover, int total) {
   if (run != run_) return;
+  replace_rows(run);
   window_.set_progress(album.serial, total);
   window_.set_caption("标签_进度条比例", percentage(album.serial, total));
   window_.album_list().albums().append(album, request_.with_covers, cover);
@@ -150,6 +158,7 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
       break;
     case AlbumListOutcome::bad_input:
       // Nothing was worked out, so the owner account keeps its earlier value.
+      replace_rows(run);
       window_.messages().show(
           to_qt(result.message), false,
           [this, run] {
@@ -158,8 +167,17 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
           MessageKind::warning);
       break;
     case AlbumListOutcome::listed:
+      replace_rows(run);
       window_.session().set_owner_account(result.owner_account);
       show_total(static_cast<int>(result.albums.size()));
+      break;
+    case AlbumListOutcome::not_fetched:
+    case AlbumListOutcome::no_such_owner:
+    case AlbumListOutcome::not_a_list:
+      // The list shown stays, and so does the owner account it belongs to.
+      window_.control("画板1")->setVisible(false);
+      window_.set_caption("标签_动态", to_qt(result.message));
+      window_.messages().show(to_qt(result.message), false, {}, MessageKind::warning);
       break;
   }
 }

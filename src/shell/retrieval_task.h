@@ -33,11 +33,13 @@ class RetrievalTask final : public QObject {
 
  private:
   void begin(int run, const QString& cookies);
+  void replace_rows(int run);
   void show_total(int albums);
   void cancel();
 
   MainWindow& window_;
   int run_ = 0;
+  int rows_of_run_ = 0;  // the retrieval whose rows the list shows
   AlbumListRequest request_;
   std::shared_ptr<TransferGate> gate_;
 };

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "catalogue/catalogue_log.h"
+#include "catalogue/gbk_literal.h"
 #include "catalogue/service_hosts.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
@@ -14,12 +16,33 @@ std::string update_page_address() {
   return "http://" + service_hosts().maker_host + "/download/softzuixinv/index.html";
 }
 
-std::string fetch_update_page(TransferGate* gate) {
+UpdatePage fetch_update_page(TransferGate* gate) {
   HttpClient& client = default_http_client();
   HttpRequest request = internet_get(update_page_address());
   request.gate = gate;
   request.body_limit = client.page_body_limit();
-  return take_body_as_text(client.send(std::move(request)).body);
+  HttpResult result = client.send(std::move(request));
+  UpdatePage page;
+  page.text = take_body_as_text(std::move(result.body));
+  if (result.status == 0) {
+    page.failure = catalogue_log::no_answer(failure_text(result.failure.error));
+  } else if (result.status < 200 || result.status >= 300) {
+    page.failure = catalogue_log::status_reason(result.status);
+  }
+  return page;
+}
+
+UpdateVerdict judge_update_page(const UpdatePage& page, const std::string& current_version,
+                                const std::string& product_identifier) {
+  UpdateVerdict verdict;
+  if (page.failure.empty()) {
+    verdict = judge_update_page(page.text, current_version, product_identifier);
+    if (!verdict.newest.empty()) return verdict;
+  }
+  verdict.outcome = UpdateOutcome::failed;
+  verdict.failure = gbk("检查更新失败：") +
+                    (page.failure.empty() ? gbk("更新页面上没有版本号") : page.failure);
+  return verdict;
 }
 
 UpdateVerdict judge_update_page(const std::string& page, const std::string& current_version,

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "catalogue_service.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "support/recording_observers.h"
 #include "support/sample_service_environment.h"
@@ -150,16 +153,71 @@ TEST_F(AlbumListRetrieval, OwnListAsksForWithheldAlbumsAfterOpeningTheirPages) {
   EXPECT_NE(calls[1].find("c0-param0=number%3A1003&"), std::string::npos);
 }
 
-TEST_F(AlbumListRetrieval, OwnerWithoutAnAlbumListGivesAnEmptyList) {
-  request.owner_input = "http://photo.163.com/nobody";
+TEST_F(AlbumListRetrieval, AnOwnerWithoutAlbumsGivesAnEmptyList) {
+  request.owner_input = "http://photo.163.com/newcomer";
   const AlbumListResult result = retrieve();
 
   EXPECT_EQ(result.outcome, AlbumListOutcome::listed);
-  EXPECT_EQ(result.owner_account, "nobody");
+  EXPECT_FALSE(result.failed());
+  EXPECT_EQ(result.owner_account, "newcomer");
   EXPECT_TRUE(result.albums.empty());
   EXPECT_EQ(local_to_utf8(observer.log_text()), "-----获取完毕,共计0个\r\n\r\n");
-  EXPECT_TRUE(requests_to("s1.ph.126.net").empty());
 }
+
+// A list that could not be had is no list of nothing: each is told with its reason, and the
+// log names it instead of a total.
+struct NoListCase {
+  const char* title;
+  const char* input;
+  std::function<void(sample::Faults&)> fault;
+  bool unreachable;  // the proxy is a port nothing listens on
+  AlbumListOutcome outcome;
+  const char* message_start;  // UTF-8
+  bool asks_for_the_list;
+};
+
+void PrintTo(const NoListCase& c, std::ostream* out) { *out << c.title; }
+
+class NoAlbumList : public AlbumListRetrieval, public ::testing::WithParamInterface<NoListCase> {};
+
+TEST_P(NoAlbumList, IsToldApartFromAnOwnerWithoutAlbums) {
+  const NoListCase& c = GetParam();
+  request.owner_input = c.input;
+  if (c.fault) c.fault(test::sample_service().faults());
+  // Nothing listens on the discard port of the loopback address.
+  if (c.unreachable) default_http_client().set_proxy("http://127.0.0.1:9");
+  const AlbumListResult result = retrieve();
+  const bool asked_for_the_list = !requests_to("s1.ph.126.net").empty();
+  catalogue_test::reset_service();
+
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_TRUE(result.failed());
+  EXPECT_TRUE(result.albums.empty());
+  const std::string message = local_to_utf8(result.message);
+  EXPECT_TRUE(message.starts_with(c.message_start)) << message;
+  EXPECT_EQ(local_to_utf8(observer.log_text()), "-----" + message + "\r\n\r\n");
+  EXPECT_EQ(observer.albums().size(), 0u);
+  EXPECT_EQ(asked_for_the_list, c.asks_for_the_list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NoAlbumList,
+    ::testing::Values(
+        NoListCase{"no_home_page_of_that_name", "http://photo.163.com/nobody", {}, false,
+                   AlbumListOutcome::no_such_owner, "没有找到用户nobody的相册主页", false},
+        NoListCase{"home_page_404", "http://photo.163.com/abc",
+                   [](sample::Faults& f) { f.home_page_status = 404; }, false,
+                   AlbumListOutcome::no_such_owner, "没有找到用户abc的相册主页", false},
+        NoListCase{"home_page_500", "http://photo.163.com/abc",
+                   [](sample::Faults& f) { f.home_page_status = 500; }, false,
+                   AlbumListOutcome::not_fetched, "相册列表获取失败：服务器返回 500", false},
+        NoListCase{"album_list_not_a_list", "http://photo.163.com/abc",
+                   [](sample::Faults& f) { f.album_list_not_a_list = true; }, false,
+                   AlbumListOutcome::not_a_list, "相册列表获取失败：服务器的应答不是相册列表",
+                   true},
+        NoListCase{"service_unreachable", "http://photo.163.com/abc", {}, true,
+                   AlbumListOutcome::not_fetched, "相册列表获取失败：无应答（", false}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(AlbumListRetrieval, InputWithoutAnAcceptedFormAsksNothing) {
   struct Case {

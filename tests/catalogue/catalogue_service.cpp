@@ -30,6 +30,7 @@ sample::Fixture catalogue_fixture() {
                              album("1002", "家人 合影", 3, Access::password, "1234"),
                              album("1003", "同学聚会", 2, Access::login, "")}});
   fixture.owners.push_back({"solo", {album("3001", "独照", 1, Access::open, "")}});
+  fixture.owners.push_back({"newcomer", {}});
   return fixture;
 }
 

@@ -9,7 +9,7 @@
 namespace tamberlo::catalogue_test {
 
 // Owner "abc": 春游 (open, 12 photos), 家人 合影 (password "1234", 3), 同学聚会 (login, 2).
-// Owner "solo": one open album.
+// Owner "solo": one open album. Owner "newcomer": none.
 sample::Fixture catalogue_fixture();
 
 // Routes the requests through the service, switches its faults off and empties its received

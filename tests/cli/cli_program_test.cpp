@@ -117,13 +117,13 @@ TEST_F(CliProgramTest, AlbumsJsonCarriesNamesAndAddressesIntact) {
 }
 
 TEST_F(CliProgramTest, OwnerWithoutAlbumsIsPointedOut) {
-  const ChildResult listed = run({"albums", "http://photo.163.com/nobody/", "--json"});
+  const ChildResult listed = run({"albums", "http://photo.163.com/newcomer/", "--json"});
   EXPECT_EQ(listed.exit_status, 0);
   EXPECT_EQ(nlohmann::json::parse(listed.out), nlohmann::json::array());
   EXPECT_NE(listed.err.find("no album"), std::string::npos) << listed.err;
 
   const ChildResult downloaded =
-      run({"download", "http://photo.163.com/nobody/", "--out", sandbox.path().string()});
+      run({"download", "http://photo.163.com/newcomer/", "--out", sandbox.path().string()});
   EXPECT_EQ(downloaded.exit_status, 0);
   EXPECT_NE(downloaded.err.find("no album"), std::string::npos) << downloaded.err;
   EXPECT_NE(downloaded.out.find("当前未选择任何相册"), std::string::npos) << downloaded.out;

@@ -22,9 +22,9 @@ void DownloadServiceTest::start(std::vector<sample::Owner> owners) {
 }
 
 void DownloadServiceTest::choose_albums(const std::string& account, std::vector<int> chosen) {
-  const Text home = fetch_owner_home_page(account);
+  const Text home = fetch_owner_home_page(account).text;
   const std::vector<AlbumRecord> records =
-      read_album_records(fetch_album_list(album_list_address(home)));
+      read_album_records(fetch_album_list(album_list_address(home)).text);
   ASSERT_FALSE(records.empty()) << "the service gave no album list for " << account;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (i < chosen.size() && chosen[i] == 0) continue;

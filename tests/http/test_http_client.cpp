@@ -14,6 +14,7 @@
 #include "http/request_forms.h"
 #include "http/url.h"
 #include "sample-service/sample_service.h"
+#include "service_addresses.h"
 
 namespace tamberlo {
 namespace {
@@ -23,26 +24,8 @@ using sample::SampleService;
 
 constexpr const char* kWeb = "http://photo.163.com";
 
-std::string encoded(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) != 0) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
-
 // An address whose answer sets the cookie given.
-std::string setting(std::string_view cookie) {
-  return std::string(kWeb) + "/_test/headers?line=" + encoded("Set-Cookie: " + std::string(cookie));
-}
+std::string setting(std::string_view cookie) { return set_cookie_url(kWeb, cookie); }
 
 class HttpClientService : public testing::Test {
  protected:
@@ -135,6 +118,29 @@ TEST_F(HttpClientService, TheBrowserTextGoesFirstAndTakesEachAnswersCookies) {
                                       "login=2; a=1; P_INFO=a"}));
   EXPECT_EQ(store_.browser_cookie_text(), "login=2; P_INFO=a");
   EXPECT_TRUE(store_.all().empty()) << "the text's cookies are not kept by address";
+}
+
+// A redirection to a host outside the service's domains gets none of the text, and its answer's
+// cookies do not join the text that goes to the service next.
+TEST_F(HttpClientService, OnlyTheServicesHostsSetCookiesInTheBrowserText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://elsewhere.example", "login=1"},
+      {"http://s1.ph.126.net", "kept=1; login=1"},
+  };
+  for (const auto& [host, text_after] : cases) {
+    store_.set_browser_cookie_text("login=1");
+    service_->clear_received();
+    const std::string target =
+        set_cookie_url(host, host == cases[0].first ? "planted=1" : "kept=1");
+    HttpRequest request = object_get(std::string(kWeb) + "/_test/redirect?to=" + encoded(target));
+    request.cookies = CookiePolicy::browser_text;
+    request.cookie_scope = CookieScope::service_domains;
+    const HttpResult result = client_.send(request);
+    EXPECT_EQ(result.status, 200) << host;
+    EXPECT_EQ(result.final_url, target) << host;
+    EXPECT_EQ(store_.browser_cookie_text(), text_after) << host;
+    EXPECT_EQ(cookie_lines_received(), (std::vector<std::string>{"login=1", ""})) << host;
+  }
 }
 
 // Answers that set cookies arrive at once on several threads, the text's way and the address

@@ -13,6 +13,7 @@
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
+#include "service_addresses.h"
 
 namespace tamberlo {
 namespace {
@@ -22,26 +23,6 @@ using sample::SampleService;
 
 constexpr const char* kWeb = "http://photo.163.com";
 constexpr const char* kAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-
-std::string encoded(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
-
-std::string set_cookie_url(std::string_view host, std::string_view cookie) {
-  return std::string(host) + "/_test/headers?line=" + encoded("Set-Cookie: " + std::string(cookie));
-}
 
 int count_named(const ReceivedRequest& request, std::string_view name) {
   int count = 0;

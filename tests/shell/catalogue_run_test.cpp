@@ -7,15 +7,18 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "http/http_client.h"
 #include "http/internet_request.h"
 #include "shell/access_task.h"
 #include "shell/album_list_view.h"
 #include "shell/embedded_browser.h"
 #include "shell/window_test_support.h"
+#include "text/encoding.h"
 
 // The album list and album access in the window against the sample service: what the window
 // shows after each press, and what the service was asked.
@@ -174,6 +177,70 @@ INSTANTIATE_TEST_SUITE_P(Covers, CatalogueListTest,
                          ::testing::Values(ListCase{"WithoutCovers", false},
                                            ListCase{"WithCovers", true}),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// A list that could not be had says why, in the status line, the log and a warning; the rows
+// and the owner account of the list before stay as they were.
+struct NoListCase {
+  const char* title;
+  const char* address;
+  std::function<void(sample::Faults&)> fault;
+  bool unreachable;  // the proxy is a port nothing listens on
+  const char* message_start;
+};
+
+void PrintTo(const NoListCase& c, std::ostream* out) { *out << c.title; }
+
+class NoListTest : public CatalogueRunTest, public ::testing::WithParamInterface<NoListCase> {};
+
+TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
+  const NoListCase& c = GetParam();
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  ASSERT_EQ(albums().rowCount(), 7);
+  messages.clear();
+  if (c.fault) c.fault(service->faults());
+  // Nothing listens on the discard port of the loopback address.
+  if (c.unreachable) default_http_client().set_proxy("http://127.0.0.1:9");
+  const std::size_t log_before = window.log_text().size();
+
+  window.control_as<QLineEdit>("编辑框_号码")->setText(utf8(c.address));
+  QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 30000));
+  default_http_client().set_proxy(service->proxy_url());
+
+  const QString message = messages.texts().first();
+  EXPECT_TRUE(message.startsWith(utf8(c.message_start))) << message.toStdString();
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
+  EXPECT_EQ(caption(window, "标签_动态"), message);
+  EXPECT_EQ(local_to_utf8(window.log_text().substr(log_before)),
+            "正努力获取相册列表，耐心等待哈！\r\n\r\n-----" + message.toStdString() + "\r\n\r\n");
+  EXPECT_EQ(albums().rowCount(), 7);
+  EXPECT_EQ(albums().shown(0, AlbumListModel::kName), utf8("春游"));
+  EXPECT_EQ(window.session().owner_account(), "demo");
+  EXPECT_TRUE(window.control("画板1")->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NoListTest,
+    ::testing::Values(
+        NoListCase{"ServiceUnreachable", "http://photo.163.com/travel/", {}, true,
+                   "相册列表获取失败：无应答（"},
+        NoListCase{"HomePageAnswers500", "http://photo.163.com/travel/",
+                   [](sample::Faults& f) { f.home_page_status = 500; }, false,
+                   "相册列表获取失败：服务器返回 500"},
+        NoListCase{"NoSuchOwner", "http://photo.163.com/nobody/", {}, false,
+                   "没有找到用户nobody的相册主页"},
+        NoListCase{"AlbumListIsNoList", "http://photo.163.com/travel/",
+                   [](sample::Faults& f) { f.album_list_not_a_list = true; }, false,
+                   "相册列表获取失败：服务器的应答不是相册列表"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(CatalogueRunTest, AnOwnerWithoutAlbumsEmptiesTheList) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/newcomer/")));
+  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：0个,"));
+  EXPECT_EQ(albums().rowCount(), 0);
+  EXPECT_EQ(window.session().owner_account(), "newcomer");
+}
 
 TEST_F(CatalogueRunTest, ANewPressReplacesTheRetrievalStillRunning) {
   service->faults().answer_delay_ms = 200;

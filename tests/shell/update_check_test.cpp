@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UpdateCase{"2.1", "2.1", kKept, false},
                       UpdateCase{"1.9", "1.9", kKept, false}));
 
-TEST(UpdateCheckOffline, AnUnreachablePageEmptiesTheNewestVersionOnly) {
+TEST(UpdateCheckOffline, AnUnreachablePageSaysTheCheckFailed) {
   MainWindow window(window_options());
   window.run_startup_sequence();
   // Nothing listens on the discard port of the loopback address.
@@ -93,7 +93,10 @@ TEST(UpdateCheckOffline, AnUnreachablePageEmptiesTheNewestVersionOnly) {
   auto* newest = window.control_as<QLabel>("标签_zxbanben");
   ASSERT_TRUE(QTest::qWaitFor([&] { return newest->text().isEmpty(); }, 30000));
   default_http_client().set_proxy("");
-  EXPECT_EQ(window.control_as<QLabel>("标签_banbenjieguo")->text(), QString::fromUtf8("无需更新"));
+  EXPECT_TRUE(window.control_as<QLabel>("标签_banbenjieguo")
+                  ->text()
+                  .startsWith(QString::fromUtf8("检查更新失败：无应答（")))
+      << window.control_as<QLabel>("标签_banbenjieguo")->text().toStdString();
   EXPECT_TRUE(messages.texts().isEmpty());
 }
 

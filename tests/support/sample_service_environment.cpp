@@ -54,6 +54,8 @@ void reset_sample_service() {
   faults.photo_new_cookies = 0;
   faults.album_name_controls = false;
   faults.hide_first_photos = 0;
+  faults.home_page_status = 0;
+  faults.album_list_not_a_list = false;
   sample_service().clear_received();
 }
 

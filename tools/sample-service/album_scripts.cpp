@@ -63,6 +63,10 @@ std::string album_record(const State& state, const Owner& owner, const Album& al
 }
 
 void album_list(const State& state, const Owner& owner, httplib::Response& res) {
+  if (state.faults.album_list_not_a_list) {
+    res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
+    return;
+  }
   std::string script = "var g_albums = [\n";
   for (std::size_t i = 0; i < owner.albums.size(); ++i) {
     script += album_record(state, owner, owner.albums[i]);

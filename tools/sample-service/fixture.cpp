@@ -156,6 +156,8 @@ Fixture Fixture::demo() {
   travel.albums.push_back(album("2004", "云南", 5));
   travel.albums.push_back(album("2005", "丽江古城", 4));
   fixture.owners.push_back(std::move(travel));
+  // Has a home page and an album list, with nothing in it.
+  fixture.owners.push_back(Owner{"newcomer", {}});
   return fixture;
 }
 

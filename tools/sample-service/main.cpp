@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   int photo_new_cookies = 0;
   bool album_name_controls = false;
   bool photo_as_html = false, photo_endless = false, photo_redirect_away = false;
-  int photo_cuts_unsized = 0, hide_first_photos = 0;
+  int photo_cuts_unsized = 0, hide_first_photos = 0, home_page_status = 0;
+  bool album_list_not_a_list = false;
   tamberlo::sample::ServiceOptions options;
 
   app.add_option("--port", port, "port to listen on (0: a free one)");
@@ -84,6 +85,10 @@ int main(int argc, char** argv) {
                "photos redirect to a host outside the service");
   app.add_option("--hide-first-photos", hide_first_photos,
                  "album data leaves out each album's first N photos");
+  app.add_option("--home-page-status", home_page_status,
+                 "owners' home pages answer with this HTTP status");
+  app.add_flag("--album-list-not-a-list", album_list_not_a_list,
+               "album lists answer 200 with an HTML page");
   CLI11_PARSE(app, argc, argv);
 
   // Signals are taken by sigwait below, never by the serving threads.
@@ -121,6 +126,8 @@ int main(int argc, char** argv) {
     faults.photo_endless = photo_endless;
     faults.photo_redirect_away = photo_redirect_away;
     faults.hide_first_photos = hide_first_photos;
+    faults.home_page_status = home_page_status;
+    faults.album_list_not_a_list = album_list_not_a_list;
 
     service.start(port);
     std::cout << "listening on " << service.proxy_url() << std::endl;

@@ -92,6 +92,8 @@ struct Faults {
   // Album data leaves out each album's first N photos, as before the owner added them; the
   // photos themselves are served all the same.
   std::atomic<int> hide_first_photos{0};
+  std::atomic<int> home_page_status{0};           // owners' home pages answer this status (0: 200)
+  std::atomic<bool> album_list_not_a_list{false};  // album lists answer 200 with an HTML page
 };
 
 struct ReceivedRequest {

@@ -102,6 +102,10 @@ void logout(State& state, const RequestHead& head, httplib::Response& res) {
 }
 
 void owner_page(State& state, std::string_view account, httplib::Response& res) {
+  if (const int status = state.faults.home_page_status; status != 0) {
+    set_gbk_page(res, page("网易相册", "<p>服务器错误。</p>\n"), status);
+    return;
+  }
   const Owner* owner = state.owner(account);
   if (owner == nullptr) {
     set_gbk_page(res, page("网易相册", "<p>没有找到用户 " + html_escape(account) + "。</p>\n"));

@@ -1,0 +1,150 @@
+// What the window remembers from one start to the next, kept in a scratch settings file so
+// that the user's own settings are never touched.
+#include "shell/window_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "shell/album_list_view.h"
+#include "shell/folder_chooser.h"
+#include "shell/main_window.h"
+#include "shell/window_test_support.h"
+#include "support/sandbox.h"
+
+namespace tamberlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+class WindowSettingsTest : public ::testing::Test {
+ protected:
+  // A window as the program starts it, with its settings in the scratch file.
+  std::unique_ptr<MainWindow> start_window() {
+    MainWindow::Options options = window_options();
+    options.settings_file = settings_file();
+    auto window = std::make_unique<MainWindow>(options);
+    window->show();
+    window->run_startup_sequence();
+    return window;
+  }
+  QString settings_file() const {
+    return QString::fromStdString((sandbox / "config" / "tamberlo.conf").string());
+  }
+  static QCheckBox* box(MainWindow& window, const char* name) {
+    return window.control_as<QCheckBox>(name);
+  }
+  static QLineEdit* edit(MainWindow& window, const char* name) {
+    return window.control_as<QLineEdit>(name);
+  }
+
+  Sandbox sandbox;
+};
+
+TEST_F(WindowSettingsTest, WhatTheUserSetSurvivesARestart) {
+  {
+    const auto first = start_window();
+    // The first start saves into a folder of the user's own, not the program's folder.
+    EXPECT_EQ(edit(*first, "编辑框_保存位置")->text(), pictures_save_folder());
+    EXPECT_FALSE(box(*first, "选择框_跳过已下载")->isChecked()) << "off until the user ticks it";
+    edit(*first, "编辑框_保存位置")->setText(utf8("/home/user/照片 备份"));
+    edit(*first, "编辑框_号码")->setText(QStringLiteral("http://photo.163.com/travel/"));
+    box(*first, "选择框_自己的")->setChecked(true);
+    box(*first, "选择框_有封面")->setChecked(true);
+    box(*first, "选择框_跳过已下载")->setChecked(true);
+    first->resize(1200, 800);
+    first->move(40, 30);
+    QTest::qWait(20);
+    first->close();
+  }
+  ASSERT_TRUE(fs::exists(sandbox / "config" / "tamberlo.conf"));
+
+  const auto second = start_window();
+  EXPECT_EQ(edit(*second, "编辑框_保存位置")->text(), utf8("/home/user/照片 备份"));
+  EXPECT_EQ(edit(*second, "编辑框_号码")->text(), QStringLiteral("http://photo.163.com/travel/"));
+  EXPECT_TRUE(box(*second, "选择框_自己的")->isChecked());
+  EXPECT_TRUE(box(*second, "选择框_有封面")->isChecked());
+  EXPECT_TRUE(box(*second, "选择框_跳过已下载")->isChecked());
+  EXPECT_EQ(second->size(), QSize(1200, 800));
+
+  // Unticked again, the boxes stay unticked at the next start too.
+  box(*second, "选择框_自己的")->setChecked(false);
+  box(*second, "选择框_跳过已下载")->setChecked(false);
+  second->close();
+  const auto third = start_window();
+  EXPECT_FALSE(box(*third, "选择框_自己的")->isChecked());
+  EXPECT_FALSE(box(*third, "选择框_跳过已下载")->isChecked());
+  EXPECT_TRUE(box(*third, "选择框_有封面")->isChecked());
+}
+
+TEST_F(WindowSettingsTest, ValuesEditedIntoNonsenseAreNotUsed) {
+  fs::create_directories(sandbox / "config");
+  std::ofstream(sandbox / "config" / "tamberlo.conf")
+      << "[General]\nown_albums=perhaps\nskip_saved=2\nwindow_geometry=@ByteArray(garbage)\n";
+  const auto window = start_window();
+  EXPECT_FALSE(box(*window, "选择框_自己的")->isChecked());
+  EXPECT_FALSE(box(*window, "选择框_跳过已下载")->isChecked());
+  EXPECT_EQ(window->size(), QSize(936, 627)) << "a geometry that cannot be read is left alone";
+}
+
+TEST(WindowSettingsWithoutFile, RemembersNothing) {
+  WindowSettings none;
+  none.set_skip_saved(true);
+  none.set_save_location(QStringLiteral("/somewhere"));
+  EXPECT_FALSE(none.remembers());
+  EXPECT_FALSE(none.skip_saved().has_value());
+  EXPECT_FALSE(none.save_location().has_value());
+}
+
+// Ticked, a second download of the same album asks for none of its photos again.
+TEST(SkipSavedInTheWindow, ASecondDownloadSkipsWhatTheFirstSaved) {
+  Sandbox sandbox;
+  ServiceForTest service;
+  MainWindow window(window_options());
+  RecordedMessages messages(window);
+  window.show();
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
+  AlbumListModel& albums = window.album_list().albums();
+  for (int row = 0; row < albums.rowCount(); ++row) albums.set_ticked(row, false);
+  albums.set_ticked(albums.row_of("2003"), true);  // 海边日落, 3 photos
+  window.control_as<QLineEdit>("编辑框_保存位置")->setText(QString::fromStdString(sandbox.path().string()));
+  const auto download = [&] {
+    messages.clear();
+    QTest::mouseClick(window.control_as<QPushButton>("按钮_下载选中"), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 60000);
+  };
+  const auto photos = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(sandbox / "travel" / "海边日落3")) {
+      count += entry.path().extension() == ".jpg" ? 1 : 0;
+    }
+    return count;
+  };
+  window.control_as<QCheckBox>("选择框_跳过已下载")->setChecked(true);
+  ASSERT_TRUE(download());
+  ASSERT_EQ(photos(), 3);
+  service->clear_received();
+
+  ASSERT_TRUE(download());
+
+  EXPECT_EQ(messages.texts(),
+            QStringList{utf8("全部下载完毕\r\n共保存照片0张，失败0张，已跳过已保存的照片3张")});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::information});
+  EXPECT_EQ(photos(), 3);
+  for (const auto& request : service->received()) {
+    EXPECT_EQ(request.host.find("img"), std::string::npos) << request.host << request.path;
+  }
+  EXPECT_NE(log_utf8(window).find("已跳过已保存的照片3张\r\n---完成相册《海边日落3》下载"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamberlo::test
