@@ -52,7 +52,7 @@ class MessageBoxTest : public ::testing::TestWithParam<BoxCase> {
 
 TEST_P(MessageBoxTest, SpeaksChineseCarriesItsIconAndOpensOverTheWindow) {
   const BoxCase& story = GetParam();
-  const QString text = QString::fromUtf8("全部下载完毕\r\n共保存照片0张，失败8张");
+  const QString text = QString::fromUtf8("下载结束，未能全部保存\r\n共保存照片0张，失败8张");
   int answers = 0;
   bool yes = false;
   if (story.kind == MessageKind::question) {
