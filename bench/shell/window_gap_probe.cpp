@@ -96,27 +96,26 @@ void report(const std::string& when, const char* what, const Gaps& gaps) {
   std::fflush(stdout);
 }
 
+// `albums` albums of `photos` photos of `photo_size` bytes (0: the small default picture), with
+// ids from `first_id` and names numbered from 1 after `name`.
+tamberlo::sample::Owner owner(const char* account, int albums, int photos, int photo_size,
+                              int first_id, const std::string& name) {
+  tamberlo::sample::Owner owner{account, {}};
+  for (int i = 0; i < albums; ++i) {
+    tamberlo::sample::Album album;
+    album.id = std::to_string(first_id + i);
+    album.name_utf8 = name + " " + std::to_string(i + 1);
+    album.photos.resize(static_cast<std::size_t>(photos));
+    for (tamberlo::sample::Photo& photo : album.photos) photo.size_bytes = photo_size;
+    owner.albums.push_back(album);
+  }
+  return owner;
+}
+
 tamberlo::sample::Fixture probe_fixture() {
   tamberlo::sample::Fixture fixture = tamberlo::sample::Fixture::bench(300, 60 * 1024);
-  tamberlo::sample::Owner many{"many", {}};
-  for (int i = 0; i < 200; ++i) {
-    tamberlo::sample::Album album;
-    album.id = std::to_string(5000 + i);
-    album.name_utf8 = "相册 " + std::to_string(i + 1);
-    album.photos.resize(1);
-    many.albums.push_back(album);
-  }
-  fixture.owners.push_back(many);
-  tamberlo::sample::Owner eight{"eight", {}};
-  for (int i = 0; i < 8; ++i) {
-    tamberlo::sample::Album album;
-    album.id = std::to_string(6000 + i);
-    album.name_utf8 = "同时 " + std::to_string(i + 1);
-    album.photos.resize(40);
-    for (tamberlo::sample::Photo& photo : album.photos) photo.size_bytes = 60 * 1024;
-    eight.albums.push_back(album);
-  }
-  fixture.owners.push_back(eight);
+  fixture.owners.push_back(owner("many", 200, 1, 0, 5000, "相册"));
+  fixture.owners.push_back(owner("eight", 8, 40, 60 * 1024, 6000, "同时"));
   return fixture;
 }
 

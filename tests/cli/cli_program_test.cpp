@@ -378,6 +378,8 @@ struct InterruptCase {
   const char* name;
   const char* after;  // the log line that has to appear first
   bool download_started;
+  const char* albums;  // the serial numbers chosen
+  const char* jobs;    // albums at once
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.name; }
@@ -393,22 +395,29 @@ TEST_P(CliInterruptTest, CtrlCStopsCleanlyWithoutHalfWrittenFiles) {
   options.interrupt_when = [after](const std::string& out) {
     return out.find(after) != std::string::npos;
   };
-  const ChildResult result =
-      run({"download", kTravel, "--albums", "1", "--out", sandbox.path().string()}, options);
+  const ChildResult result = run({"download", kTravel, "--albums", GetParam().albums, "--jobs",
+                                  GetParam().jobs, "--out", sandbox.path().string()},
+                                 options);
   EXPECT_EQ(result.exit_status, 130) << result.err << result.out;
   EXPECT_NE(result.err.find("interrupted"), std::string::npos);
   EXPECT_EQ(result.out.find("全部下载完毕"), std::string::npos);
   EXPECT_EQ(result.out.find("准备下载相册《") != std::string::npos, GetParam().download_started)
       << result.out;
-  const auto saved = names_in(sandbox / "travel" / "西藏之旅8");
-  EXPECT_LT(saved.size(), 8u);
-  EXPECT_TRUE(all_photo_names(saved)) << "a partial file was left behind";
+  EXPECT_LT(names_in(sandbox / "travel" / "西藏之旅8").size(), 8u);
+  for (const std::string& folder : names_in(sandbox / "travel")) {
+    EXPECT_TRUE(all_photo_names(names_in(sandbox / "travel" / folder)))
+        << folder << ": a partial file was left behind";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, CliInterruptTest,
-                         ::testing::Values(InterruptCase{"DuringTheAlbumList", "获取相册《", false},
-                                           InterruptCase{"DuringAPhoto", "准备下载相册《", true}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CliInterruptTest,
+    ::testing::Values(InterruptCase{"DuringTheAlbumList", "获取相册《", false, "1", "1"},
+                      InterruptCase{"DuringAPhoto", "准备下载相册《", true, "1", "1"},
+                      // Photos of three albums in flight at once.
+                      InterruptCase{"DuringPhotosOfThreeAlbums", "准备下载相册《", true, "1,2,3",
+                                    "3"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tamberlo::cli
