@@ -14,13 +14,8 @@ int run_albums(const CliOptions& options, CommandIo& io) {
   // Standard output carries the table or the JSON alone, so it can be piped: the retrieval's
   // log is left out, and its messages go to standard error.
   const auto run = make_run(options, io, nullptr, &io.err);
-  switch (retrieve_album_list(*run, options, *inputs, io)) {
-    case ListStep::listed:
-      break;
-    case ListStep::failed:
-      return kExitFailures;
-    case ListStep::interrupted:
-      return interrupted(*run, io);
+  if (const std::optional<int> ended = retrieve_album_list(*run, options, *inputs, io)) {
+    return *ended;
   }
   run->output.finish();
   const std::vector<AlbumEntry>& albums = run->albums.albums;

@@ -40,15 +40,11 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
 std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ostream* log,
                               std::ostream* messages);
 
-enum class ListStep {
-  listed,       // the owner's albums, possibly none (then pointed out on io.err)
-  failed,       // no album list could be had: said on io.err; the run ends with kExitFailures
-  interrupted,  // Ctrl+C
-};
-
-// The album list retrieval.
-ListStep retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
-                             CommandIo& io);
+// The album list retrieval. nullopt: the owner's albums are in run.albums (possibly none, which
+// is pointed out on io.err); otherwise the exit status the command ends with: no album list
+// could be had (said on io.err), or Ctrl+C.
+std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
+                                       const RunInputs& inputs, CommandIo& io);
 
 // Tells the user the run was interrupted, and gives the exit status for it.
 int interrupted(Run& run, CommandIo& io);

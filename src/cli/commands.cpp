@@ -100,8 +100,8 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   return run;
 }
 
-ListStep retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
-                             CommandIo& io) {
+std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
+                                       const RunInputs& inputs, CommandIo& io) {
   AlbumListRequest request;
   request.owner_input = inputs.input;
   request.own_albums = options.own;
@@ -110,14 +110,14 @@ ListStep retrieve_album_list(Run& run, const CliOptions& options, const RunInput
   TerminalAlbumListObserver observer(run.output);
   run.albums = retrieve_album_list(request, observer, run.pacing, &run.gate);
   if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {
-    return ListStep::interrupted;
+    return interrupted(run, io);
   }
   if (run.albums.failed()) {
     // Unreachable, an error status or an answer that is no album list: the user's input may
     // be fine, and "no albums" would be untrue.
     run.output.finish();
     io.err << "tamberlo-cli: " << local_to_utf8(run.albums.message) << '\n';
-    return ListStep::failed;
+    return kExitFailures;
   }
   run.session.set_owner_account(run.albums.owner_account);
   if (run.albums.outcome == AlbumListOutcome::bad_input) {
@@ -127,7 +127,7 @@ ListStep retrieve_album_list(Run& run, const CliOptions& options, const RunInput
     run.output.finish();
     io.err << "tamberlo-cli: the service lists no album for this owner\n";
   }
-  return ListStep::listed;
+  return std::nullopt;
 }
 
 int interrupted(Run& run, CommandIo& io) {

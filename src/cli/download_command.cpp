@@ -30,13 +30,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
   // The operation log and the closing message are this command's output, as the window shows
   // them in its log and its message box.
   const auto run = make_run(options, io, &io.out, &io.out);
-  switch (retrieve_album_list(*run, options, *inputs, io)) {
-    case ListStep::listed:
-      break;
-    case ListStep::failed:
-      return kExitFailures;
-    case ListStep::interrupted:
-      return interrupted(*run, io);
+  if (const std::optional<int> ended = retrieve_album_list(*run, options, *inputs, io)) {
+    return *ended;
   }
 
   const std::vector<AlbumEntry>& albums = run->albums.albums;
