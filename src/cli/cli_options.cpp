@@ -30,7 +30,8 @@ std::string check_jobs(const std::string& text) {
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (error == std::errc() && stop == end && value >= 1 && value <= kMostAlbumsAtOnce) return {};
-  return "--jobs takes the number of albums to download at the same time, from 1 to " +
+  // The parser names the option in front of this text.
+  return "the number of albums to download at the same time goes from 1 to " +
          std::to_string(kMostAlbumsAtOnce) + " (got \"" + text + "\")";
 }
 

@@ -96,7 +96,7 @@ TEST(CliOptionsTest, JobsTakeOneToEightAlbumsAtOnce) {
     const Parsed parsed = parse({"download", "http://photo.163.com/demo/", "--jobs", bad});
     EXPECT_FALSE(parsed.result.options) << bad;
     EXPECT_EQ(parsed.result.exit_status, kExitBadUsage) << bad;
-    EXPECT_NE(parsed.err.find("--jobs takes the number of albums to download at the same time, "
+    EXPECT_NE(parsed.err.find("--jobs: the number of albums to download at the same time goes "
                               "from 1 to 8 (got \"" +
                               std::string(bad) + "\")"),
               std::string::npos)
