@@ -27,28 +27,24 @@ void TerminalAlbumListObserver::album_listed(const AlbumEntry& entry, int total)
 void TerminalDownloadObserver::log(const Text& text) { output_.log(text); }
 
 void TerminalDownloadObserver::batch_started(int /*albums_to_download*/) {
-  std::lock_guard lock(mutex_);
   started_ = std::chrono::steady_clock::now();
-  show_locked();
+  show();
 }
 
 void TerminalDownloadObserver::album_started(int album, const AlbumEntry& /*entry*/) {
-  std::lock_guard lock(mutex_);
   progress_.album_started(album);
-  show_locked();
+  show();
 }
 
 void TerminalDownloadObserver::photos_found(int album, int photos) {
-  std::lock_guard lock(mutex_);
   progress_.photos_found(album, photos);
-  show_locked();
+  show();
 }
 
 void TerminalDownloadObserver::photo_skipped(int album, int /*photo*/,
                                              const std::filesystem::path& /*file*/) {
-  std::lock_guard lock(mutex_);
   progress_.photo_skipped(album);
-  show_locked();
+  show();
 }
 
 void TerminalDownloadObserver::photo_saved(int album, int /*photo*/,
@@ -56,27 +52,24 @@ void TerminalDownloadObserver::photo_saved(int album, int /*photo*/,
   // The speed counts what reached the disk; a file gone already counts nothing.
   std::error_code unknown;
   const std::uintmax_t bytes = std::filesystem::file_size(file, unknown);
-  std::lock_guard lock(mutex_);
   progress_.photo_saved(album, unknown ? 0 : bytes);
-  show_locked();
+  show();
 }
 
 void TerminalDownloadObserver::photo_failed(int album, int /*photo*/, const Text& /*reason*/) {
-  std::lock_guard lock(mutex_);
   progress_.photo_failed(album);
-  show_locked();
+  show();
 }
 
 void TerminalDownloadObserver::album_finished(int album, const AlbumReport& report) {
-  std::lock_guard lock(mutex_);
   progress_.album_finished(album, report);
-  show_locked();
+  show();
 }
 
 // The log's last lines already say what the window's closing message says: printed once.
 void TerminalDownloadObserver::batch_finished(const DownloadReport&) {}
 
-void TerminalDownloadObserver::show_locked() {
+void TerminalDownloadObserver::show() {
   output_.progress(
       batch_progress_state(progress_, std::chrono::steady_clock::now() - started_));
 }

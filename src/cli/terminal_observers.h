@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <mutex>
 #include <string>
 
 #include "catalogue/album_list_retrieval.h"
@@ -25,7 +24,8 @@ class TerminalAlbumListObserver final : public AlbumListObserver {
   TerminalOutput& output_;
 };
 
-// The progress line follows the whole batch, however many albums run at once.
+// The progress line follows the whole batch, however many albums run at once. The engine hands
+// its events over one at a time, so the batch's progress needs no lock of its own here.
 class TerminalDownloadObserver final : public DownloadObserver {
  public:
   TerminalDownloadObserver(TerminalOutput& output, const DownloadPlan& plan)
@@ -42,10 +42,9 @@ class TerminalDownloadObserver final : public DownloadObserver {
   void batch_finished(const DownloadReport& report) override;
 
  private:
-  void show_locked();
+  void show();
 
   TerminalOutput& output_;
-  std::mutex mutex_;
   BatchProgress progress_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
