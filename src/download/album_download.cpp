@@ -149,7 +149,7 @@ class AlbumRun final {
     const Text album_name = trim_text(album_.name);
     observer_.log(download_log::album_starting(album_name));
 
-    const Text folder_name = album_folder_name(album_name, album_.listed_count);
+    const Text folder_name = album_folder_name(album_);
     std::filesystem::path folder = plan_.save_root /
                                    local_path(owner_folder_name(plan_.owner_account)) /
                                    local_path(folder_name);

@@ -23,7 +23,7 @@ class AlbumWorkers final {
       : jobs_(jobs), plan_(plan), context_(context), observer_(context.observer),
         taken_(jobs.size(), false), reports_(jobs.size()) {
     for (const AlbumJob& job : jobs) {
-      folders_.push_back(album_folder_name(trim_text(job.album->name), job.album->listed_count));
+      folders_.push_back(album_folder_name(*job.album));
     }
   }
 

@@ -100,6 +100,10 @@ Text album_folder_name(std::string_view album_name, std::string_view listed_coun
   return safe_folder_component(cut_to_utf8_limit(cleaned, room) + Text(listed_count));
 }
 
+Text album_folder_name(const AlbumEntry& album) {
+  return album_folder_name(trim_text(album.name), album.listed_count);
+}
+
 Text owner_folder_name(std::string_view owner_account) {
   return safe_folder_component(owner_account);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "catalogue/album_entry.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -28,6 +29,8 @@ Text safe_folder_component(std::string_view gbk_name);
 // The album's folder: the cleaned name (cut so that the whole stays within kNameLimitBytes)
 // followed directly by the listed count.
 Text album_folder_name(std::string_view album_name, std::string_view listed_count);
+// The same for an album as listed: its name trimmed, then its listed count.
+Text album_folder_name(const AlbumEntry& album);
 
 // The owner account as a folder name that never climbs out of the save location.
 Text owner_folder_name(std::string_view owner_account);
