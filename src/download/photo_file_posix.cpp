@@ -1,6 +1,8 @@
-// The download's dealings with the operating system: POSIX files. A port to another system
-// replaces this file and nothing else.
+// The download's dealings with the operating system: POSIX files and the writer thread's
+// scheduling. A port to another system replaces this file and nothing else.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "download/background_thread.h"
 #include "download/part_files.h"
 #include "download/temporary_photo_file.h"
 
@@ -113,6 +116,14 @@ void TemporaryPhotoFile::flush_folder(const std::filesystem::path& folder) {
   if (descriptor < 0) return;
   ::fsync(descriptor);
   ::close(descriptor);
+}
+
+void run_as_background_thread() {
+#ifdef SCHED_BATCH
+  // A batch thread never preempts the thread that wakes it; it still gets its fair share.
+  const sched_param normal_priority{};
+  ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &normal_priority);
+#endif
 }
 
 }  // namespace tamberlo

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "download/background_thread.h"
+
 namespace tamberlo {
 
 PhotoWriter::PhotoWriter() {
@@ -39,6 +41,7 @@ std::future<StagedPhoto> PhotoWriter::stage(std::filesystem::path folder, Bytes 
 }
 
 void PhotoWriter::work() {
+  run_as_background_thread();
   for (;;) {
     std::packaged_task<StagedPhoto()> task;
     {
