@@ -215,8 +215,7 @@ class AlbumRun final {
   // Only once the photo is in place, so the record never names a photo that is not there.
   void record_saved(const Text& path, const SavedPhoto& saved) {
     std::error_code error;
-    const auto size = std::filesystem::file_size(saved.path, error);
-    if (!error && writer_->append({path, saved.path.filename().string(), size}, error)) return;
+    if (writer_->append({path, saved.path.filename().string(), saved.size}, error)) return;
     if (record_failure_told_) return;
     record_failure_told_ = true;
     observer_.log(download_log::saved_record_not_written(

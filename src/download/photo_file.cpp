@@ -36,6 +36,7 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
   staged.folder_ = folder;
   staged.file_ = std::make_unique<TemporaryPhotoFile>(folder);
   staged.file_->write_all(body);
+  staged.size_ = body.size();
   return staged;
 }
 
@@ -51,6 +52,7 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
     if (staged.file_->place_at(result.path, result.error)) {
       result.error.clear();
       result.saved = true;
+      result.size = staged.size_;
       return result;
     }
     if (result.error != std::errc::file_exists) return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ struct SavedPhoto {
   bool saved = false;
   std::filesystem::path path;  // the file written, or the one that was meant when it failed
   std::error_code error;       // the system's reason when it failed
+  std::uintmax_t size = 0;     // the bytes written, when saved
 };
 
 class TemporaryPhotoFile;
@@ -40,6 +42,7 @@ class StagedPhoto final {
   friend SavedPhoto place_photo(StagedPhoto, int, const SuffixSource&);
   std::filesystem::path folder_;
   std::unique_ptr<TemporaryPhotoFile> file_;
+  std::uintmax_t size_ = 0;
 };
 
 // Writes every byte of the photo to a temporary file in the folder.

@@ -50,6 +50,7 @@ TEST(SavePhoto, WritesTheBytesUnderTheFinalNameAndLeavesNothingElse) {
   ASSERT_TRUE(saved.saved) << saved.error.message();
   EXPECT_EQ(saved.path, scratch.path() / "5_1377.jpg");
   EXPECT_EQ(file_bytes(saved.path), body);
+  EXPECT_EQ(saved.size, body.size()) << "the size the record of saved photos keeps";
   EXPECT_EQ(files_below(scratch.path()), std::vector<std::string>{"5_1377.jpg"});
 }
 
