@@ -1,5 +1,9 @@
 // Downloads one album of the sample service's bench owner with the real waits, and compares
-//  - the time above the waits (300 x 100 ms) with one curl command fetching the same photos,
+//  - the time above the waits (300 x 100 ms, oversleep excluded) with curl fetching the same
+//    photos 100 ms apart, in three rounds that each measure both right after one another: the
+//    cost of a transfer after an idle pause moves from minute to minute on a shared machine, so
+//    a ratio only means something when both sides ran at the same time, and the median of the
+//    rounds is the figure;
 //  - the peak memory of a 300-photo album with that of a 30-photo album, each downloaded by a
 //    child run of this program so that the two peaks do not mix.
 // Usage: bench_download                           (the whole comparison)
@@ -12,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +45,7 @@ constexpr int kPhotoSize = 200 * 1024;
 constexpr int kLargeAlbum = 300;
 constexpr int kSmallAlbum = 30;
 constexpr double kWaitSeconds = 0.1;
+constexpr int kRounds = 3;
 
 using Clock = std::chrono::steady_clock;
 
@@ -121,10 +127,19 @@ double curl_once(int photos) {
   return seconds;
 }
 
+// Curl's own transfer times, summed, for the photos it saved to /dev/null and for those it
+// saved to files.
+struct SpacedCurl {
+  double to_nowhere = 0;
+  double to_files = 0;
+};
+
 // The same photos with one curl command whose requests start 100 ms apart (--rate 10/s), as the
 // download's waits space them: the sum of curl's own transfer times shows what a transfer costs
-// after an idle pause on this machine, for curl as for us.
-double curl_spaced_transfer_seconds(int photos) {
+// after an idle pause on this machine, for curl as for us. Every other photo goes to a file in a
+// scratch folder, the others to /dev/null, so that one run of curl gives both sides at the same
+// moment; each sum is scaled up to the whole album.
+SpacedCurl curl_spaced_transfer_seconds(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
   default_http_client().set_proxy(service.proxy_url());
@@ -134,10 +149,11 @@ double curl_spaced_transfer_seconds(int photos) {
   std::vector<std::string> command = {"curl",    "--silent",          "--fail",
                                       "--rate",  "10/s",              "--proxy",
                                       service.proxy_url(), "--write-out", "%{time_total}\\n"};
-  for (const Text& address : addresses) {
-    command.push_back(address);
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    command.push_back(addresses[i]);
     command.push_back("-o");
-    command.push_back("/dev/null");
+    command.push_back(i % 2 == 0 ? std::string("/dev/null")
+                                 : (scratch.path() / (std::to_string(i) + ".jpg")).string());
   }
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
@@ -153,12 +169,20 @@ double curl_spaced_transfer_seconds(int photos) {
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("curl --rate failed");
-  double sum = 0;
+  SpacedCurl sums;
+  int transfers[2] = {0, 0};
   if (FILE* file = std::fopen(times.c_str(), "r")) {
-    for (double seconds = 0; std::fscanf(file, "%lf", &seconds) == 1;) sum += seconds;
+    int line = 0;
+    for (double seconds = 0; std::fscanf(file, "%lf", &seconds) == 1; ++line) {
+      (line % 2 == 0 ? sums.to_nowhere : sums.to_files) += seconds;
+      ++transfers[line % 2];
+    }
     std::fclose(file);
   }
-  return sum;
+  if (transfers[0] == 0 || transfers[1] == 0) throw std::runtime_error("curl gave no times");
+  sums.to_nowhere *= static_cast<double>(photos) / transfers[0];
+  sums.to_files *= static_cast<double>(photos) / transfers[1];
+  return sums;
 }
 
 struct ChildRun {
@@ -185,34 +209,55 @@ ChildRun child_download(const std::string& self, int photos, bool waits = true) 
   return run;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 int compare(const std::string& self) {
   const ChildRun small = child_download(self, kSmallAlbum);
-  const ChildRun large = child_download(self, kLargeAlbum);
   const ChildRun hot = child_download(self, kLargeAlbum, false);
   const double curl_seconds = curl_once(kLargeAlbum);
-  const double curl_spaced_seconds = curl_spaced_transfer_seconds(kLargeAlbum);
   const double waits = kLargeAlbum * kWaitSeconds;
-  const double time_ratio = (large.time.seconds - waits) / curl_seconds;
-  const double memory_ratio =
-      static_cast<double>(large.peak_kib) / static_cast<double>(small.peak_kib);
 
-  std::printf("album of %d photos of %d bytes, waits left on\n", kLargeAlbum, kPhotoSize);
-  std::printf("  download_album:          %8.3f s (%.3f s above the %d x 100 ms waits)\n",
-              large.time.seconds, large.time.seconds - waits, kLargeAlbum);
-  std::printf("    of which the waits overslept %.3f s\n", large.time.slept - waits);
+  std::printf("album of %d photos of %d bytes, waits left on; %d rounds of both sides\n",
+              kLargeAlbum, kPhotoSize, kRounds);
+  std::vector<double> to_nowhere_ratios;
+  std::vector<double> to_files_ratios;
+  long large_peak_kib = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    const ChildRun large = child_download(self, kLargeAlbum);
+    const SpacedCurl curl = curl_spaced_transfer_seconds(kLargeAlbum);
+    large_peak_kib = std::max(large_peak_kib, large.peak_kib);
+    // What the download took besides its waits, as they were asked for: oversleep excluded.
+    const double above_waits = large.time.seconds - large.time.slept;
+    to_nowhere_ratios.push_back(above_waits / curl.to_nowhere);
+    to_files_ratios.push_back(above_waits / curl.to_files);
+    std::printf("  round %d: download_album %.3f s, %.3f s above the %d x 100 ms waits (they "
+                "overslept %.3f s)\n",
+                round, large.time.seconds, above_waits, kLargeAlbum, large.time.slept - waits);
+    std::printf("           curl 100 ms apart, sum of its transfer times: %.3f s to /dev/null, "
+                "%.3f s to files\n",
+                curl.to_nowhere, curl.to_files);
+    std::printf("           ratios: %.2f against /dev/null, %.2f against files\n",
+                to_nowhere_ratios.back(), to_files_ratios.back());
+  }
+  std::printf("  time above waits / curl 100 ms apart, median of the rounds:\n");
+  std::printf("    against curl writing to /dev/null: %6.2f   (goal <= 1.5)\n",
+              median(to_nowhere_ratios));
+  std::printf("    against curl saving to files:      %6.2f   (the same job: photos saved)\n",
+              median(to_files_ratios));
   // Without the pauses there is nothing to write the files during: each write is waited for.
-  std::printf("  the same without waits:  %8.3f s (requests, and files written without a pause)\n",
+  std::printf("  without waits:           %8.3f s (requests, and files written without a pause)\n",
               hot.time.seconds);
-  std::printf("  one curl command:        %8.3f s\n", curl_seconds);
-  std::printf("  time above waits / curl: %8.2f   (goal <= 1.5)\n", time_ratio);
+  std::printf("  one curl command:        %8.3f s (no pauses, to /dev/null)\n", curl_seconds);
   std::printf("  without waits / curl:    %8.2f\n", hot.time.seconds / curl_seconds);
-  std::printf("  curl, requests 100 ms apart (--rate 10/s), sum of its transfer times: %.3f s\n",
-              curl_spaced_seconds);
-  std::printf("  time above waits / that: %8.2f   (both pay for transfers after an idle pause)\n",
-              (large.time.seconds - large.time.slept) / curl_spaced_seconds);
+  const double memory_ratio =
+      static_cast<double>(large_peak_kib) / static_cast<double>(small.peak_kib);
   std::printf("peak memory (whole process, sample service included)\n");
   std::printf("  %3d photos:              %8ld KiB\n", kSmallAlbum, small.peak_kib);
-  std::printf("  %3d photos:              %8ld KiB\n", kLargeAlbum, large.peak_kib);
+  std::printf("  %3d photos:              %8ld KiB (the largest of the rounds)\n", kLargeAlbum,
+              large_peak_kib);
   std::printf("  ratio:                   %8.2f   (goal <= 1.5)\n", memory_ratio);
   return 0;
 }
