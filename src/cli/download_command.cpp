@@ -44,6 +44,15 @@ int run_download(const CliOptions& options, CommandIo& io) {
     }
     return kExitBadUsage;
   }
+  // An owner without albums has nothing to save; one whose every album the service withholds
+  // has, and a backup run that saved none of it must not end as if it were done.
+  if (!serials && selection.chosen.empty() && !albums.empty()) {
+    run->output.finish();
+    io.err << "tamberlo-cli: the service withholds all " << albums.size()
+           << " albums of this owner, so none is downloaded; pass the login with --cookie-file "
+              "or --cookie (and --own for albums of your own)\n";
+    return kExitFailures;
+  }
   // The download passes over albums the service withholds without a word; a user who asked
   // for one by number must hear that it was not saved.
   const std::vector<const AlbumEntry*> passed_over = not_downloadable(selection.chosen);

@@ -129,6 +129,22 @@ TEST_F(CliProgramTest, OwnerWithoutAlbumsIsPointedOut) {
   EXPECT_NE(downloaded.out.find("当前未选择任何相册"), std::string::npos) << downloaded.out;
 }
 
+// Not a word from the download itself ("no album chosen" would be wrong), and not a success.
+TEST_F(CliProgramTest, AnOwnerWhoseEveryAlbumIsWithheldEndsWithStatusOne) {
+  const ChildResult listed = run({"albums", "http://photo.163.com/hidden/"});
+  EXPECT_EQ(listed.exit_status, 0) << listed.err;
+
+  const ChildResult downloaded =
+      run({"download", "http://photo.163.com/hidden/", "--out", sandbox.path().string()});
+  EXPECT_EQ(downloaded.exit_status, 1) << downloaded.err;
+  EXPECT_NE(downloaded.err.find("tamberlo-cli: the service withholds all 2 albums"),
+            std::string::npos)
+      << downloaded.err;
+  EXPECT_EQ(downloaded.out.find("当前未选择任何相册"), std::string::npos) << downloaded.out;
+  EXPECT_FALSE(any_request_to("img.ph.126.net")) << "no photo is asked for";
+  EXPECT_TRUE(names_in(sandbox.path()).empty());
+}
+
 TEST_F(CliProgramTest, OwnAlbumsAreAskedForAgainWithTheLoginOfTheCookieFile) {
   const std::string cookies = logged_in_cookie_file();
   ASSERT_FALSE(cookies.empty());

@@ -24,6 +24,8 @@ TEST(SampleFixture, DemoHoldsEveryKindOfAlbumTheProgramMeets) {
       ++albums;
       EXPECT_GE(album.photos.size(), 3u);
       EXPECT_LE(album.photos.size(), 8u);
+      // The kinds, one of each, are the demo owner's; "hidden" shows an owner with nothing open.
+      if (owner.account != "demo") continue;
       password += album.access == Album::Access::password && album.password == "1234";
       login += album.access == Album::Access::login;
       placeholder += album.placeholder;

@@ -158,6 +158,11 @@ Fixture Fixture::demo() {
   fixture.owners.push_back(std::move(travel));
   // Has a home page and an album list, with nothing in it.
   fixture.owners.push_back(Owner{"newcomer", {}});
+  // Every album needs the login or a password.
+  Owner hidden{"hidden", {}};
+  hidden.albums.push_back(album("3001", "私人收藏", 4, Access::login));
+  hidden.albums.push_back(album("3002", "日记", 3, Access::password, "5678"));
+  fixture.owners.push_back(std::move(hidden));
   return fixture;
 }
 
