@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   album.id = "9001";
   album.name_utf8 = "bench";
   for (int i = 1; i <= photo_count; ++i) {
-    album.photos.push_back({"/photo/bench/9001/" + std::to_string(i) + ".jpg", photo_size});
+    album.photos.push_back({"/photo/bench/9001/" + std::to_string(i) + ".jpg", photo_size, {}});
   }
   fixture.owners.push_back({"bench", {album}});
   tamberlo::sample::SampleService service(fixture);

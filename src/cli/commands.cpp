@@ -68,7 +68,8 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
       return std::nullopt;
     }
   } else {
-    inputs.save_location = kCurrentFolder;
+    // From a temporary: GCC 12 warns wrongly (-Wrestrict) about assigning the literal itself.
+    inputs.save_location = Text(kCurrentFolder);
   }
   *exit_status = kExitSuccess;
   return inputs;

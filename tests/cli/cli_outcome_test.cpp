@@ -77,9 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliProgramTest, AWarningNeverLandsOnTheProgressLine) {
   std::ostringstream out;
   std::ostringstream err;
-  CommandIo io{out, err};
-  io.progress_on_err = true;
-  io.terminal_columns = 200;
+  CommandIo io{out, err, /*progress_on_err=*/true, /*terminal_columns=*/200, {}};
   CliOptions options;
   options.command = Command::download;
   options.address = kDemo;

@@ -99,13 +99,13 @@ const Placed kMainWindow[] = {
 };
 
 const Placed kFindWindow[] = {
-    {"标签_要查找的相册名称", "QLabel", "find_window", "要查找的相册名称：", true},
-    {"编辑框1", "QLineEdit", "find_window", "", true},
-    {"按钮_查找", "QPushButton", "find_window", "查找", true},
-    {"标签_结果", "QLabel", "find_window", "查找结果：", true},
-    {"标签_行位置", "QLabel", "find_window", "", true},
-    {"按钮_查找上一个", "QPushButton", "find_window", "上一个", true},
-    {"按钮_查找下一个", "QPushButton", "find_window", "下一个", true},
+    {"标签_要查找的相册名称", "QLabel", "find_window", "要查找的相册名称：", true, {}},
+    {"编辑框1", "QLineEdit", "find_window", "", true, {}},
+    {"按钮_查找", "QPushButton", "find_window", "查找", true, {}},
+    {"标签_结果", "QLabel", "find_window", "查找结果：", true, {}},
+    {"标签_行位置", "QLabel", "find_window", "", true, {}},
+    {"按钮_查找上一个", "QPushButton", "find_window", "上一个", true, {}},
+    {"按钮_查找下一个", "QPushButton", "find_window", "下一个", true, {}},
 };
 
 QString caption_of(QWidget* widget) {
