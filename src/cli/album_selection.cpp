@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "download/download_plan.h"
 #include "text/text.h"
 
 namespace tamberlo::cli {
@@ -68,7 +69,7 @@ Selection choose_albums(const std::vector<AlbumEntry>& albums,
 std::vector<const AlbumEntry*> not_downloadable(const std::vector<AlbumEntry>& chosen) {
   std::vector<const AlbumEntry*> passed_over;
   for (const AlbumEntry& album : chosen) {
-    if (album.data_address.empty() || album.listed_count.empty()) passed_over.push_back(&album);
+    if (!can_download(album)) passed_over.push_back(&album);
   }
   return passed_over;
 }
