@@ -28,7 +28,7 @@ class SilentObserver final : public DownloadObserver {
   void album_started(int, const AlbumEntry&) override {}
   void photos_found(int, int) override {}
   void photo_started(int, int) override {}
-  void photo_saved(int, int, const std::filesystem::path&) override {}
+  void photo_saved(int, int, const std::filesystem::path&, std::uintmax_t) override {}
   void photo_skipped(int, int, const std::filesystem::path&) override {}
   void photo_failed(int, int, const Text&) override {}
   void album_finished(int, const AlbumReport&) override {}

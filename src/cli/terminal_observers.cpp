@@ -1,7 +1,6 @@
 #include "cli/terminal_observers.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "text/encoding.h"
 
@@ -48,11 +47,9 @@ void TerminalDownloadObserver::photo_skipped(int album, int /*photo*/,
 }
 
 void TerminalDownloadObserver::photo_saved(int album, int /*photo*/,
-                                           const std::filesystem::path& file) {
-  // The speed counts what reached the disk; a file gone already counts nothing.
-  std::error_code unknown;
-  const std::uintmax_t bytes = std::filesystem::file_size(file, unknown);
-  progress_.photo_saved(album, unknown ? 0 : bytes);
+                                           const std::filesystem::path& /*file*/,
+                                           std::uintmax_t bytes) {
+  progress_.photo_saved(album, bytes);
   show();
 }
 

@@ -35,7 +35,8 @@ class TerminalDownloadObserver final : public DownloadObserver {
   void album_started(int album, const AlbumEntry& entry) override;
   void photos_found(int album, int photos) override;
   void photo_started(int, int) override {}
-  void photo_saved(int album, int photo, const std::filesystem::path& file) override;
+  void photo_saved(int album, int photo, const std::filesystem::path& file,
+                   std::uintmax_t bytes) override;
   void photo_skipped(int album, int photo, const std::filesystem::path& file) override;
   void photo_failed(int album, int photo, const Text& reason) override;
   void album_finished(int album, const AlbumReport& report) override;

@@ -279,7 +279,7 @@ class AlbumRun final {
     if (saved.saved) {
       ++report_.photos_saved;
       record_saved(path, saved);
-      observer_.photo_saved(number_, number, saved.path);
+      observer_.photo_saved(number_, number, saved.path, saved.size);
     } else {
       const Text reason = download_log::file_reason(saved.error);
       failed(number, reason, download_log::photo_not_written(number, saved.path, reason));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace tamberlo {
 
 BatchProgress::BatchProgress(const DownloadPlan& plan) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -92,7 +93,9 @@ class DownloadObserver {
   // count the album list gave.
   virtual void photos_found(int album, int photos) = 0;
   virtual void photo_started(int album, int photo) = 0;
-  virtual void photo_saved(int album, int photo, const std::filesystem::path& file) = 0;
+  // The photo is in place under its name, with this many bytes.
+  virtual void photo_saved(int album, int photo, const std::filesystem::path& file,
+                           std::uintmax_t bytes) = 0;
   // Saved by an earlier run and still whole on the disk: not asked for again.
   virtual void photo_skipped(int album, int photo, const std::filesystem::path& file) = 0;
   virtual void photo_failed(int album, int photo, const Text& reason) = 0;

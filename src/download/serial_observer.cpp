@@ -32,9 +32,10 @@ void SerialObserver::photo_started(int album, int photo) {
   observer_.photo_started(album, photo);
 }
 
-void SerialObserver::photo_saved(int album, int photo, const std::filesystem::path& file) {
+void SerialObserver::photo_saved(int album, int photo, const std::filesystem::path& file,
+                                 std::uintmax_t bytes) {
   std::lock_guard lock(mutex_);
-  observer_.photo_saved(album, photo, file);
+  observer_.photo_saved(album, photo, file, bytes);
 }
 
 void SerialObserver::photo_failed(int album, int photo, const Text& reason) {

@@ -46,7 +46,7 @@ class PostingDownloadObserver final : public DownloadObserver {
     thread_.post([task = &task_, album, photos] { task->photos_found(album, photos); });
   }
   void photo_started(int, int) override {}
-  void photo_saved(int album, int, const std::filesystem::path&) override {
+  void photo_saved(int album, int, const std::filesystem::path&, std::uintmax_t) override {
     thread_.post([task = &task_, album] { task->photo_done(album, DownloadTask::PhotoDone::saved); });
   }
   void photo_skipped(int album, int, const std::filesystem::path&) override {

@@ -126,7 +126,7 @@ TEST(TerminalOutputTest, ProgressLineFollowsTheBatchAndStepsAsideForTheLog) {
   observer.batch_started(2);
   observer.album_started(1, plan.albums[0]);
   observer.photo_started(1, 1);
-  observer.photo_saved(1, 1, "/nowhere/1_1.jpg");
+  observer.photo_saved(1, 1, "/nowhere/1_1.jpg", 0);
   EXPECT_TRUE(progress.shown());
   const std::string drawn = terminal.str();
   EXPECT_NE(drawn.rfind("[#         ] 10%  相册 完成0 进行1 等待1  照片 1/10"), std::string::npos)

@@ -87,7 +87,7 @@ void RecordingDownloadObserver::photo_started(int album, int photo) {
 }
 
 void RecordingDownloadObserver::photo_saved(int album, int photo,
-                                            const std::filesystem::path& file) {
+                                            const std::filesystem::path& file, std::uintmax_t) {
   record("photo_saved " + std::to_string(photo) + " " + file.filename().string(), album);
 }
 
