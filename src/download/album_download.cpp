@@ -198,6 +198,9 @@ class AlbumRun final {
     if (record_.damaged) {
       observer_.log(download_log::saved_record_damaged(folder / kSavedRecordName,
                                                        utf8_to_local(record_.problem)));
+    } else if (record_.bad_lines > 0) {
+      observer_.log(
+          download_log::saved_record_lines_dropped(folder / kSavedRecordName, record_.bad_lines));
     }
     writer_.emplace(folder, record_);
   }

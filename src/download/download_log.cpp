@@ -61,6 +61,11 @@ Text saved_record_damaged(const std::filesystem::path& record, const Text& why) 
          "\r\n";
 }
 
+Text saved_record_lines_dropped(const std::filesystem::path& record, int lines) {
+  return gbk("已保存照片的记录中有") + std::to_string(lines) + gbk("行无法识别，已略去：") +
+         path_text(record) + "\r\n";
+}
+
 Text saved_record_not_written(const std::filesystem::path& record, const Text& why) {
   return gbk("已保存照片的记录无法写入：") + path_text(record) + gbk("：") + why + "\r\n";
 }

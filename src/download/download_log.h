@@ -24,6 +24,8 @@ Text album_passed_over(const Text& album_name);  // access not obtained
 Text fewer_photos_found(const Text& album_name, const Text& listed_count, int found);
 Text saved_photos_skipped(int photos);
 Text saved_record_damaged(const std::filesystem::path& record, const Text& why);
+// Lines of the record that are no entry: left out, their photos fetched again.
+Text saved_record_lines_dropped(const std::filesystem::path& record, int lines);
 Text saved_record_not_written(const std::filesystem::path& record, const Text& why);
 Text album_done(const Text& folder_name);
 Text album_failed(const Text& folder_name);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <iterator>
 
 #include "text/control_characters.h"
 
@@ -60,10 +59,20 @@ std::string saved_record_line(const SavedPhotoEntry& entry) {
 }
 
 SavedRecord read_saved_record(const std::filesystem::path& folder) {
-  std::ifstream file(folder / kSavedRecordName, std::ios::binary);
-  if (!file) return {};
-  const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return damaged("cannot be read");
+  std::string content;
+  std::error_code error;
+  switch (read_plain_file(folder / kSavedRecordName, kSavedRecordMaxBytes, content, error)) {
+    case PlainFileRead::read:
+      break;
+    case PlainFileRead::missing:
+      return {};
+    case PlainFileRead::not_regular:
+      return damaged("not a regular file");
+    case PlainFileRead::too_large:
+      return damaged("too large");
+    case PlainFileRead::failed:
+      return damaged("cannot be read: " + error.message());
+  }
   if (content.empty()) return {};
   if (!content.starts_with(kHeader)) {
     // Cut short while its first line was written: nothing was recorded yet.
@@ -75,6 +84,7 @@ SavedRecord read_saved_record(const std::filesystem::path& folder) {
     return damaged("not a record of saved photos");
   }
   SavedRecord record;
+  record.present = true;
   std::string_view rest = std::string_view(content).substr(kHeader.size());
   int line_number = 1;
   while (!rest.empty()) {
@@ -85,10 +95,12 @@ SavedRecord read_saved_record(const std::filesystem::path& folder) {
       break;
     }
     SavedPhotoEntry entry;
-    if (!parse_line(rest.substr(0, end), entry)) {
-      return damaged("line " + std::to_string(line_number) + " is no entry");
+    if (parse_line(rest.substr(0, end), entry)) {
+      record.entries.push_back(std::move(entry));
+    } else if (record.bad_lines++ == 0) {
+      // Only this line's photo is fetched again, not the whole album beside the old files.
+      record.problem = "line " + std::to_string(line_number) + " is no entry";
     }
-    record.entries.push_back(std::move(entry));
     rest.remove_prefix(end + 1);
   }
   return record;
@@ -112,7 +124,9 @@ std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesy
 
 SavedRecordWriter::SavedRecordWriter(const std::filesystem::path& folder,
                                      const SavedRecord& as_read)
-    : path_(folder / kSavedRecordName), must_rewrite_(as_read.damaged || as_read.cut_short) {
+    : path_(folder / kSavedRecordName),
+      must_rewrite_(as_read.damaged || as_read.cut_short || as_read.bad_lines > 0 ||
+                    !as_read.present) {
   if (!must_rewrite_) return;
   rewrite_ = std::string(kHeader);
   if (as_read.damaged) return;
@@ -120,34 +134,13 @@ SavedRecordWriter::SavedRecordWriter(const std::filesystem::path& folder,
 }
 
 bool SavedRecordWriter::open(std::error_code& error) {
-  std::error_code ignored;
+  // Written whole beside it, then put in its place: a crash leaves the old or the new, and a
+  // record is never without its first line.
   if (must_rewrite_) {
-    // Written whole beside it, then put in its place: a crash leaves the old or the new.
-    const std::filesystem::path fresh = path_.string() + ".new";
-    {
-      std::ofstream start(fresh, std::ios::binary | std::ios::trunc);
-      start << rewrite_;
-      if (!start.flush()) {
-        error = std::make_error_code(std::errc::io_error);
-        std::filesystem::remove(fresh, ignored);
-        return false;
-      }
-    }
-    std::filesystem::rename(fresh, path_, error);
-    if (error) return false;
+    if (!replace_plain_file(path_, rewrite_, error)) return false;
     must_rewrite_ = false;
   }
-  const bool is_new =
-      !std::filesystem::exists(path_, ignored) || std::filesystem::file_size(path_, ignored) == 0;
-  errno = 0;
-  stream_.open(path_, std::ios::binary | std::ios::app);
-  if (!stream_) {
-    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    stream_.clear();
-    return false;
-  }
-  if (is_new) stream_ << kHeader;
-  return true;
+  return file_.open(path_, error);
 }
 
 bool SavedRecordWriter::append(const SavedPhotoEntry& entry, std::error_code& error) {
@@ -156,14 +149,10 @@ bool SavedRecordWriter::append(const SavedPhotoEntry& entry, std::error_code& er
     error = std::make_error_code(std::errc::invalid_argument);
     return false;
   }
-  if (!stream_.is_open() && !open(error)) return false;
-  errno = 0;
-  stream_ << line;
+  if (!file_.is_open() && !open(error)) return false;
   // Handed over at once: a run killed after this photo still finds it recorded.
-  if (!stream_.flush()) {
-    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    stream_.close();
-    stream_.clear();
+  if (!file_.append(line, error)) {
+    file_.close();
     return false;
   }
   return true;

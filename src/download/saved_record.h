@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "download/record_file.h"
 #include "text/text.h"
 
 // The record an album folder keeps of the photos saved into it, so that a later run can pass
@@ -26,13 +26,20 @@ struct SavedPhotoEntry {
 
 struct SavedRecord {
   std::vector<SavedPhotoEntry> entries;  // in the order saved
-  bool damaged = false;                  // a line that is no entry: the record is not used
+  bool damaged = false;                  // no record at all can be read from it: not used
   std::string problem;                   // for a damaged record, UTF-8
   bool cut_short = false;                // its last line was cut short and is left out
+  int bad_lines = 0;                     // lines that are no entry, left out
+  bool present = false;                  // the folder has a record with its first line whole
 };
 
-// The folder's record; none at all gives an empty one. A last line cut short (the run was
-// killed while writing it) is left out: its photo is simply fetched again.
+// Far more than the longest album's record; a larger file is no record of ours.
+inline constexpr std::uintmax_t kSavedRecordMaxBytes = 64u << 20;
+
+// The folder's record; none at all gives an empty one. Only a regular file is read (never
+// through a symlink); anything else under the name is a damaged record. A line that is no
+// entry costs that line only; a last line cut short (the run was killed while writing it) is
+// left out too: their photos are simply fetched again.
 SavedRecord read_saved_record(const std::filesystem::path& folder);
 
 // A saved file of this photo that is still there with the size recorded, or an empty path.
@@ -42,9 +49,9 @@ std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesy
 // Appends entries to a folder's record.
 class SavedRecordWriter final {
  public:
-  // A damaged record is replaced by an empty one, a record cut short by its whole entries,
-  // before the first entry is added; the replacement never leaves the folder without a
-  // readable record.
+  // A damaged record is replaced by an empty one, a record cut short or with bad lines by its
+  // whole entries, a missing one by its first line, before the first entry is added; the
+  // replacement is put in place whole, so the folder never holds half a record.
   SavedRecordWriter(const std::filesystem::path& folder, const SavedRecord& as_read);
   // Every byte of the line handed to the system before it returns; false with the reason when
   // the record cannot be written.
@@ -56,7 +63,7 @@ class SavedRecordWriter final {
   std::filesystem::path path_;
   std::string rewrite_;  // the record's new content, when it must be replaced first
   bool must_rewrite_ = false;
-  std::ofstream stream_;
+  AppendOnlyFile file_;
 };
 
 // The line an entry is kept as, "\n" included; empty for an entry no line can hold.

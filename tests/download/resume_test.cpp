@@ -118,25 +118,39 @@ TEST_F(ResumedDownload, ADeletedAndATruncatedFileAreFetchedAgainBesideWhatIsTher
   EXPECT_TRUE(photos_asked().empty());
 }
 
-TEST_F(ResumedDownload, ADamagedRecordIsReportedAndTheAlbumDownloadsInFull) {
+TEST_F(ResumedDownload, ABadLineInTheRecordCostsOnlyThatLine) {
   ASSERT_TRUE(run_batch().complete());
   photos_asked();
   std::ofstream(folder / kSavedRecordName, std::ios::app) << "this is not an entry\n";
 
   const DownloadReport again = run_batch();
 
-  EXPECT_EQ(again.photos_saved, 5);
-  EXPECT_EQ(again.photos_skipped, 0);
-  EXPECT_EQ(photos_asked().size(), 5u);
-  EXPECT_EQ(photo_files().size(), 10u) << "the first copies stay";
+  EXPECT_TRUE(again.complete());
+  EXPECT_EQ(again.photos_saved, 0);
+  EXPECT_EQ(again.photos_skipped, 5);
+  EXPECT_TRUE(photos_asked().empty());
+  EXPECT_EQ(photo_files().size(), 5u);
+  EXPECT_NE(log().find("已保存照片的记录中有1行无法识别，已略去：" +
+                       (folder / kSavedRecordName).string() + "\r\n"),
+            std::string::npos)
+      << log();
+}
+
+TEST_F(ResumedDownload, ARecordThatIsADirectoryIsToldAndThePhotosAreStillSaved) {
+  std::filesystem::create_directories(folder / kSavedRecordName);
+
+  const DownloadReport report = run_batch();
+
+  EXPECT_EQ(report.photos_saved, 5);
+  EXPECT_EQ(report.photos_failed, 0);
+  EXPECT_EQ(photo_files().size(), 5u);
   EXPECT_NE(log().find("已保存照片的记录已损坏，不予采用：" + (folder / kSavedRecordName).string() +
                        "："),
             std::string::npos)
       << log();
-  // Replaced by a sound record of this run's photos.
-  const SavedRecord record = read_saved_record(folder);
-  EXPECT_FALSE(record.damaged);
-  EXPECT_EQ(record.entries.size(), 5u);
+  EXPECT_NE(log().find("已保存照片的记录无法写入：" + (folder / kSavedRecordName).string()),
+            std::string::npos)
+      << log();
 }
 
 TEST_F(ResumedDownload, LeftoverTemporaryFilesOfAKilledRunAreRemoved) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -97,15 +99,115 @@ TEST_P(DamagedRecord, IsReportedNotUsedAndReplacedByTheNextEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, DamagedRecord,
+    ::testing::Values(DamagedCase{"not_a_record", "{\"photos\": []}\n"},
+                      DamagedCase{"binary_garbage", "\xFF\xFE\x01\x00tamberlo\n"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// One bad line costs that line: the entries before and after it are kept, and the next entry
+// rewrites the record without it.
+class BadLine : public SavedRecordTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(BadLine, CostsOnlyThatLine) {
+  write_record(std::string("tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n") +
+               GetParam().content + "30\t3_3.jpg\t/p/3.jpg\n");
+  const SavedRecord record = read_saved_record(folder.path());
+  EXPECT_FALSE(record.damaged);
+  EXPECT_EQ(record.bad_lines, 1);
+  EXPECT_EQ(record.problem, "line 3 is no entry");
+  ASSERT_EQ(record.entries.size(), 2u);
+  EXPECT_EQ(record.entries[0].file_name, "1_1.jpg");
+  EXPECT_EQ(record.entries[1].file_name, "3_3.jpg");
+
+  SavedRecordWriter writer(folder.path(), record);
+  ASSERT_TRUE(append(writer, {"/p/2.jpg", "2_4.jpg", 20}));
+  EXPECT_EQ(file_bytes(record_file()),
+            "tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n30\t3_3.jpg\t/p/3.jpg\n"
+            "20\t2_4.jpg\t/p/2.jpg\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BadLine,
+    ::testing::Values(DamagedCase{"size_not_a_number", "ten\t2_2.jpg\t/p/2.jpg\n"},
+                      DamagedCase{"file_outside_the_folder", "20\t../2_2.jpg\t/p/2.jpg\n"},
+                      DamagedCase{"missing_field", "20\t2_2.jpg\n"},
+                      DamagedCase{"control_character_in_path", "20\t2_2.jpg\t/p/\x01.jpg\n"},
+                      DamagedCase{"garbage", "\xFF\xFE\x01\n"},
+                      DamagedCase{"second_first_line", "tamberlo saved photos 1\n"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+// Something other than a regular file under the record's name: read as a damaged record at
+// once (no hang on a FIFO, no endless read of a device), never written through.
+struct PlantedCase {
+  const char* title;
+  void (*plant)(const std::filesystem::path& record, const std::filesystem::path& outside);
+  bool replaced;  // the next entry puts a sound record in its place
+};
+
+class PlantedRecord : public SavedRecordTest, public ::testing::WithParamInterface<PlantedCase> {
+ protected:
+  testing::ScratchFolder elsewhere;
+};
+
+TEST_P(PlantedRecord, IsDamagedAndNothingOutsideIsWritten) {
+  const std::filesystem::path outside = elsewhere.path() / "precious.txt";
+  const std::string precious = "tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n";
+  std::ofstream(outside, std::ios::binary) << precious;
+  GetParam().plant(record_file(), outside);
+
+  const SavedRecord record = read_saved_record(folder.path());
+  EXPECT_TRUE(record.damaged);
+  EXPECT_TRUE(record.entries.empty());
+
+  SavedRecordWriter writer(folder.path(), record);
+  EXPECT_EQ(append(writer, {"/p/2.jpg", "2_2.jpg", 20}), GetParam().replaced);
+  EXPECT_EQ(file_bytes(outside), precious) << "the file pointed at is untouched";
+  if (GetParam().replaced) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(record_file())));
+    EXPECT_EQ(file_bytes(record_file()), "tamberlo saved photos 1\n20\t2_2.jpg\t/p/2.jpg\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
+      record_file().string() + ".new")))
+      << "nothing left beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PlantedRecord,
     ::testing::Values(
-        DamagedCase{"not_a_record", "{\"photos\": []}\n"},
-        DamagedCase{"size_not_a_number", "tamberlo saved photos 1\nten\t1_1.jpg\t/p/1.jpg\n"},
-        DamagedCase{"file_outside_the_folder", "tamberlo saved photos 1\n10\t../1_1.jpg\t/p/1.jpg\n"},
-        DamagedCase{"missing_field", "tamberlo saved photos 1\n10\t1_1.jpg\n"},
-        DamagedCase{"control_character_in_path",
-                    "tamberlo saved photos 1\n10\t1_1.jpg\t/p/\x01.jpg\n"},
-        DamagedCase{"garbage_line_among_entries",
-                    "tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n\xFF\xFE\x01\n"}),
+        PlantedCase{"directory",
+                    [](const auto& record, const auto&) {
+                      std::filesystem::create_directory(record);
+                      std::ofstream(record / "inside") << "x";
+                    },
+                    false},
+        PlantedCase{"fifo",
+                    [](const auto& record, const auto&) {
+                      ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
+                    },
+                    true},
+        PlantedCase{"symlink_to_dev_zero",
+                    [](const auto& record, const auto&) {
+                      std::filesystem::create_symlink("/dev/zero", record);
+                    },
+                    true},
+        PlantedCase{"symlink_to_a_record_elsewhere",
+                    [](const auto& record, const auto& outside) {
+                      std::filesystem::create_symlink(outside, record);
+                    },
+                    true},
+        PlantedCase{"too_large",
+                    [](const auto& record, const auto&) {
+                      std::ofstream(record, std::ios::binary) << "tamberlo saved photos 1\n";
+                      std::filesystem::resize_file(record, kSavedRecordMaxBytes + 1);
+                    },
+                    true},
+        // A damaged record with a symlink planted where its replacement is written: the
+        // replacement is made afresh, the file the symlink points at keeps its bytes.
+        PlantedCase{"new_file_symlinked_elsewhere",
+                    [](const auto& record, const auto& outside) {
+                      std::ofstream(record, std::ios::binary) << "not a record\n";
+                      std::filesystem::create_symlink(outside, record.string() + ".new");
+                    },
+                    true}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(SavedRecordTest, ASavedFileCountsOnlyWhileItIsThereWithItsSize) {

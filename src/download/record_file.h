@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+// The album folder's small bookkeeping files (the record of saved photos), read and written so
+// that nothing planted in the folder can make the download hang, crash or write elsewhere: a
+// symlink is never followed, only a regular file is read, and a new file is always created
+// afresh. The operating system's side of it is in record_file_posix.cpp.
+namespace tamberlo {
+
+enum class PlainFileRead {
+  read,         // content holds the whole file
+  missing,      // nothing by that name
+  not_regular,  // a directory, a FIFO, a device, a symlink: not read
+  too_large,    // above the cap: not read
+  failed,       // the system's error
+};
+
+// Reads a regular file of at most max_bytes, without following a symlink or waiting on a FIFO.
+PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                              std::string& content, std::error_code& error);
+
+// Puts a file of exactly this content at `file`, replacing what is there: written whole and
+// flushed under the name with ".new" appended (created exclusively, never through a symlink
+// planted there), then moved in place, so a crash leaves the old or the new file.
+bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
+                        std::error_code& error);
+
+// A regular file lines are appended to; a symlink or anything but a regular file is refused.
+class AppendOnlyFile final {
+ public:
+  AppendOnlyFile();
+  ~AppendOnlyFile();
+  AppendOnlyFile(const AppendOnlyFile&) = delete;
+  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+
+  // The file must exist already.
+  bool open(const std::filesystem::path& file, std::error_code& error);
+  bool is_open() const;
+  // Every byte handed to the system before it returns, in one write where it can.
+  bool append(std::string_view bytes, std::error_code& error);
+  void close();
+
+ private:
+  int descriptor_ = -1;
+};
+
+}  // namespace tamberlo
