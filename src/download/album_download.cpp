@@ -10,6 +10,7 @@
 #include "catalogue/pacing.h"
 #include "catalogue/service_hosts.h"
 #include "download/download_log.h"
+#include "download/folder_lock.h"
 #include "download/folder_naming.h"
 #include "download/photo_body.h"
 #include "download/part_files.h"
@@ -32,6 +33,8 @@ constexpr milliseconds kAlbumDataRetryWait{2000};
 constexpr milliseconds kPhotoWait{100};
 constexpr milliseconds kPhotoRetryWait{500};
 constexpr int kAlternateHostStatus = 404;
+// How often a folder another process works on is looked at again.
+constexpr milliseconds kFolderLockRetryWait{250};
 
 struct Answer {
   Bytes body;
@@ -157,7 +160,10 @@ class AlbumRun final {
     report_.folder = folder;
 
     if (report_.folder_ready) {
-      // What a killed run left half-written goes; what it saved is known from the record.
+      if (!lock_folder(album_name, folder)) return report_;
+      // What a killed run left half-written goes; what it saved is known from the record. Both
+      // only under the folder's lock: another process's photo in flight is never taken, and
+      // what it saved meanwhile is known.
       remove_leftover_part_files(folder);
       open_record(folder);
       const Text data = album_data(album_name);
@@ -192,6 +198,20 @@ class AlbumRun final {
 
  private:
   bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
+
+  // Waits, told once, while another process works on the folder; false when cancelled.
+  bool lock_folder(const Text& album_name, const std::filesystem::path& folder) {
+    bool told = false;
+    while (folder_lock_.try_lock(folder) == FolderLock::Attempt::busy) {
+      if (!told) observer_.log(download_log::album_folder_busy(album_name));
+      told = true;
+      if (!wait(kFolderLockRetryWait)) {
+        cancel();
+        return false;
+      }
+    }
+    return true;
+  }
 
   void open_record(const std::filesystem::path& folder) {
     record_ = read_saved_record(folder);
@@ -298,6 +318,8 @@ class AlbumRun final {
   const DownloadPlan& plan_;
   DownloadContext& context_;
   DownloadObserver& observer_;
+  // Held until the run and its photo writer are done with the folder (destroyed after them).
+  FolderLock folder_lock_;
   // Writes each photo during the pause that follows its request.
   PhotoWriter photo_writer_;
   Text photo_lines_album_;  // empty: the photo lines need not name the album

@@ -16,6 +16,10 @@ Text chosen_albums(const DownloadPlan& plan) {
   return gbk("当前被选择相册编号:") + numbers + "\r\n\r\n";
 }
 
+Text album_folder_busy(const Text& album_name) {
+  return gbk("相册《") + album_name + gbk("》正由另一个下载使用，等待…\r\n");
+}
+
 Text album_starting(const Text& album_name) {
   return gbk("准备下载相册《") + album_name + gbk("》\r\n\r\n");
 }

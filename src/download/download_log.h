@@ -13,6 +13,9 @@ namespace tamberlo::download_log {
 
 Text chosen_albums(const DownloadPlan& plan);  // the serial numbers of the chosen albums
 Text album_starting(const Text& album_name);
+// Another process (a second download of the same owner into the same place) works on the
+// album's folder: this one waits for it.
+Text album_folder_busy(const Text& album_name);
 Text folder_failed(const std::filesystem::path& folder, const Text& reason);
 Text album_data_missing(const Text& album_name, int attempts);
 Text photo_failed(int number, const Text& reason);
