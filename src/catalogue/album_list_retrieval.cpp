@@ -61,6 +61,10 @@ class Retrieval final {
     for (int index = 0; index < total; ++index) {
       if (!add_album(records[static_cast<std::size_t>(index)], index + 1, total)) return cancel();
     }
+    if (!ends_as_whole_script(album_list.text)) {
+      result_.cut_short = true;
+      observer_.log(catalogue_log::album_list_cut_short(total));
+    }
     observer_.log(catalogue_log::retrieval_total(total));
     return result_;
   }

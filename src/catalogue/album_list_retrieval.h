@@ -45,6 +45,8 @@ struct AlbumListResult {
   std::vector<AlbumEntry> albums;
   // For every outcome but listed and cancelled: what to tell the user (GBK).
   Text message;
+  // The list broke off before its end: the albums read are here, the rest is lost (told).
+  bool cut_short = false;
   bool failed() const {
     return outcome == AlbumListOutcome::not_fetched || outcome == AlbumListOutcome::no_such_owner ||
            outcome == AlbumListOutcome::not_a_list;

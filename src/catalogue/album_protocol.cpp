@@ -98,6 +98,14 @@ std::vector<AlbumRecord> read_album_records(std::string_view album_list_text) {
   return records;
 }
 
+bool ends_as_whole_script(std::string_view script) {
+  const auto last = script.find_last_not_of(" \t\r\n");
+  if (last == std::string_view::npos) return false;
+  script = script.substr(0, last + 1);
+  if (script.ends_with(';')) script.remove_suffix(1);
+  return script.ends_with(']');
+}
+
 bool is_empty_album_list(std::string_view album_list_text) {
   std::string packed;
   for (const char c : album_list_text) {

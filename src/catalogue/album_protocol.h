@@ -34,6 +34,11 @@ Text album_list_address(std::string_view home_page_text);
 // The album-list pattern with its nine capture groups.
 const Text& album_list_pattern();
 
+// The album list script and the album data document are each one array the service closes with
+// "]" (and ";"): without it the answer broke off before its end, and what follows the last
+// entry read was lost.
+bool ends_as_whole_script(std::string_view script);
+
 struct AlbumRecord {
   Text id;            // group 1
   Text name;          // group 2

@@ -30,6 +30,11 @@ int run_albums(const CliOptions& options, CommandIo& io) {
     io.err << "tamberlo-cli: the album list could not be written to standard output\n";
     return kExitFailures;
   }
+  if (run->albums.cut_short) {
+    io.err << "tamberlo-cli: the album list broke off before its end; only " << albums.size()
+           << " albums could be read\n";
+    return kExitFailures;
+  }
   return kExitSuccess;
 }
 

@@ -69,6 +69,7 @@ int run_download(const CliOptions& options, CommandIo& io) {
   plan.owner_account = run->session.owner_account();
   plan.albums = selection.chosen;
   plan.options.albums_at_once = options.jobs;
+  plan.album_list_cut_short = run->albums.cut_short && !serials;
   // A backup run finishes what an earlier one began.
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
@@ -81,6 +82,12 @@ int run_download(const CliOptions& options, CommandIo& io) {
   if (run->output.output_lost()) {
     io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
               "the download went on\n";
+  }
+  // Albums after the break were never seen, so the backup is not whole whatever was saved.
+  if (run->albums.cut_short) {
+    io.err << "tamberlo-cli: the album list broke off before its end; only " << albums.size()
+           << " albums could be read and downloaded\n";
+    return kExitFailures;
   }
   // Nothing chosen is no failure: the owner has no album that can be downloaded, as told.
   return report.complete() || report.nothing_chosen() ? kExitSuccess : kExitFailures;

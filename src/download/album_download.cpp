@@ -168,13 +168,17 @@ class AlbumRun final {
       open_record(folder);
       const Text data = album_data(album_name);
       if (report_.cancelled) return report_;
-      std::vector<Text> entries;
-      const int count = texts_between(data, "ourl:'", "',", entries);
+      const std::vector<Text> entries = every_text_between(data, "ourl:'", "',");
+      const int count = static_cast<int>(entries.size());
       report_.photos_listed = count;
       observer_.photos_found(number_, count);
       // A truncated or damaged answer loses photos without a sign but this one.
       if (report_.data_found && count < leading_integer(album_.listed_count)) {
         observer_.log(download_log::fewer_photos_found(album_name, album_.listed_count, count));
+      }
+      if (report_.data_found && !ends_as_whole_script(data)) {
+        report_.data_cut_short = true;
+        observer_.log(download_log::album_data_cut_short(album_name));
       }
       for (int photo_number = 1; photo_number <= count; ++photo_number) {
         photo(photo_number, entries[static_cast<std::size_t>(photo_number - 1)], folder);
@@ -269,6 +273,11 @@ class AlbumRun final {
   void photo(int number, const Text& entry, const std::filesystem::path& folder) {
     if (!context_.gate.pass()) return static_cast<void>(cancel());
 
+    if (entry.empty()) {
+      observer_.photo_started(number_, number);
+      const Text reason = download_log::blank_photo_entry();
+      return failed(number, reason, download_log::photo_failed(number, reason));
+    }
     const Text path = photo_path(entry);
     if (!safe_photo_addresses(path)) {
       observer_.photo_started(number_, number);

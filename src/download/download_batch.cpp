@@ -30,6 +30,7 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
     if (can_download(album)) jobs.push_back(AlbumJob{&album, static_cast<int>(jobs.size()) + 1});
   }
   DownloadReport report;
+  report.album_list_cut_short = plan.album_list_cut_short;
   report.albums_downloaded = static_cast<int>(jobs.size());
   observer.batch_started(report.albums_downloaded);
 
@@ -54,6 +55,7 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
     report.photos_failed += album_done->photos_failed;
     report.photos_skipped += album_done->photos_skipped;
     if (album_done->cancelled) report.cancelled = true;
+    if (album_done->data_cut_short && !album_done->failed()) ++report.albums_cut_short;
     if (album_done->failed() && !album_done->cancelled) ++report.albums_failed;
     report.albums.push_back(std::move(*album_done));
   }

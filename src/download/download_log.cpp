@@ -103,6 +103,10 @@ Text totals(const DownloadReport& report) {
   if (report.albums_failed > 0) {
     text += gbk("，") + std::to_string(report.albums_failed) + gbk("个相册未能下载");
   }
+  if (report.album_list_cut_short) text += gbk("，相册列表不完整");
+  if (report.albums_cut_short > 0) {
+    text += gbk("，") + std::to_string(report.albums_cut_short) + gbk("个相册数据不完整");
+  }
   if (report.albums_skipped > 0) {
     text += gbk("，") + std::to_string(report.albums_skipped) + gbk("个相册未取得访问权限，已跳过");
   }
@@ -140,6 +144,12 @@ Text file_reason(const std::error_code& error) {
   if (error == std::errc::not_a_directory) return gbk("路径中有同名文件");
   return utf8_to_local(error.message());
 }
+
+Text album_data_cut_short(const Text& album_name) {
+  return gbk("相册《") + album_name + gbk("》的相册数据在结束前中断，其后的照片未能列出\r\n");
+}
+
+Text blank_photo_entry() { return gbk("相册数据中的照片地址为空"); }
 
 Text empty_answer() { return gbk("应答为空"); }
 

@@ -26,6 +26,8 @@ Text album_passed_over(const Text& album_name);  // access not obtained
 // The album data names fewer photos than the album list gave (none at all included).
 Text fewer_photos_found(const Text& album_name, const Text& listed_count, int found);
 Text saved_photos_skipped(int photos);
+// The album data broke off before its end.
+Text album_data_cut_short(const Text& album_name);
 Text saved_record_damaged(const std::filesystem::path& record, const Text& why);
 // Lines of the record that are no entry: left out, their photos fetched again.
 Text saved_record_lines_dropped(const std::filesystem::path& record, int lines);
@@ -41,6 +43,7 @@ Text closing_message(const DownloadReport& report);
 
 // Reasons of a failed photo.
 Text unsafe_photo_address();
+Text blank_photo_entry();  // the album data names a photo without its address
 Text no_answer(const Text& why);
 Text status_reason(int status);
 // The system's reason for a failed file operation in the user's language where it is a common

@@ -34,6 +34,9 @@ struct DownloadPlan {
   // address, or no listed count) are passed over.
   std::vector<AlbumEntry> albums;
   DownloadOptions options;
+  // The owner's album list broke off before its end and the plan is "every album": albums
+  // after the break were never seen, so the batch cannot end as a whole backup.
+  bool album_list_cut_short = false;
 };
 
 // Whether the batch downloads the album: one whose access has not been obtained has no data
@@ -50,12 +53,14 @@ struct AlbumReport {
   int photos_saved = 0;
   int photos_failed = 0;   // fetched or written without success, each logged with its reason
   int photos_skipped = 0;  // saved by an earlier run and still there: not asked for again
+  // The album data broke off before its end: photos after the break were never seen.
+  bool data_cut_short = false;
   bool cancelled = false;
   // No folder, no album data, or album data that names no photo: nothing could be saved.
   bool failed() const {
     return !skipped && (!folder_ready || !data_found || photos_listed == 0);
   }
-  bool has_failures() const { return failed() || photos_failed > 0; }
+  bool has_failures() const { return failed() || photos_failed > 0 || data_cut_short; }
 };
 
 struct DownloadReport {
@@ -63,6 +68,8 @@ struct DownloadReport {
   int albums_downloaded = 0;        // albums that were not passed over
   int albums_failed = 0;            // without a folder, without album data or without photos
   int albums_skipped = 0;           // passed over: their access has not been obtained
+  int albums_cut_short = 0;         // downloaded, but their album data broke off
+  bool album_list_cut_short = false;  // as the plan said
   int photos_saved = 0;
   int photos_failed = 0;
   int photos_skipped = 0;  // saved by an earlier run and still there
@@ -71,7 +78,7 @@ struct DownloadReport {
   // Everything chosen is on the disk: no album failed or was passed over, no photo failed.
   bool complete() const {
     return !cancelled && !nothing_chosen() && albums_failed == 0 && albums_skipped == 0 &&
-           photos_failed == 0;
+           albums_cut_short == 0 && !album_list_cut_short && photos_failed == 0;
   }
 };
 

@@ -19,4 +19,10 @@ int texts_between(std::string_view source, std::string_view start_marker,
                   std::string_view suffix = {}, bool keep_start_marker = false,
                   bool keep_end_marker = false, int start_position = 1);
 
+// Every value between the markers, trimmed, in order; a blank value is kept as an empty one
+// rather than ending the collection (the album data's photo entries: a blank entry is one
+// photo without its address, and the photos after it must not be lost without a word).
+std::vector<Text> every_text_between(std::string_view source, std::string_view start_marker,
+                                     std::string_view end_marker);
+
 }  // namespace tamberlo

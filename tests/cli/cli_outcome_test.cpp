@@ -72,6 +72,53 @@ INSTANTIATE_TEST_SUITE_P(
         NoListCase{"no_such_owner", "nobody", {}, false, "没有找到用户nobody的相册主页"}),
     [](const auto& info) { return std::string(info.param.title); });
 
+// Answers that break off before the service's own end of them: what was read is used, the
+// break is told, and the run ends with the status of a failure, never "全部下载完毕".
+struct CutCase {
+  const char* title;
+  std::function<void(sample::Faults&)> fault;
+  std::vector<std::string> arguments;  // after the owner's address
+  const char* told;                    // in the output
+  const char* warned;                  // on standard error, or nullptr
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.title; }
+
+class CliCutAnswerTest : public CliProgramTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CliCutAnswerTest, IsToldAndEndsWithStatusOne) {
+  const CutCase& c = GetParam();
+  c.fault(service().faults());
+  std::vector<std::string> arguments{c.arguments[0], kTravel};
+  arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
+  if (arguments[0] == "download") arguments.insert(arguments.end(), {"--out", sandbox.path()});
+
+  const ChildResult result = run(arguments);
+
+  EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+  EXPECT_NE((result.out + result.err).find(c.told), std::string::npos) << result.out << result.err;
+  if (c.warned != nullptr) {
+    EXPECT_NE(result.err.find(c.warned), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(result.out.find("全部下载完毕"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CliCutAnswerTest,
+    ::testing::Values(
+        CutCase{"album_list_listed", [](sample::Faults& f) { f.album_list_cut_after = 1; },
+                {"albums"}, "albums could be read", "the album list broke off before its end"},
+        CutCase{"album_list_downloaded", [](sample::Faults& f) { f.album_list_cut_after = 1; },
+                {"download"}, "相册列表不完整：服务器的应答在列表结束前中断，只读到1个相册",
+                "the album list broke off before its end"},
+        CutCase{"album_data", [](sample::Faults& f) { f.album_data_cut_after = 2; },
+                {"download", "--albums", "1"},
+                "的相册数据在结束前中断，其后的照片未能列出", nullptr},
+        CutCase{"blank_photo_entry", [](sample::Faults& f) { f.blank_photo_entry = 2; },
+                {"download", "--albums", "1"}, "第2张照片下载失败：相册数据中的照片地址为空",
+                nullptr}),
+    [](const auto& info) { return std::string(info.param.title); });
+
 // On a terminal the progress line is erased before a warning is written, so the warning
 // starts a line of its own.
 TEST_F(CliProgramTest, AWarningNeverLandsOnTheProgressLine) {

@@ -182,18 +182,21 @@ TEST_F(AlbumDownload, ADroppedPhotoIsFetchedAgainAndSavedWhole) {
   EXPECT_EQ(first.substr(first.size() - 2), "\xFF\xD9");
 }
 
-TEST_F(AlbumDownload, ABlankThirdEntryEndsThePhotoList) {
+TEST_F(AlbumDownload, ABlankThirdEntryFailsThatPhotoAndTheScanGoesOn) {
   start({sample::Owner{"spring", {album("101", "春游", 5)}}});
   choose_albums("spring");
   service->faults().blank_photo_entry = 3;
 
   const AlbumReport result = download_first_album();
 
-  EXPECT_EQ(result.photos_listed, 2);
-  EXPECT_EQ(result.photos_saved, 2);
-  EXPECT_EQ(photo_requests().size(), 2u);
+  EXPECT_EQ(result.photos_listed, 5);
+  EXPECT_EQ(result.photos_saved, 4);
+  EXPECT_EQ(result.photos_failed, 1);
+  EXPECT_EQ(photo_requests().size(), 4u);
+  EXPECT_EQ(observer.count("photo_failed 3 相册数据中的照片地址为空"), 1);
   EXPECT_EQ(files_below(save.path()),
-            (std::vector<std::string>{"spring/春游5/1_1.jpg", "spring/春游5/2_2.jpg"}));
+            (std::vector<std::string>{"spring/春游5/1_1.jpg", "spring/春游5/2_2.jpg",
+                                      "spring/春游5/4_3.jpg", "spring/春游5/5_4.jpg"}));
 }
 
 TEST_F(AlbumDownload, MorePhotosThanListedAreAllSaved) {

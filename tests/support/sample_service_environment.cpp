@@ -56,6 +56,8 @@ void reset_sample_service() {
   faults.hide_first_photos = 0;
   faults.home_page_status = 0;
   faults.album_list_not_a_list = false;
+  faults.album_list_cut_after = 0;
+  faults.album_data_cut_after = 0;
   sample_service().clear_received();
 }
 

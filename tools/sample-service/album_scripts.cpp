@@ -67,17 +67,23 @@ void album_list(const State& state, const Owner& owner, httplib::Response& res) 
     res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
     return;
   }
+  const int cut_after = state.faults.album_list_cut_after;
   std::string script = "var g_albums = [\n";
   for (std::size_t i = 0; i < owner.albums.size(); ++i) {
     script += album_record(state, owner, owner.albums[i]);
+    // Sent as a whole answer all the same: only the script shows the break.
+    if (cut_after > 0 && i + 1 == static_cast<std::size_t>(cut_after)) break;
     script += i + 1 < owner.albums.size() ? ",\n" : "\n";
   }
-  script += "];\n";
+  if (cut_after <= 0 || static_cast<std::size_t>(cut_after) >= owner.albums.size() + 1) {
+    script += "];\n";
+  }
   res.set_content(gbk(script), "application/x-javascript; charset=GBK");
 }
 
 void album_data(State& state, const Owner& owner, const Album& album, httplib::Response& res) {
   const int blank = state.faults.blank_photo_entry;
+  const int cut_after = state.faults.album_data_cut_after;
   const std::size_t hidden = static_cast<std::size_t>(std::max(0, state.faults.hide_first_photos.load()));
   std::string document = "var g_photos = [\n";
   for (std::size_t i = std::min(hidden, album.photos.size()); i < album.photos.size(); ++i) {
@@ -89,6 +95,9 @@ void album_data(State& state, const Owner& owner, const Album& album, httplib::R
                                               : photo.entry;
     document += "{id:" + std::to_string(number) + ",ourl:'" + entry + "',desc:'" + owner.account +
                 " 第" + std::to_string(number) + "张',w:96,h:64}";
+    // Sent as a whole answer all the same: only the document shows the break.
+    if (number == cut_after) return res.set_content(document + ",\n{id:",
+                                                    "application/x-javascript; charset=utf-8");
     document += i + 1 < album.photos.size() ? ",\n" : "\n";
   }
   document += "];\n";

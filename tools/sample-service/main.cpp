@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   bool photo_as_html = false, photo_endless = false, photo_redirect_away = false;
   int photo_cuts_unsized = 0, hide_first_photos = 0, home_page_status = 0;
   bool album_list_not_a_list = false;
+  int album_list_cut_after = 0, album_data_cut_after = 0;
   tamberlo::sample::ServiceOptions options;
 
   app.add_option("--port", port, "port to listen on (0: a free one)");
@@ -89,6 +90,10 @@ int main(int argc, char** argv) {
                  "owners' home pages answer with this HTTP status");
   app.add_flag("--album-list-not-a-list", album_list_not_a_list,
                "album lists answer 200 with an HTML page");
+  app.add_option("--album-list-cut-after", album_list_cut_after,
+                 "album lists break off after the Nth album");
+  app.add_option("--album-data-cut-after", album_data_cut_after,
+                 "album data breaks off after the Nth photo entry");
   CLI11_PARSE(app, argc, argv);
 
   // Signals are taken by sigwait below, never by the serving threads.
@@ -128,6 +133,8 @@ int main(int argc, char** argv) {
     faults.hide_first_photos = hide_first_photos;
     faults.home_page_status = home_page_status;
     faults.album_list_not_a_list = album_list_not_a_list;
+    faults.album_list_cut_after = album_list_cut_after;
+    faults.album_data_cut_after = album_data_cut_after;
 
     service.start(port);
     std::cout << "listening on " << service.proxy_url() << std::endl;
