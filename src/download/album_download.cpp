@@ -181,6 +181,10 @@ class AlbumRun final {
         observer_.log(download_log::album_data_cut_short(album_name));
       }
       for (int photo_number = 1; photo_number <= count; ++photo_number) {
+        if (batch_stopped()) {
+          report_.stopped = true;
+          break;
+        }
         photo(photo_number, entries[static_cast<std::size_t>(photo_number - 1)], folder);
         if (report_.cancelled) break;
       }
@@ -192,7 +196,7 @@ class AlbumRun final {
       }
     }
 
-    observer_.log(report_.failed()             ? download_log::album_failed(folder_name)
+    observer_.log(report_.failed() || report_.stopped ? download_log::album_failed(folder_name)
                   : report_.photos_failed > 0 ? download_log::album_done_with_failures(
                                                     folder_name, report_.photos_failed)
                                               : download_log::album_done(folder_name));
@@ -202,6 +206,15 @@ class AlbumRun final {
 
  private:
   bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
+
+  bool batch_stopped() const { return context_.disk_full != nullptr && context_.disk_full->load(); }
+
+  // Told once for the batch, by the album that found it.
+  void stop_for_full_disk() {
+    report_.stopped = true;
+    if (context_.disk_full == nullptr || context_.disk_full->exchange(true)) return;
+    observer_.log(download_log::stopped_disk_full());
+  }
 
   // Waits, told once, while another process works on the folder; false when cancelled.
   bool lock_folder(const Text& album_name, const std::filesystem::path& folder) {
@@ -315,6 +328,7 @@ class AlbumRun final {
     } else {
       const Text reason = download_log::file_reason(saved.error);
       failed(number, reason, download_log::photo_not_written(number, saved.path, reason));
+      if (saved.error == std::errc::no_space_on_device) stop_for_full_disk();
     }
   }
 

@@ -48,10 +48,10 @@ class AlbumWorkers final {
  private:
   void work() {
     DownloadContext own{observer_, context_.http, context_.gate, context_.pacing,
-                        make_request_object()};
+                        make_request_object(), context_.disk_full};
     while (const std::optional<std::size_t> at = take()) {
       AlbumReport report = download_album(*jobs_[*at].album, jobs_[*at].number, plan_, own);
-      const bool cancelled = report.cancelled;
+      const bool cancelled = report.cancelled || report.stopped;
       // Each slot has one writer, and the reports are read only once every worker has ended.
       reports_[*at] = std::move(report);
       give_back(*at);
@@ -67,6 +67,7 @@ class AlbumWorkers final {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (context_.gate.cancelled()) return std::nullopt;
+      if (context_.disk_full != nullptr && context_.disk_full->load()) return std::nullopt;
       bool any_left = false;
       for (std::size_t at = 0; at < jobs_.size(); ++at) {
         if (taken_[at]) continue;

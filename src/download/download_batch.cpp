@@ -1,5 +1,6 @@
 #include "download/download_batch.h"
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -34,7 +35,11 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
   report.albums_downloaded = static_cast<int>(jobs.size());
   observer.batch_started(report.albums_downloaded);
 
-  std::vector<std::optional<AlbumReport>> done = download_albums(jobs, plan, context);
+  std::atomic<bool> disk_full{false};
+  DownloadContext batch_context = context;
+  batch_context.disk_full = &disk_full;
+  std::vector<std::optional<AlbumReport>> done = download_albums(jobs, plan, batch_context);
+  report.disk_full = disk_full;
   auto next_done = done.begin();
   for (const AlbumEntry& album : plan.albums) {
     if (!can_download(album)) {
@@ -47,6 +52,14 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
       continue;
     }
     std::optional<AlbumReport>& album_done = *next_done++;
+    if (!album_done && report.disk_full) {
+      // Not begun: the disk was full before its turn came.
+      AlbumReport not_begun;
+      not_begun.album = album;
+      ++report.albums_failed;
+      report.albums.push_back(std::move(not_begun));
+      continue;
+    }
     if (!album_done) {
       report.cancelled = true;  // cancelled before its turn came
       continue;

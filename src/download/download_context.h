@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 namespace tamberlo {
@@ -24,6 +25,9 @@ struct DownloadContext {
   // The connection the album's requests go over, one after another; the batch gives each of
   // its album workers its own. Null: a connection of the process's pool for each request.
   std::shared_ptr<RequestObject> connection = {};
+  // Set by the batch: once an album finds the disk full, every album stops and no other
+  // starts, since every photo fetched after that would be lost all the same.
+  std::atomic<bool>* disk_full = nullptr;
 };
 
 }  // namespace tamberlo

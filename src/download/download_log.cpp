@@ -104,6 +104,7 @@ Text totals(const DownloadReport& report) {
     text += gbk("，") + std::to_string(report.albums_failed) + gbk("个相册未能下载");
   }
   if (report.album_list_cut_short) text += gbk("，相册列表不完整");
+  if (report.disk_full) text += gbk("；磁盘空间不足，下载已停止");
   if (report.albums_cut_short > 0) {
     text += gbk("，") + std::to_string(report.albums_cut_short) + gbk("个相册数据不完整");
   }
@@ -143,6 +144,10 @@ Text file_reason(const std::error_code& error) {
   if (error == std::errc::filename_too_long) return gbk("名称太长");
   if (error == std::errc::not_a_directory) return gbk("路径中有同名文件");
   return utf8_to_local(error.message());
+}
+
+Text stopped_disk_full() {
+  return gbk("磁盘空间不足，下载停止：其余的照片不再下载\r\n");
 }
 
 Text album_data_cut_short(const Text& album_name) {

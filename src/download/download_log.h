@@ -35,6 +35,8 @@ Text saved_record_not_written(const std::filesystem::path& record, const Text& w
 Text album_done(const Text& folder_name);
 Text album_failed(const Text& folder_name);
 Text album_done_with_failures(const Text& folder_name, int photos_failed);
+// The disk is full: the batch stops rather than fetch photos it cannot keep.
+Text stopped_disk_full();
 // The batch's last log lines: the closing line and the totals.
 Text batch_end(const DownloadReport& report);
 Text totals(const DownloadReport& report);

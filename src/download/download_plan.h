@@ -55,12 +55,16 @@ struct AlbumReport {
   int photos_skipped = 0;  // saved by an earlier run and still there: not asked for again
   // The album data broke off before its end: photos after the break were never seen.
   bool data_cut_short = false;
+  // Stopped before its end because the disk is full (here or in another album of the batch).
+  bool stopped = false;
   bool cancelled = false;
   // No folder, no album data, or album data that names no photo: nothing could be saved.
   bool failed() const {
     return !skipped && (!folder_ready || !data_found || photos_listed == 0);
   }
-  bool has_failures() const { return failed() || photos_failed > 0 || data_cut_short; }
+  bool has_failures() const {
+    return failed() || photos_failed > 0 || data_cut_short || stopped;
+  }
 };
 
 struct DownloadReport {
@@ -70,6 +74,7 @@ struct DownloadReport {
   int albums_skipped = 0;           // passed over: their access has not been obtained
   int albums_cut_short = 0;         // downloaded, but their album data broke off
   bool album_list_cut_short = false;  // as the plan said
+  bool disk_full = false;  // the batch stopped there: albums not begun count as failed
   int photos_saved = 0;
   int photos_failed = 0;
   int photos_skipped = 0;  // saved by an earlier run and still there
@@ -78,7 +83,7 @@ struct DownloadReport {
   // Everything chosen is on the disk: no album failed or was passed over, no photo failed.
   bool complete() const {
     return !cancelled && !nothing_chosen() && albums_failed == 0 && albums_skipped == 0 &&
-           albums_cut_short == 0 && !album_list_cut_short && photos_failed == 0;
+           albums_cut_short == 0 && !album_list_cut_short && !disk_full && photos_failed == 0;
   }
 };
 
