@@ -252,6 +252,25 @@ class AlbumRun final {
     return true;
   }
 
+  // The record lost or refused, an earlier run's copy may still be there: taken as this photo
+  // (and recorded again) rather than saved a second time beside it.
+  bool take_same_photo(int number, const Text& path, const Bytes& body,
+                       const std::filesystem::path& folder) {
+    if (!plan_.options.skip_saved) return false;
+    const std::filesystem::path file = same_photo_in_folder(folder, number, body);
+    if (file.empty()) return false;
+    SavedPhoto found;
+    found.saved = true;
+    found.path = file;
+    found.size = body.size();
+    record_saved(path, found);
+    ++report_.photos_skipped;
+    observer_.photo_skipped(number_, number, file);
+    // The pause the photo's request is owed all the same.
+    if (!wait(kPhotoWait)) cancel();
+    return true;
+  }
+
   // Only once the photo is in place, so the record never names a photo that is not there.
   void record_saved(const Text& path, const SavedPhoto& saved) {
     std::error_code error;
@@ -310,6 +329,7 @@ class AlbumRun final {
       if (!context_.gate.pass()) return static_cast<void>(cancel());
       fetched = fetch_photo(path, context_);
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
+      if (fetched.ok && take_same_photo(number, path, fetched.answer.body, folder)) return;
       if (fetched.ok) staging = photo_writer_.stage(folder, std::move(fetched.answer.body));
       if (!wait(kPhotoWait)) return static_cast<void>(cancel());
       if (fetched.ok) break;

@@ -1,6 +1,8 @@
 #include "download/photo_file.h"
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <random>
 
 #include "download/temporary_photo_file.h"
@@ -58,6 +60,48 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
     if (result.error != std::errc::file_exists) return result;
   }
   return result;
+}
+
+namespace {
+
+bool is_name_of_photo(const std::string& name, int photo_number) {
+  const std::string prefix = std::to_string(photo_number) + "_";
+  if (!name.starts_with(prefix) || !name.ends_with(".jpg")) return false;
+  const std::string_view suffix =
+      std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+  return !suffix.empty() && suffix.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool holds_bytes(const std::filesystem::path& file, std::string_view body) {
+  std::ifstream in(file, std::ios::binary);
+  char buffer[65536];
+  while (!body.empty()) {
+    const auto wanted = static_cast<std::streamsize>(std::min(body.size(), sizeof buffer));
+    if (!in.read(buffer, wanted)) return false;
+    if (std::string_view(buffer, static_cast<std::size_t>(wanted)) !=
+        body.substr(0, static_cast<std::size_t>(wanted))) {
+      return false;
+    }
+    body.remove_prefix(static_cast<std::size_t>(wanted));
+  }
+  return in.peek() == std::char_traits<char>::eof();
+}
+
+}  // namespace
+
+std::filesystem::path same_photo_in_folder(const std::filesystem::path& folder, int photo_number,
+                                           std::string_view body) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return {};
+  for (const auto& entry : entries) {
+    if (!is_name_of_photo(entry.path().filename().string(), photo_number)) continue;
+    // Not through a symlink: only a file of the folder's own counts.
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    if (entry.file_size(error) != body.size() || error) continue;
+    if (holds_bytes(entry.path(), body)) return entry.path();
+  }
+  return {};
 }
 
 void flush_photo_names(const std::filesystem::path& folder) {

@@ -58,6 +58,12 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
 // album is enough: a name not yet flushed can only be lost with its photo, never half a photo.
 void flush_photo_names(const std::filesystem::path& folder);
 
+// A file "j_R.jpg" of this photo number already in the folder with exactly these bytes (a photo
+// an earlier run saved whose record was lost), or an empty path. Symlinks and anything but a
+// regular file are passed over.
+std::filesystem::path same_photo_in_folder(const std::filesystem::path& folder, int photo_number,
+                                           std::string_view body);
+
 // Both steps at once, so an interrupted run never leaves a truncated photo behind.
 SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,
                       const SuffixSource& draw_suffix);

@@ -153,6 +153,62 @@ TEST_F(ResumedDownload, ARecordThatIsADirectoryIsToldAndThePhotosAreStillSaved) 
       << log();
 }
 
+// Whatever happened to the record, a rerun never adds a second copy of a photo still there:
+// the copy with the same bytes is taken as the photo and recorded again.
+struct LostRecordCase {
+  const char* title;
+  void (*lose)(const std::filesystem::path& record);
+};
+
+class LostRecord : public ResumedDownload, public ::testing::WithParamInterface<LostRecordCase> {};
+
+TEST_P(LostRecord, ARerunAddsNoDuplicate) {
+  ASSERT_TRUE(run_batch().complete());
+  const std::vector<std::string> first = photo_files();
+  photos_asked();
+  GetParam().lose(folder / kSavedRecordName);
+
+  const DownloadReport again = run_batch();
+
+  EXPECT_TRUE(again.complete());
+  EXPECT_EQ(again.photos_saved, 0);
+  EXPECT_EQ(again.photos_skipped, 5);
+  EXPECT_EQ(photo_files(), first) << "no second copy";
+  const SavedRecord record = read_saved_record(folder);
+  EXPECT_FALSE(record.damaged);
+  EXPECT_EQ(record.entries.size(), 5u) << "recorded again";
+  // The third run needs to ask for nothing.
+  photos_asked();
+  EXPECT_EQ(run_batch().photos_skipped, 5);
+  EXPECT_TRUE(photos_asked().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LostRecord,
+    ::testing::Values(
+        LostRecordCase{"deleted", [](const auto& record) { std::filesystem::remove(record); }},
+        LostRecordCase{"emptied",
+                       [](const auto& record) { std::ofstream(record, std::ios::trunc); }},
+        LostRecordCase{"refused",
+                       [](const auto& record) { std::ofstream(record) << "not a record\n"; }}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(ResumedDownload, APhotoWhoseBytesChangedIsSavedBesideTheOldCopy) {
+  ASSERT_TRUE(run_batch().complete());
+  std::filesystem::remove(folder / kSavedRecordName);
+  {
+    // Same size, other bytes: not the same photo.
+    const std::string bytes = file_bytes(folder / "2_2.jpg");
+    std::ofstream(folder / "2_2.jpg", std::ios::binary) << std::string(bytes.size(), 'x');
+  }
+
+  const DownloadReport again = run_batch();
+
+  EXPECT_EQ(again.photos_saved, 1);
+  EXPECT_EQ(again.photos_skipped, 4);
+  EXPECT_EQ(photo_files().size(), 6u);
+}
+
 TEST_F(ResumedDownload, LeftoverTemporaryFilesOfAKilledRunAreRemoved) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder / ".tamberlo-photo-k1lled.part") << "half a photo";
