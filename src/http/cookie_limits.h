@@ -8,6 +8,11 @@ namespace tamberlo {
 // fills these and then replaces its own oldest ones, so requests stay of bounded size.
 inline constexpr std::size_t kMaxCookiesPerDomain = 50;
 inline constexpr std::size_t kMaxCookies = 3000;
+// The browser cookie text downloads carry holds the service's cookies: at most as many as a
+// browser keeps for one domain, the newest, and never more bytes than a Cookie header a server
+// takes, so a service that sets ever new cookies cannot grow the requests without end.
+inline constexpr std::size_t kMaxCookieTextItems = 180;
+inline constexpr std::size_t kMaxCookieHeaderBytes = 8192;
 // Name and value together; a larger cookie is not kept at all.
 inline constexpr std::size_t kMaxCookieBytes = 4096;
 

@@ -72,8 +72,13 @@ void merge_cookies(Text& cookies, Text& answer_cookies) {
     store += "; ";
   }
   drop_trailing(store, 2);
-  // The answer's items come first, so the oldest cookies are the ones past the limit.
-  cookies = join_distinct(store, "; ", kMaxCookies);
+  // The answer's items come first, so the oldest cookies are the ones past the limits.
+  cookies = join_distinct(store, "; ", kMaxCookieTextItems);
+  if (cookies.size() > kMaxCookieHeaderBytes) {
+    // Whole items only: cut at the last separator that keeps the text within its bytes.
+    const auto cut = cookies.rfind("; ", kMaxCookieHeaderBytes);
+    cookies.resize(cut == Text::npos ? 0 : cut);
+  }
 }
 
 Text cookie_name(std::string_view item) {

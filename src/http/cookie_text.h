@@ -15,9 +15,10 @@ struct AnswerCookies {
 AnswerCookies collect_answer_cookies(std::string_view raw_headers);
 
 // Merges an answer's cookies into a caller-held cookie text: the answer's items first, then the
-// old items it did not name, "=deleted" items dropped. Both variables lose their spaces. Like the
-// process cookie store it keeps at most kMaxCookies items, the newest, and drops every item
-// larger than kMaxCookieBytes (http/cookie_limits.h); its cost grows with the texts' length.
+// old items it did not name, "=deleted" items dropped. Both variables lose their spaces. It
+// keeps the newest items, at most kMaxCookieTextItems of them in kMaxCookieHeaderBytes, and
+// drops every item larger than kMaxCookieBytes (http/cookie_limits.h); its cost grows with the
+// texts' length.
 void merge_cookies(Text& cookies, Text& answer_cookies);
 
 // The trimmed text before the first "=", or the whole trimmed item.

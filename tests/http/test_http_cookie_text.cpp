@@ -99,12 +99,27 @@ TEST(HttpMergeCookies, EverNewCookiesStayWithinTheLimitNewestFirst) {
     merge_cookies(store, answer);
   }
   const std::vector<Text> items = split_text(store, "; ");
-  ASSERT_EQ(items.size(), kMaxCookies);
+  ASSERT_EQ(items.size(), kMaxCookieTextItems);
+  EXPECT_LE(store.size(), kMaxCookieHeaderBytes);
+  // The last answer alone fills the limit, in its own order.
   EXPECT_EQ(items.front(), "a" + std::to_string(answers - 1) + "_0=value");
-  const int kept_answers = static_cast<int>(kMaxCookies) / per_answer;
-  EXPECT_EQ(items.back(), "a" + std::to_string(answers - kept_answers) + "_" +
-                              std::to_string(per_answer - 1) + "=value");
+  EXPECT_EQ(items.back(), "a" + std::to_string(answers - 1) + "_" +
+                              std::to_string(kMaxCookieTextItems - 1) + "=value");
   EXPECT_EQ(std::unordered_set<Text>(items.begin(), items.end()).size(), items.size());
+}
+
+TEST(HttpMergeCookies, LargeCookiesStayWithinTheHeaderBytesNewestFirst) {
+  Text store = "login=1";
+  const std::string value(1000, 'v');
+  for (int a = 0; a < 30; ++a) {
+    Text answer = "big" + std::to_string(a) + "=" + value;
+    merge_cookies(store, answer);
+  }
+  EXPECT_LE(store.size(), kMaxCookieHeaderBytes);
+  const std::vector<Text> items = split_text(store, "; ");
+  ASSERT_GE(items.size(), 7u) << "as many whole items as fit";
+  EXPECT_EQ(cookie_name(items.front()), "big29");
+  EXPECT_EQ(cookie_name(items.back()), "big" + std::to_string(30 - items.size()));
 }
 
 TEST(HttpCookieName, TextBeforeTheFirstEqualsSign) {
