@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "http/cookie_limits.h"
+
 namespace tamberlo::cli {
 
 namespace {
@@ -58,6 +60,11 @@ std::string cookie_file_problem(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     return error ? error.message() : "not a file";
+  }
+  // Read whole it would take the memory of a photo album; a login's cookies are a few KB.
+  if (std::filesystem::file_size(path, error) > kMaxCookieFileBytes && !error) {
+    return "the file is larger than 16 MB, far more than a browser's cookies.txt; "
+           "export only the album service's cookies";
   }
   std::ifstream file(path, std::ios::binary);
   if (!file) {

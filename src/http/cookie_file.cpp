@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "http/cookie_limits.h"
 #include "http/cookie_rules.h"
 #include "http/cookie_store.h"
 
@@ -81,6 +83,12 @@ void set_error(std::string* error, const std::string& what, const std::string& p
 }  // namespace
 
 bool CookieStore::load_netscape(const std::string& path, std::string* error) {
+  std::error_code size_error;
+  if (const auto size = std::filesystem::file_size(path, size_error);
+      !size_error && size > kMaxCookieFileBytes) {
+    if (error != nullptr) *error = "the cookie file " + path + " is larger than 16 MB";
+    return false;
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     set_error(error, "cannot read", path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tamberlo {
 
@@ -13,6 +14,8 @@ inline constexpr std::size_t kMaxCookies = 3000;
 // takes, so a service that sets ever new cookies cannot grow the requests without end.
 inline constexpr std::size_t kMaxCookieTextItems = 180;
 inline constexpr std::size_t kMaxCookieHeaderBytes = 8192;
+// A cookies.txt of a browser's login is a few KB; a larger file than this is refused unread.
+inline constexpr std::uintmax_t kMaxCookieFileBytes = 16u << 20;
 // Name and value together; a larger cookie is not kept at all.
 inline constexpr std::size_t kMaxCookieBytes = 4096;
 

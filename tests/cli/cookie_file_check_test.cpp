@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
+#include "http/cookie_limits.h"
+#include "http/cookie_store.h"
 #include "support/sandbox.h"
 
 namespace tamberlo::cli {
@@ -53,6 +57,18 @@ TEST(CookieFileCheckPathTest, MissingFileAndFolderAreProblems) {
   test::Sandbox sandbox;
   EXPECT_NE(cookie_file_problem((sandbox / "absent.txt").string()), "");
   EXPECT_NE(cookie_file_problem(sandbox.path().string()), "");
+}
+
+// Refused by its size before a byte is read: a huge file read whole would take gigabytes.
+TEST(CookieFileCheckPathTest, AFileAboveSixteenMegabytesIsRefusedUnread) {
+  test::Sandbox sandbox;
+  const auto path = sandbox / "cookies.txt";
+  std::ofstream(path) << ".photo.163.com\tTRUE\t/\tFALSE\t0\tP_INFO\tx\n";
+  std::filesystem::resize_file(path, kMaxCookieFileBytes + 1);
+  EXPECT_NE(cookie_file_problem(path.string()).find("larger than 16 MB"), std::string::npos);
+  std::string error;
+  EXPECT_FALSE(CookieStore().load_netscape(path.string(), &error));
+  EXPECT_NE(error.find("larger than 16 MB"), std::string::npos) << error;
 }
 
 }  // namespace
