@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8_path.h"
+
 namespace tamberlo::cli {
 
 namespace {
@@ -56,10 +58,10 @@ std::string line_problem(std::string_view line) {
 
 std::string cookie_file_problem(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!std::filesystem::is_regular_file(path_from_utf8(path), error)) {
     return error ? error.message() : "not a file";
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path_from_utf8(path), std::ios::binary);
   if (!file) {
     return "cannot be read";
   }

@@ -123,7 +123,7 @@ bool SavedRecordWriter::open(std::error_code& error) {
   std::error_code ignored;
   if (must_rewrite_) {
     // Written whole beside it, then put in its place: a crash leaves the old or the new.
-    const std::filesystem::path fresh = path_.string() + ".new";
+    const std::filesystem::path fresh = std::filesystem::path(path_) += ".new";
     {
       std::ofstream start(fresh, std::ios::binary | std::ios::trunc);
       start << rewrite_;
