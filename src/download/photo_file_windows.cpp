@@ -3,6 +3,7 @@
 // Chinese names and paths beyond MAX_PATH work whatever the system's code page.
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
