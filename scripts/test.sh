@@ -10,4 +10,13 @@ scripts/fuzz.sh --build || echo "test: the fuzz build failed; fuzz_readers will 
 export QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
-ctest --test-dir build --output-on-failure --timeout 600 -j2
+status=0
+ctest --test-dir build --output-on-failure --timeout 600 -j2 || status=1
+# The Windows programs, cross-built and run under Wine (scripts/test-windows.sh). A quick local
+# run may leave them out with TAMBERLO_SKIP_WINDOWS=1; CI never does.
+if [ "${TAMBERLO_SKIP_WINDOWS:-0}" = 1 ]; then
+  echo "test: the Windows part is skipped (TAMBERLO_SKIP_WINDOWS=1)"
+else
+  scripts/test-windows.sh || status=1
+fi
+exit "$status"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "http/cookie_limits.h"
+#include "text/utf8_path.h"
 
 namespace tamberlo::cli {
 
@@ -58,15 +59,15 @@ std::string line_problem(std::string_view line) {
 
 std::string cookie_file_problem(const std::string& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!std::filesystem::is_regular_file(path_from_utf8(path), error)) {
     return error ? error.message() : "not a file";
   }
   // Read whole it would take the memory of a photo album; a login's cookies are a few KB.
-  if (std::filesystem::file_size(path, error) > kMaxCookieFileBytes && !error) {
+  if (std::filesystem::file_size(path_from_utf8(path), error) > kMaxCookieFileBytes && !error) {
     return "the file is larger than 16 MB, far more than a browser's cookies.txt; "
            "export only the album service's cookies";
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path_from_utf8(path), std::ios::binary);
   if (!file) {
     return "cannot be read";
   }

@@ -22,6 +22,9 @@ class InterruptWatch final {
   // while the first is being handled ends the process at once.
   void on_interrupt(std::function<void()> stop);
   bool interrupted() const { return interrupted_; }
+  // An interruption by the signal of that number (SIGINT, SIGTERM; Windows' console events are
+  // given the same numbers), as the platform's watcher receives it.
+  void interrupt(int number);
   int signal_number() const { return signal_number_; }
 
  private:

@@ -1,5 +1,7 @@
 #include <iostream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/commands.h"
@@ -15,8 +17,12 @@ int main(int argc, char** argv) {
   // First, so that every thread the run starts inherits the blocked signals.
   tamberlo::cli::InterruptWatch interrupt_watch;
 
-  const tamberlo::cli::ParsedCommandLine parsed =
-      tamberlo::cli::parse_command_line(argc, argv, std::cout, std::cerr);
+  tamberlo::cli::prepare_terminal();
+  const std::vector<std::string> arguments = tamberlo::cli::utf8_arguments(argc, argv);
+  std::vector<const char*> argument_pointers;
+  for (const std::string& argument : arguments) argument_pointers.push_back(argument.c_str());
+  const tamberlo::cli::ParsedCommandLine parsed = tamberlo::cli::parse_command_line(
+      static_cast<int>(argument_pointers.size()), argument_pointers.data(), std::cout, std::cerr);
   if (!parsed.options) {
     return parsed.exit_status;
   }

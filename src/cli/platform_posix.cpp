@@ -12,6 +12,12 @@
 
 namespace tamberlo::cli {
 
+std::vector<std::string> utf8_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void prepare_terminal() {}
+
 void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 bool take_over_closed_standard_output() {
@@ -71,19 +77,23 @@ void InterruptWatch::watch() {
     if (signal <= 0) {
       continue;
     }
-    if (interrupted_.exchange(true)) {
-      // Asked twice: the user does not want to wait for the orderly stop.
-      _exit(128 + signal);
-    }
-    signal_number_ = signal;
-    std::function<void()> stop;
-    {
-      std::lock_guard lock(stop_mutex_);
-      stop = stop_;
-    }
-    if (stop) {
-      stop();
-    }
+    interrupt(signal);
+  }
+}
+
+void InterruptWatch::interrupt(int number) {
+  if (interrupted_.exchange(true)) {
+    // Asked twice: the user does not want to wait for the orderly stop.
+    _exit(128 + number);
+  }
+  signal_number_ = number;
+  std::function<void()> stop;
+  {
+    std::lock_guard lock(stop_mutex_);
+    stop = stop_;
+  }
+  if (stop) {
+    stop();
   }
 }
 

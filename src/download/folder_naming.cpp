@@ -1,10 +1,12 @@
 #include "download/folder_naming.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "text/encoding.h"
 #include "text/gbk_table.h"
+#include "text/utf8_path.h"
 
 namespace tamberlo {
 namespace {
@@ -54,7 +56,23 @@ bool unsafe_in_component(std::string_view character) {
   const auto byte = static_cast<unsigned char>(character[0]);
   // A lone byte above 0x80 is half a character: kept, it would pair with the next kept byte once
   // the bytes between are dropped, and leave the second byte of that one ("\\", say) alone.
-  return character == "/" || character == "\\" || byte < 0x20 || byte == 0x7F || byte > 0x80;
+  // The printable ones are those Windows refuses in a name, so that a backup copied from one
+  // system to the other keeps every folder.
+  return std::string_view("/\\:*?\"<>|").find(character) != std::string_view::npos ||
+         byte < 0x20 || byte == 0x7F || byte > 0x80;
+}
+
+// Windows' device names, with or without an extension and in any case ("con", "Lpt1.txt"),
+// name no file: such a folder could not be made or copied there.
+bool is_device_name(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
 }
 
 }  // namespace
@@ -88,7 +106,12 @@ Text safe_folder_component(std::string_view gbk_name) {
     i += length;
   }
   kept = cut_to_utf8_limit(kept, kNameLimitBytes);
-  if (kept.empty() || kept == "." || kept == "..") return "_";
+  // Windows drops a trailing dot or blank from a name, so "a." would land in "a"; "." and ".."
+  // go the same way, as they must.
+  while (!kept.empty() && (kept.back() == '.' || kept.back() == ' ')) kept.pop_back();
+  if (kept.empty()) return "_";
+  // "CON" becomes "CON_", "nul.txt" "nul_.txt": the base name is what Windows looks at.
+  if (is_device_name(kept)) kept.insert(std::min(kept.find('.'), kept.size()), "_");
   return kept;
 }
 
@@ -109,10 +132,10 @@ Text owner_folder_name(std::string_view owner_account) {
 }
 
 std::filesystem::path local_path(std::string_view gbk_path) {
-  return std::filesystem::path(local_to_utf8(gbk_path));
+  return path_from_utf8(local_to_utf8(gbk_path));
 }
 
-Text path_text(const std::filesystem::path& path) { return utf8_to_local(path.string()); }
+Text path_text(const std::filesystem::path& path) { return utf8_to_local(utf8_from_path(path)); }
 
 bool ensure_folder(std::filesystem::path& folder, std::error_code& error) {
   error.clear();
@@ -135,13 +158,6 @@ bool ensure_folder(std::filesystem::path& folder) {
 bool folder_exists(const std::filesystem::path& path) {
   std::error_code ignored;
   return std::filesystem::is_directory(path, ignored);
-}
-
-std::filesystem::path program_folder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::filesystem::current_path(error);
-  return program.parent_path();
 }
 
 }  // namespace tamberlo

@@ -22,8 +22,12 @@ inline constexpr std::size_t kNameLimitBytes = 255;
 // The GBK text cut at a character boundary so that its UTF-8 form holds at most limit_bytes.
 Text cut_to_utf8_limit(std::string_view gbk_text, std::size_t limit_bytes);
 
-// One GBK path component that stays where it is put: separators and control characters are
-// dropped, "", "." and ".." become "_", and the UTF-8 form is cut to kNameLimitBytes.
+// One GBK path component that stays where it is put and that every system accepts, Windows
+// included: separators, the characters : * ? " < > | and control characters are dropped, the
+// UTF-8 form is cut to kNameLimitBytes, trailing dots and blanks go, "" (so also "." and "..")
+// becomes "_", and a Windows device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, in any
+// case, with or without an extension) gets "_" after its base name. A name that already met
+// all this is kept as it is.
 Text safe_folder_component(std::string_view gbk_name);
 
 // The album's folder: the cleaned name (cut so that the whole stays within kNameLimitBytes)
@@ -48,7 +52,8 @@ bool ensure_folder(std::filesystem::path& folder);
 
 bool folder_exists(const std::filesystem::path& path);
 
-// The folder of the running program, the base folder when the save location is empty.
+// The folder of the running program, the base folder when the save location is empty (found
+// by the platform file, photo_file_posix.cpp or photo_file_windows.cpp).
 std::filesystem::path program_folder();
 
 }  // namespace tamberlo

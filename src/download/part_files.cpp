@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "text/utf8_path.h"
+
 namespace tamberlo {
 namespace {
 
@@ -46,7 +48,7 @@ int remove_leftover_part_files(const std::filesystem::path& folder) {
   int removed = 0;
   OpenParts& parts = open_parts();
   for (const auto& entry : entries) {
-    if (!is_part_file_name(entry.path().filename().string())) continue;
+    if (!is_part_file_name(utf8_from_path(entry.path().filename()))) continue;
     if (!entry.is_regular_file(error)) continue;
     std::lock_guard lock(parts.mutex);
     if (parts.paths.contains(entry.path().lexically_normal())) continue;

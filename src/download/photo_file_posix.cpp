@@ -11,6 +11,7 @@
 #include <string>
 
 #include "download/background_thread.h"
+#include "download/folder_naming.h"
 #include "download/part_files.h"
 #include "download/temporary_photo_file.h"
 
@@ -116,6 +117,13 @@ void TemporaryPhotoFile::flush_folder(const std::filesystem::path& folder) {
   if (descriptor < 0) return;
   ::fsync(descriptor);
   ::close(descriptor);
+}
+
+std::filesystem::path program_folder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::filesystem::current_path(error);
+  return program.parent_path();
 }
 
 void run_as_background_thread() {

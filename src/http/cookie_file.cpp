@@ -11,6 +11,7 @@
 #include "http/cookie_limits.h"
 #include "http/cookie_rules.h"
 #include "http/cookie_store.h"
+#include "text/utf8_path.h"
 
 namespace tamberlo {
 namespace {
@@ -84,12 +85,12 @@ void set_error(std::string* error, const std::string& what, const std::string& p
 
 bool CookieStore::load_netscape(const std::string& path, std::string* error) {
   std::error_code size_error;
-  if (const auto size = std::filesystem::file_size(path, size_error);
+  if (const auto size = std::filesystem::file_size(path_from_utf8(path), size_error);
       !size_error && size > kMaxCookieFileBytes) {
     if (error != nullptr) *error = "the cookie file " + path + " is larger than 16 MB";
     return false;
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path_from_utf8(path), std::ios::binary);
   if (!file) {
     set_error(error, "cannot read", path);
     return false;
@@ -111,18 +112,22 @@ bool CookieStore::save_netscape(const std::string& path, std::string* error) {
   for (const Cookie& cookie : all()) text += format_line(cookie);
   // Written beside the target first, so a failed write never leaves half a file in its place.
   const std::string temporary = path + ".partial";
+  std::error_code ignored;
   {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream file(path_from_utf8(temporary), std::ios::binary | std::ios::trunc);
     if (!file || !file.write(text.data(), static_cast<std::streamsize>(text.size())) ||
         !file.flush()) {
       set_error(error, "cannot write", temporary);
-      std::remove(temporary.c_str());
+      std::filesystem::remove(path_from_utf8(temporary), ignored);
       return false;
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  std::error_code replace_error;
+  std::filesystem::rename(path_from_utf8(temporary), path_from_utf8(path), replace_error);
+  if (replace_error) {
+    errno = replace_error.value();
     set_error(error, "cannot replace", path);
-    std::remove(temporary.c_str());
+    std::filesystem::remove(path_from_utf8(temporary), ignored);
     return false;
   }
   return true;

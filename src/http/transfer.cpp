@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "http/certificate_store.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
@@ -212,6 +213,7 @@ std::vector<std::string> set_cookie_values(std::string_view raw_headers) {
 bool configure(CURL* handle, const HttpRequest& request, const std::string& proxy,
                const curl_slist* headers, Exchange& exchange) {
   curl_easy_reset(handle);
+  trust_certificate_store(handle);
   bool ok = true;
   auto set = [&](CURLoption option, auto value) {
     ok = ok && curl_easy_setopt(handle, option, value) == CURLE_OK;

@@ -1,47 +1,12 @@
 #include "text/gbk_table.h"
 
-#include <iconv.h>
-
 #include <array>
 #include <cstddef>
-#include <memory>
-#include <type_traits>
+
+#include "text/code_page.h"
 
 namespace tamberlo::gbk {
 namespace {
-
-// glibc's CP936 follows the Windows code page (0x80 is the euro sign, A1A4 the middle dot).
-constexpr const char* kCodePage = "CP936";
-
-struct IconvCloser {
-  void operator()(iconv_t handle) const { iconv_close(handle); }
-};
-using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
-
-Converter open_converter(const char* to, const char* from) {
-  iconv_t handle = iconv_open(to, from);
-  return Converter(handle == reinterpret_cast<iconv_t>(-1) ? nullptr : handle);
-}
-
-// Converts one unit; returns the number of bytes written, 0 when the converter refuses it.
-std::size_t convert(iconv_t handle, const char* in, std::size_t in_size, char* out,
-                    std::size_t out_size) {
-  iconv(handle, nullptr, nullptr, nullptr, nullptr);
-  char* in_cursor = const_cast<char*>(in);
-  char* out_cursor = out;
-  std::size_t in_left = in_size;
-  std::size_t out_left = out_size;
-  if (iconv(handle, &in_cursor, &in_left, &out_cursor, &out_left) == static_cast<std::size_t>(-1) ||
-      in_left != 0) {
-    return 0;
-  }
-  return out_size - out_left;
-}
-
-char32_t read_utf32le(const unsigned char* bytes) {
-  return static_cast<char32_t>(bytes[0]) | static_cast<char32_t>(bytes[1]) << 8 |
-         static_cast<char32_t>(bytes[2]) << 16 | static_cast<char32_t>(bytes[3]) << 24;
-}
 
 struct Tables {
   std::array<char32_t, 0x10000> from_pair{};
@@ -58,46 +23,33 @@ struct Tables {
   }
 
   void fill_decoding() {
-    const Converter decoder = open_converter("UTF-32LE", kCodePage);
-    if (!decoder) return;
-    unsigned char out[16];
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-      const char in[1] = {static_cast<char>(byte)};
-      if (convert(decoder.get(), in, 1, reinterpret_cast<char*>(out), sizeof out) == 4) {
-        from_single[byte] = read_utf32le(out);
-      }
+      const unsigned char in[1] = {static_cast<unsigned char>(byte)};
+      from_single[byte] = system_decode(in, 1);
     }
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
       for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
         if (trail == 0x7F) continue;
-        const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        if (convert(decoder.get(), in, 2, reinterpret_cast<char*>(out), sizeof out) == 4) {
-          from_pair[lead << 8 | trail] = read_utf32le(out);
-        }
+        const unsigned char in[2] = {static_cast<unsigned char>(lead),
+                                     static_cast<unsigned char>(trail)};
+        from_pair[lead << 8 | trail] = system_decode(in, 2);
       }
     }
   }
 
   void fill_encoding() {
-    const Converter encoder = open_converter(kCodePage, "UTF-32LE");
-    if (!encoder) return;
-    char out[16];
+    unsigned char out[2];
     for (char32_t c = 0x80; c < 0x10000; ++c) {
       if (c >= 0xD800 && c <= 0xDFFF) continue;
-      const unsigned char in[4] = {static_cast<unsigned char>(c),
-                                   static_cast<unsigned char>(c >> 8), 0, 0};
-      const std::size_t written =
-          convert(encoder.get(), reinterpret_cast<const char*>(in), 4, out, sizeof out);
-      const auto first = static_cast<unsigned char>(out[0]);
-      if (written == 1 && first >= 0x80) {
-        to_gbk[c] = first;
+      const std::size_t written = system_encode(c, out);
+      if (written == 1 && out[0] >= 0x80) {
+        to_gbk[c] = out[0];
       } else if (written == 2) {
-        to_gbk[c] = static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(out[1]));
+        to_gbk[c] = static_cast<std::uint16_t>(out[0] << 8 | out[1]);
       }
     }
   }
 };
-
 const Tables& tables() {
   static const Tables instance;
   return instance;

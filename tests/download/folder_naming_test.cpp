@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"家·人，你好、再见。", "9", "家人你好再见9"},
                       NameCase{":\\/?*<>|\"：、？。（）·！，. ", "12", "12"},
                       // A listed count from the service must not climb out either.
-                      NameCase{"", "..", "_"}, NameCase{"a", "1/../..", "a1...."}));
+                      // Trailing dots go, as Windows would drop them itself.
+                      NameCase{"", "..", "_"}, NameCase{"a", "1/../..", "a1"},
+                      NameCase{"", "*?<>|:", "_"}));
 
 TEST(CleanFolderName, CleansTheCallersTextAndReturnsIt) {
   Text name = gbk("旅行：北京（春）！");
@@ -85,7 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerCase{"control characters", "a\tb\x01\x7F", "ab"},
                       OwnerCase{"dots inside a name stay", "a..b", "a..b"},
                       OwnerCase{"a double-byte character ending in a backslash byte", "\x81\x5C",
-                                "\x81\x5C"}));
+                                "\x81\x5C"},
+                      // What Windows refuses in a name, refused everywhere.
+                      OwnerCase{"characters Windows refuses", "a:b*c?d\"e<f>g|h", "abcdefgh"},
+                      OwnerCase{"a trailing dot", "abc.", "abc"},
+                      OwnerCase{"trailing dots and blanks", "abc . .", "abc"},
+                      OwnerCase{"a leading dot stays", ".abc", ".abc"},
+                      OwnerCase{"an e-mail account stays", "x.y@163.com", "x.y@163.com"},
+                      OwnerCase{"a device name", "CON", "CON_"},
+                      OwnerCase{"a device name in lower case", "nul", "nul_"},
+                      OwnerCase{"a device name with an extension", "aux.txt", "aux_.txt"},
+                      OwnerCase{"a numbered device name", "com1", "com1_"},
+                      OwnerCase{"the last numbered device name", "LPT9.a.b", "LPT9_.a.b"},
+                      OwnerCase{"a device name before a blank", "prn .x", "prn _.x"},
+                      OwnerCase{"a device name left by a trailing dot", "CON.", "CON_"},
+                      OwnerCase{"COM0 is no device", "COM0", "COM0"},
+                      OwnerCase{"a longer name is no device", "CONSOLE", "CONSOLE"},
+                      OwnerCase{"a device name inside a name", "myaux", "myaux"}));
 
 TEST(NameLength, CutAtACharacterBoundary) {
   const Text two = gbk("中文");  // six bytes once in UTF-8

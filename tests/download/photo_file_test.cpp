@@ -1,7 +1,9 @@
 #include "download/photo_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "download/folder_naming.h"
 #include "download/photo_writer.h"
 #include "scratch_folder.h"
 
@@ -54,6 +57,8 @@ TEST(SavePhoto, WritesTheBytesUnderTheFinalNameAndLeavesNothingElse) {
   EXPECT_EQ(files_below(scratch.path()), std::vector<std::string>{"5_1377.jpg"});
 }
 
+// Windows files have no permission bits to compare.
+#ifndef _WIN32
 TEST(SavePhoto, TheSavedFileHasTheUsualPermissionsNotOwnerOnly) {
   testing::ScratchFolder scratch;
   const mode_t old_mask = ::umask(022);
@@ -63,6 +68,23 @@ TEST(SavePhoto, TheSavedFileHasTheUsualPermissionsNotOwnerOnly) {
   struct stat status {};
   ASSERT_EQ(::stat(saved.path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+#endif
+
+TEST(SavePhoto, WorksInChineseFoldersBeyondTheOldPathLimitOfWindows) {
+  testing::ScratchFolder scratch;
+  // Each level is 40 characters; seven of them pass the 260 characters of MAX_PATH.
+  std::filesystem::path folder = scratch.path();
+  for (int level = 0; level < 7; ++level) {
+    folder /= std::u8string(u8"相册") + std::u8string(38, u8'a');
+  }
+  ASSERT_TRUE(ensure_folder(folder));
+  ASSERT_GT(folder.native().size(), 260u);
+  const SavedPhoto saved = save_photo(folder, 4, "photo", suffixes({9}));
+  ASSERT_TRUE(saved.saved) << saved.error.message();
+  EXPECT_EQ(saved.path, folder / "4_9.jpg");
+  EXPECT_EQ(file_bytes(saved.path), "photo");
+  EXPECT_EQ(files_below(folder), std::vector<std::string>{"4_9.jpg"});
 }
 
 TEST(SavePhoto, AFolderPathWithATrailingSeparatorNamesTheSameFolder) {
