@@ -28,6 +28,9 @@ Text saved_record_not_written(const std::filesystem::path& record, const Text& w
 Text album_done(const Text& folder_name);
 Text album_failed(const Text& folder_name);
 Text album_done_with_failures(const Text& folder_name, int photos_failed);
+// The user paused the batch, or let it go on.
+Text batch_paused();
+Text batch_resumed();
 // The batch's last log lines: the closing line and the totals.
 Text batch_end(const DownloadReport& report);
 Text totals(const DownloadReport& report);

@@ -48,11 +48,6 @@ void choose_folder(const QString& title, const QString& initial_folder, StopSign
   dialog->show();
 }
 
-QString default_save_folder(const QString& program_folder) {
-  if (QFileInfo(program_folder).isWritable()) return program_folder;
-  return pictures_save_folder();
-}
-
 QString pictures_save_folder() {
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   return (pictures.isEmpty() ? QDir::homePath() : pictures) + QStringLiteral("/Tamberlo");

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -44,9 +43,7 @@ constexpr int kHomePageDelayMs = 2000;
 
 MainWindow::MainWindow(Options options)
     : program_folder_(without_trailing_separator(
-          options.program_folder.isEmpty()
-              ? default_save_folder(QCoreApplication::applicationDirPath())
-              : options.program_folder)),
+          options.program_folder.isEmpty() ? pictures_save_folder() : options.program_folder)),
       settings_(options.settings_file.isEmpty()
                     ? std::make_unique<WindowSettings>()
                     : std::make_unique<WindowSettings>(options.settings_file)),
@@ -144,6 +141,21 @@ void MainWindow::set_progress(int position, int maximum) {
   bar->setValue(position);
 }
 
+void MainWindow::show_task_availability() {
+  // Built before the tasks: nothing runs yet.
+  if (!retrieval_ || !download_) return;
+  auto* fetch = control_as<QPushButton>("按钮_获取相册封面");
+  fetch->setEnabled(!downloading());
+  fetch->setToolTip(downloading() ? utf8("正在下载相册，下载结束后才能获取相册列表") : QString());
+  auto* download = control_as<QPushButton>("按钮_下载选中");
+  download->setEnabled(!fetching_list());
+  download->setToolTip(fetching_list() ? utf8("正在获取相册列表，获取完毕后才能下载") : QString());
+}
+
+bool MainWindow::downloading() const { return download_ && download_->running(); }
+
+bool MainWindow::fetching_list() const { return retrieval_ && retrieval_->running(); }
+
 void MainWindow::set_page(int page) { control_as<QTabWidget>("选择夹1")->setCurrentIndex(page); }
 
 void MainWindow::run_startup_sequence() {
@@ -183,9 +195,8 @@ void MainWindow::restore_settings() {
   if (const auto albums = settings_->albums_at_once()) {
     control_as<QSpinBox>("数值框_同时下载")->setValue(*albums);
   }
-  if (const auto skip = settings_->skip_saved()) {
-    control_as<QCheckBox>("选择框_跳过已下载")->setChecked(*skip);
-  }
+  // A new user who runs the same download twice would otherwise get every photo twice.
+  control_as<QCheckBox>("选择框_跳过已下载")->setChecked(settings_->skip_saved().value_or(true));
 }
 
 void MainWindow::remember_settings() {

@@ -246,7 +246,7 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   progress_row.fixed(label(albums, "标签_正在下载相册"), 554, 110, 23);
   progress_row.fixed(label(albums, "标签_第多少张照片"), 666, 95, 23);
   // The one free spot of the old page, at the end of the download's own row. Off, a second
-  // download writes a second set of files beside the first, as it always has.
+  // download writes a second set of files beside the first; it starts on for a new user.
   progress_row.fixed(check_box(albums, "选择框_跳过已下载", "跳过已下载的照片"), 764, 122, 23);
 
   PlacedColumn albums_column(albums_area);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -199,16 +200,17 @@ TEST_F(FolderChooserTest, ClosingTheWindowClosesTheChooser) {
 namespace tamberlo {
 namespace {
 
-// Installed, the program's folder (/usr/bin) is not the user's: the photos would fail to land.
-TEST(DefaultSaveFolder, IsTheProgramsFolderWhileWritableElseTamberloInThePictures) {
-  QTemporaryDir writable;
-  ASSERT_TRUE(writable.isValid());
-  EXPECT_EQ(default_save_folder(writable.path()), writable.path());
-
-  // A folder nobody can write in (here: one that does not exist) gives a folder of the user's.
-  const QString fallback = default_save_folder(QStringLiteral("/nonexistent/tamberlo/bin"));
-  EXPECT_TRUE(fallback.startsWith(QDir::homePath() + "/")) << fallback.toStdString();
-  EXPECT_TRUE(fallback.endsWith(QStringLiteral("/Tamberlo"))) << fallback.toStdString();
+// Installed, the program's folder (/usr/bin) is not the user's: the photos would fail to land, or
+// land among the system's files.
+TEST(DefaultSaveFolder, IsTamberloInTheUsersPictures) {
+  MainWindow::Options options = test::window_options();
+  options.program_folder.clear();
+  MainWindow window(options);
+  const QString folder = window.program_folder();
+  EXPECT_EQ(folder, pictures_save_folder());
+  EXPECT_TRUE(folder.startsWith(QDir::homePath() + "/")) << folder.toStdString();
+  EXPECT_TRUE(folder.endsWith(QStringLiteral("/Tamberlo"))) << folder.toStdString();
+  EXPECT_FALSE(folder.startsWith(QCoreApplication::applicationDirPath())) << folder.toStdString();
 }
 
 }  // namespace
