@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "shell/album_list_view.h"
 #include "shell/album_search.h"
@@ -52,6 +53,9 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   move(50, 50);
   resize(348, 152);
 
+  // Esc closes the window, as it does a dialog.
+  auto* close_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close_key, &QShortcut::activated, this, &QWidget::close);
   connect(keyword_box_, &QLineEdit::returnPressed, this, &FindWindow::find_on_enter);
   connect(find, &QPushButton::clicked, this, &FindWindow::find_first);
   connect(next, &QPushButton::clicked, this, &FindWindow::find_next);
@@ -64,6 +68,7 @@ void FindWindow::find_first() {
   const std::string word = keyword();
   find_position_ = search_rows_forward(list_.albums(), word, 0);
   if (find_position_ == -1) {
+    show_nothing_found();
     message_(QString::fromUtf8("未找到名称包含关键词：") + to_qt(word) +
              QString::fromUtf8("的相册"));
     return;
@@ -75,6 +80,7 @@ void FindWindow::find_next() {
   const std::string word = keyword();
   find_position_ = search_rows_forward(list_.albums(), word, find_position_ + 1);
   if (find_position_ == -1) {
+    show_nothing_found();
     message_(QString::fromUtf8("没有了"));
     return;
   }
@@ -86,6 +92,7 @@ void FindWindow::find_previous() {
   const std::string word = keyword();
   find_position_ = search_rows_backward(list_.albums(), word, find_position_);
   if (find_position_ == -1) {
+    show_nothing_found();
     message_(QString::fromUtf8("没有了"));
     return;
   }
@@ -101,6 +108,9 @@ void FindWindow::find_on_enter() {
   }
   entered_ = word;
 }
+
+// The row an earlier search found is no answer to this one.
+void FindWindow::show_nothing_found() { row_label_->clear(); }
 
 void FindWindow::show_found(int row) {
   list_.set_current_row(row);

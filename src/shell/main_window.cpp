@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -80,6 +82,9 @@ void MainWindow::index_controls() {
 
 void MainWindow::connect_handlers() {
   connect(control_as<QPushButton>("按钮1"), &QPushButton::clicked, this, &MainWindow::open_address);
+  // Enter in the browser's address does what "打开" does.
+  connect(control_as<QLineEdit>("编辑框_url"), &QLineEdit::returnPressed, this,
+          &MainWindow::open_address);
   connect(control_as<QPushButton>("按钮_后退"), &QPushButton::clicked, browser_,
           &EmbeddedBrowser::go_back);
   connect(browser_, &EmbeddedBrowser::navigated, this, &MainWindow::follow_browser);
@@ -92,6 +97,8 @@ void MainWindow::connect_handlers() {
           &MainWindow::invert_clicked);
   connect(control_as<ClickableLabel>("标签_查找相册"), &ClickableLabel::pressed, this,
           &MainWindow::open_find_window);
+  auto* find_key = new QShortcut(QKeySequence::Find, this);
+  connect(find_key, &QShortcut::activated, this, &MainWindow::open_find_window);
   connect(control_as<QPushButton>("按钮_选择位置"), &QPushButton::clicked, this,
           &MainWindow::choose_save_location);
   connect(control_as<QPushButton>("按钮3"), &QPushButton::clicked, this,
@@ -257,6 +264,18 @@ void MainWindow::invert_clicked() {
 
 void MainWindow::open_find_window() {
   FindWindow& window = find_window();
+  // Beside the list, where it hides neither the rows it finds nor the address row above them;
+  // kept on the screen the main window is on.
+  if (!window.isVisible()) {
+    const QRect list = QRect(album_list_->mapToGlobal(QPoint(0, 0)), album_list_->size());
+    QRect place(QPoint(list.right() + 8, list.top()), window.frameGeometry().size());
+    if (const QScreen* shown_on = screen()) {
+      const QRect screen_area = shown_on->availableGeometry();
+      place.moveRight(std::min(place.right(), screen_area.right()));
+      place.moveBottom(std::min(place.bottom(), screen_area.bottom()));
+    }
+    window.move(place.topLeft());
+  }
   window.show();
   window.raise();
   window.activateWindow();

@@ -207,7 +207,7 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   options_row.fixed(check_box(albums, "选择框_反选", "反选"), 76, 46, 16);
   options_row.fixed(check_box(albums, "选择框_有封面", "有封面图(低配电脑不要选)"), 138, 164, 16);
   auto* find = named(new ClickableLabel(utf8("查找相册"), albums), "标签_查找相册");
-  find->setCursor(Qt::PointingHandCursor);
+  find->setToolTip(utf8("按名称查找相册（Ctrl+F）"));
   options_row.fixed(find, 317, 52, 24);
   // The old status line ran past the frame; it ends where the log does.
   options_row.stretching(label(albums, "标签_动态"), 431, 450, 24, 120);
@@ -271,10 +271,9 @@ void MainWindow::build_help_page(QWidget* help) {
   support_button->setToolTip(utf8("在浏览器中打开在线客服页面：") +
                              QString::fromStdString(service_hosts().maker_support_page));
   unlaid(label(support, "标签9", "了解更多相册下载工具："), 7, 76, 159, 24);
-  auto* home_link = named(new ClickableLabel(
-                              QString::fromStdString(service_hosts().maker_home_page), support),
-                          "标签7");
-  home_link->setCursor(Qt::PointingHandCursor);
+  auto* home_link =
+      named(new ClickableLabel(QString::fromStdString(service_hosts().maker_home_page), support),
+            "标签7");
   home_link->setToolTip(utf8("在浏览器中打开作者主页"));
   // The old link was cut short; it shows the whole address.
   home_link->ensurePolished();
