@@ -33,14 +33,17 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   // box takes what the window gains.
   const PlacedArea area{0, 0, 348, 152};
   PlacedRow keyword_row(area);
-  keyword_row.fixed(named<QLabel>(this, "标签_要查找的相册名称", "要查找的相册名称："), 8, 104, 32);
   keyword_box_ = named<QLineEdit>(this, "编辑框1");
+  auto* keyword_label = named<QLabel>(this, "标签_要查找的相册名称", "要查找的相册名称：");
+  keyword_label->setBuddy(keyword_box_);  // names the box for a screen reader
+  keyword_row.fixed(keyword_label, 8, 104, 32);
   keyword_row.stretching(keyword_box_, 112, 144, 32, 80);
   auto* find = named<QPushButton>(this, "按钮_查找", "查找");
   keyword_row.fixed(find, 261, 75, 32);
   PlacedRow result_row(area);
   result_row.fixed(named<QLabel>(this, "标签_结果", "查找结果："), 8, 56, 24);
   row_label_ = named<QLabel>(this, "标签_行位置");
+  row_label_->setAccessibleName(QString::fromUtf8("查找结果"));
   result_row.stretching(row_label_, 72, 80, 24, 80);
   auto* previous = named<QPushButton>(this, "按钮_查找上一个", "上一个");
   result_row.fixed(previous, 190, 57, 32);
