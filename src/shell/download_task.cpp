@@ -243,8 +243,9 @@ void DownloadTask::show_batch_progress() {
   const int total = progress_->photos_total();
   window_.set_progress(done, total);
   window_.set_caption("标签_进度条比例", percentage(done, total));
+  // Done first, as the rows and the percentage read.
   window_.set_caption("标签_第多少张照片",
-                      QString::number(total) + QLatin1Char('/') + QString::number(done));
+                      QString::number(done) + QLatin1Char('/') + QString::number(total));
 }
 
 void DownloadTask::show_album_state(int plan_index) {

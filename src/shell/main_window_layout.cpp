@@ -42,6 +42,11 @@ const char* const kUsage =
     "http://photo.163.com/用户名/，然后按“2:获取相册”（或回车键）。\n"
     "3. 勾选要下载的相册，按“3：下载选中”；下载中可以“暂停下载”和“继续下载”。\n"
     "\n"
+    "“同时下载”是同时下载几个相册（1–8 个），每个相册各用一个连接；网络慢或服务器常常拒绝时"
+    "选 1。\n"
+    "“跳过已下载的照片”勾选时，再次下载同一个相册只下载还没有保存的照片，已保存的不会再存一份；"
+    "不勾选则每次下载都另存一整套照片。\n"
+    "\n"
     "照片保存在“相册保存位置：”所指的文件夹里，每位用户一个文件夹，每个相册一个文件夹："
     "保存位置/用户名/相册名称和照片数/。“打开目录”打开这个文件夹。\n"
     "\n"
@@ -278,7 +283,7 @@ void MainWindow::build_help_page(QWidget* help) {
   auto* support = group(help, "分组框7", utf8("帮助与支持"));
   support->setFixedSize(856, 256);
   unlaid(label(support, "标签6", "在线客服："), 7, 29, 64, 26);
-  auto* support_button = unlaid(button(support, "按钮2", "!"), 77, 29, 84, 24);
+  auto* support_button = unlaid(button(support, "按钮2", "打开客服页面"), 77, 29, 96, 24);
   support_button->setToolTip(utf8("在浏览器中打开在线客服页面：") +
                              QString::fromStdString(service_hosts().maker_support_page));
   unlaid(label(support, "标签9", "了解更多相册下载工具："), 7, 76, 159, 24);

@@ -223,12 +223,18 @@ TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   window.control_as<QLineEdit>("编辑框_保存位置")
       ->setText(QString::fromStdString(sandbox.path().string()));
   QStringList percentages;
+  QStringList counts;  // beside the bar: photos done and the batch's total
   auto* percent = window.control_as<QLabel>("标签_进度条比例");
   press("按钮_下载选中");
   // Every caption the bar's percentage shows on the way.
   while (messages.texts().isEmpty() && percentages.size() < 10000) {
     if (percentages.isEmpty() || percentages.last() != percent->text()) {
       percentages.append(percent->text());
+    }
+    const QString count = caption(window, "标签_第多少张照片");
+    if (!count.isEmpty() && count != utf8("下载完成") &&
+        (counts.isEmpty() || counts.last() != count)) {
+      counts.append(count);
     }
     QTest::qWait(5);
   }
@@ -237,6 +243,11 @@ TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 7);
   EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 7);
   EXPECT_EQ(percent->text(), QStringLiteral("100%"));
+  ASSERT_FALSE(counts.isEmpty());
+  // Done first, then the total (listed as 5, then 7 once the album data is read).
+  EXPECT_TRUE(counts.first() == QStringLiteral("0/5") || counts.first() == QStringLiteral("0/7"))
+      << counts.join(' ').toStdString();
+  EXPECT_EQ(counts.last(), QStringLiteral("7/7"));
   for (const QString& shown : percentages) {
     EXPECT_LE(shown.chopped(shown.isEmpty() ? 0 : 1).toInt(), 100) << shown.toStdString();
   }

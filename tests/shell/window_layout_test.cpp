@@ -81,7 +81,7 @@ const Placed kMainWindow[] = {
     {"标签_第多少张照片", "QLabel", "分组框3", "", true, {666, 424}},
     {"分组框7", "QGroupBox", "帮助页", nullptr, true, {11, 49}},
     {"标签6", "QLabel", "分组框7", "在线客服：", true, {7, 29}},
-    {"按钮2", "QPushButton", "分组框7", "!", true, {77, 29}},
+    {"按钮2", "QPushButton", "分组框7", "打开客服页面", true, {77, 29}},
     {"标签9", "QLabel", "分组框7", "了解更多相册下载工具：", true, {7, 76}},
     {"标签7",
      "tamberlo::ClickableLabel",
@@ -245,7 +245,7 @@ TEST_F(WindowLayoutTest, HelpPageTellsHowToUseTheProgram) {
   const QString usage = window.control_as<QTextBrowser>("编辑框_使用说明")->toPlainText();
   for (const char* named : {"第一步：登录", "1》用户主页：", "2:获取相册", "3：下载选中",
                             "相册保存位置：", "保存位置/用户名/相册名称和照片数/", "双击获取权限",
-                            "已经取得进入相册权限"}) {
+                            "已经取得进入相册权限", "同时下载", "跳过已下载的照片"}) {
     EXPECT_TRUE(usage.contains(QString::fromUtf8(named))) << named;
   }
   // The link shows whole; the customer-service button says what it opens.
