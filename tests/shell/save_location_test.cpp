@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -173,6 +176,33 @@ TEST_F(FolderChooserTest, LeavesTheMainWindowUsableAndCancellingPutsTheProgramFo
   }));
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/somewhere/else"))});
   EXPECT_EQ(location()->text(), window.program_folder());
+}
+
+// Qt says "Folder" even with its Chinese translations, and dates in the desktop's language.
+TEST_F(FolderChooserTest, ShowsNoEnglishInItsColumns) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("相册")));
+  location()->setText(folder.path());
+  ASSERT_TRUE(choose([&](QFileDialog& dialog) {
+    QAbstractItemModel* shown = dialog.proxyModel();
+    ASSERT_NE(shown, nullptr);
+    // The folder's entries, reached through the chooser's own file system model; it reads the
+    // folder in the background.
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
+    ASSERT_NE(proxy, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex inside = proxy->mapFromSource(files->index(folder.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->rowCount(inside) > 0; }, 5000));
+    const QString kind = shown->index(0, 2, inside).data().toString();
+    const QString modified = shown->index(0, 3, inside).data().toString();
+    EXPECT_EQ(kind, QString::fromUtf8("文件夹"));
+    EXPECT_FALSE(modified.isEmpty());
+    EXPECT_FALSE(modified.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << modified.toStdString();
+    dialog.reject();
+  }));
 }
 
 TEST_F(FolderChooserTest, ConfirmedFolderComesBackWithoutATrailingSeparator) {
