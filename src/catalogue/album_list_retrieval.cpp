@@ -30,12 +30,9 @@ class Retrieval final {
   AlbumListResult run() {
     const Text input = trim_text(request_.owner_input);
     const OwnerAccount owner = owner_account_from_input(input);
-    if (!owner.accepted) {
-      result_.outcome = AlbumListOutcome::bad_input;
-      result_.message = catalogue_log::bad_input(input);
-      observer_.log(catalogue_log::retrieval_total(0));
-      return result_;
-    }
+    // Nothing was asked: the log tells why, as for any list that could not be had, and
+    // "0 albums" would be untrue.
+    if (!owner.accepted) return fail(AlbumListOutcome::bad_input, catalogue_log::bad_input(input));
     result_.owner_account = owner.account;
 
     const PageAnswer home_page = fetch_owner_home_page(owner.account, gate_);

@@ -87,6 +87,10 @@ Text album_done_with_failures(const Text& folder_name, int photos_failed) {
          gbk("张照片失败\r\n\r\n");
 }
 
+Text batch_paused() { return gbk("-----下载已暂停\r\n\r\n"); }
+
+Text batch_resumed() { return gbk("-----继续下载\r\n\r\n"); }
+
 Text batch_end(const DownloadReport& report) {
   const Text closing = report.complete() ? gbk("-------全部下载完毕--------")
                                          : gbk("-------下载结束，未能全部保存--------");

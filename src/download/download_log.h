@@ -37,6 +37,9 @@ Text album_failed(const Text& folder_name);
 Text album_done_with_failures(const Text& folder_name, int photos_failed);
 // The disk is full: the batch stops rather than fetch photos it cannot keep.
 Text stopped_disk_full();
+// The user paused the batch, or let it go on.
+Text batch_paused();
+Text batch_resumed();
 // The batch's last log lines: the closing line and the totals.
 Text batch_end(const DownloadReport& report);
 Text totals(const DownloadReport& report);

@@ -1,6 +1,7 @@
 #include "shell/download_task.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +18,7 @@
 #include "shell/album_list_model.h"
 #include "shell/album_list_view.h"
 #include "shell/main_window.h"
+#include "shell/save_location.h"
 #include "shell/shell_text.h"
 #include "shell/window_thread.h"
 #include "text/text.h"
@@ -75,16 +77,17 @@ QString percentage(int position, int maximum) {
   return QString::number(static_cast<long long>(share)) + QLatin1Char('%');
 }
 
-// What the column "下载状态" says of an album of the batch.
-QString state_text(const BatchProgress::Album& album) {
+// What the column "下载状态" says of an album of the batch. A paused album keeps its count, so
+// the user sees how far it came.
+QString state_text(const BatchProgress::Album& album, bool paused) {
   using State = BatchProgress::AlbumState;
   switch (album.state) {
     case State::waiting:
       return utf8("等待");
     case State::downloading: {
       const int photos = std::max(album.photos, album.done());
-      QString text = utf8("下载中 ") + QString::number(album.done()) + QLatin1Char('/') +
-                     QString::number(photos);
+      QString text = utf8(paused ? "已暂停 " : "下载中 ") + QString::number(album.done()) +
+                     QLatin1Char('/') + QString::number(photos);
       const QString share = percentage(album.done(), photos);
       return share.isEmpty() ? text : text + QLatin1Char(' ') + share;
     }
@@ -111,12 +114,9 @@ DownloadTask::DownloadTask(MainWindow& window) : window_(window) {
 
 DownloadTask::~DownloadTask() { cancel_all(); }
 
-DownloadPlan DownloadTask::plan() const {
+DownloadPlan DownloadTask::plan(const std::filesystem::path& save_root) const {
   DownloadPlan plan;
-  const QString location = window_.control_as<QLineEdit>("编辑框_保存位置")->text();
-  plan.save_root = location.isEmpty()
-                       ? std::filesystem::path(window_.program_folder().toStdString())
-                       : local_path(to_local(location));
+  plan.save_root = save_root;
   plan.owner_account = window_.session().owner_account();
   plan.albums = window_.album_list().albums().ticked_albums();
   plan.options.albums_at_once = window_.control_as<QSpinBox>("数值框_同时下载")->value();
@@ -125,7 +125,11 @@ DownloadPlan DownloadTask::plan() const {
 }
 
 void DownloadTask::start() {
-  DownloadPlan batch = plan();
+  // The button waits while a list is fetched: the rows it would download are being replaced.
+  if (window_.fetching_list()) return;
+  auto* location_box = window_.control_as<QLineEdit>("编辑框_保存位置");
+  const SaveLocation location = read_save_location(location_box->text(), window_.program_folder());
+  DownloadPlan batch = plan(location.root);
   if (batch.albums.empty()) {
     // Nothing would be downloaded: no worker, the buttons stay as they are.
     const Text nothing = download_log::closing_message(DownloadReport{});
@@ -133,14 +137,22 @@ void DownloadTask::start() {
     window_.messages().show(to_qt(nothing), true, {}, MessageKind::warning);
     return;
   }
+  if (!location.refusal.isEmpty()) {
+    window_.show_message(
+        location.refusal, [location_box] { location_box->setFocus(); }, MessageKind::warning);
+    return;
+  }
+  window_.append_log(location.log_line);
   show_buttons(false, true, false);
   ++batches_running_;
+  window_.show_task_availability();
   auto gate = std::make_shared<TransferGate>();
   gates_.push_back(gate);
   album_ids_.clear();
   for (const AlbumEntry& album : batch.albums) album_ids_.push_back(album.id);
   progress_ = std::make_unique<BatchProgress>(batch);
   newest_album_ = 0;
+  paused_ = false;
   AlbumListModel& albums = window_.album_list().albums();
   albums.clear_states();
   for (std::size_t at = 0; at < album_ids_.size(); ++at) show_album_state(static_cast<int>(at));
@@ -156,15 +168,31 @@ void DownloadTask::start() {
 }
 
 void DownloadTask::pause() {
-  if (gates_.empty()) return;
+  if (gates_.empty() || paused_) return;
   show_buttons(false, false, true);
   gates_.back()->pause();
+  show_paused(true);
 }
 
 void DownloadTask::resume() {
-  if (gates_.empty()) return;
+  if (gates_.empty() || !paused_) return;
   show_buttons(false, true, false);
   gates_.back()->resume();
+  show_paused(false);
+}
+
+// The rows, the status line and the log tell it, not only the button's caption.
+void DownloadTask::show_paused(bool paused) {
+  paused_ = paused;
+  if (paused) {
+    status_before_pause_ = window_.control_as<QLabel>("标签_动态")->text();
+    window_.set_caption("标签_动态", utf8("下载已暂停，按“继续下载”接着下载"));
+    window_.append_log(download_log::batch_paused());
+  } else {
+    window_.set_caption("标签_动态", status_before_pause_);
+    window_.append_log(download_log::batch_resumed());
+  }
+  for (std::size_t at = 0; at < album_ids_.size(); ++at) show_album_state(static_cast<int>(at));
 }
 
 void DownloadTask::batch_started(int albums_to_download) {
@@ -215,8 +243,9 @@ void DownloadTask::show_batch_progress() {
   const int total = progress_->photos_total();
   window_.set_progress(done, total);
   window_.set_caption("标签_进度条比例", percentage(done, total));
+  // Done first, as the rows and the percentage read.
   window_.set_caption("标签_第多少张照片",
-                      QString::number(total) + QLatin1Char('/') + QString::number(done));
+                      QString::number(done) + QLatin1Char('/') + QString::number(total));
 }
 
 void DownloadTask::show_album_state(int plan_index) {
@@ -224,12 +253,15 @@ void DownloadTask::show_album_state(int plan_index) {
   AlbumListModel& albums = window_.album_list().albums();
   const int row = albums.row_of(album_ids_[static_cast<std::size_t>(plan_index)]);
   if (row >= 0) {
-    albums.set_state(row, state_text(progress_->albums()[static_cast<std::size_t>(plan_index)]));
+    albums.set_state(
+        row, state_text(progress_->albums()[static_cast<std::size_t>(plan_index)], paused_));
   }
 }
 
 void DownloadTask::batch_finished(const DownloadReport& report) {
   --batches_running_;
+  paused_ = false;
+  window_.show_task_availability();
   // A question whether to leave while the download runs no longer holds.
   if (!running()) window_.messages().withdraw_questions();
   show_buttons(true, false, false);

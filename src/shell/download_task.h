@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -39,9 +41,10 @@ class DownloadTask final : public QObject {
   void batch_finished(const DownloadReport& report);
 
  private:
-  DownloadPlan plan() const;
+  DownloadPlan plan(const std::filesystem::path& save_root) const;
   void show_buttons(bool download, bool pause, bool resume);
   void cancel_all();
+  void show_paused(bool paused);
   void show_batch_progress();
   // The album's row, when the list still holds it, shows its state.
   void show_album_state(int plan_index);
@@ -54,6 +57,8 @@ class DownloadTask final : public QObject {
   std::vector<Text> album_ids_;
   std::unique_ptr<BatchProgress> progress_;
   int newest_album_ = 0;  // the highest album number started
+  bool paused_ = false;
+  QString status_before_pause_;  // the status line the pause replaced
 };
 
 }  // namespace tamberlo

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "shell/album_list_view.h"
 #include "shell/album_search.h"
@@ -32,14 +33,17 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   // box takes what the window gains.
   const PlacedArea area{0, 0, 348, 152};
   PlacedRow keyword_row(area);
-  keyword_row.fixed(named<QLabel>(this, "标签_要查找的相册名称", "要查找的相册名称："), 8, 104, 32);
   keyword_box_ = named<QLineEdit>(this, "编辑框1");
+  auto* keyword_label = named<QLabel>(this, "标签_要查找的相册名称", "要查找的相册名称：");
+  keyword_label->setBuddy(keyword_box_);  // names the box for a screen reader
+  keyword_row.fixed(keyword_label, 8, 104, 32);
   keyword_row.stretching(keyword_box_, 112, 144, 32, 80);
   auto* find = named<QPushButton>(this, "按钮_查找", "查找");
   keyword_row.fixed(find, 261, 75, 32);
   PlacedRow result_row(area);
   result_row.fixed(named<QLabel>(this, "标签_结果", "查找结果："), 8, 56, 24);
   row_label_ = named<QLabel>(this, "标签_行位置");
+  row_label_->setAccessibleName(QString::fromUtf8("查找结果"));
   result_row.stretching(row_label_, 72, 80, 24, 80);
   auto* previous = named<QPushButton>(this, "按钮_查找上一个", "上一个");
   result_row.fixed(previous, 190, 57, 32);
@@ -52,6 +56,9 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   move(50, 50);
   resize(348, 152);
 
+  // Esc closes the window, as it does a dialog.
+  auto* close_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close_key, &QShortcut::activated, this, &QWidget::close);
   connect(keyword_box_, &QLineEdit::returnPressed, this, &FindWindow::find_on_enter);
   connect(find, &QPushButton::clicked, this, &FindWindow::find_first);
   connect(next, &QPushButton::clicked, this, &FindWindow::find_next);
@@ -64,6 +71,7 @@ void FindWindow::find_first() {
   const std::string word = keyword();
   find_position_ = search_rows_forward(list_.albums(), word, 0);
   if (find_position_ == -1) {
+    show_nothing_found();
     message_(QString::fromUtf8("未找到名称包含关键词：") + to_qt(word) +
              QString::fromUtf8("的相册"));
     return;
@@ -75,6 +83,7 @@ void FindWindow::find_next() {
   const std::string word = keyword();
   find_position_ = search_rows_forward(list_.albums(), word, find_position_ + 1);
   if (find_position_ == -1) {
+    show_nothing_found();
     message_(QString::fromUtf8("没有了"));
     return;
   }
@@ -86,6 +95,7 @@ void FindWindow::find_previous() {
   const std::string word = keyword();
   find_position_ = search_rows_backward(list_.albums(), word, find_position_);
   if (find_position_ == -1) {
+    show_nothing_found();
     message_(QString::fromUtf8("没有了"));
     return;
   }
@@ -101,6 +111,9 @@ void FindWindow::find_on_enter() {
   }
   entered_ = word;
 }
+
+// The row an earlier search found is no answer to this one.
+void FindWindow::show_nothing_found() { row_label_->clear(); }
 
 void FindWindow::show_found(int row) {
   list_.set_current_row(row);

@@ -32,6 +32,7 @@ class FindWindow final : public QWidget {
 
  private:
   void show_found(int row);
+  void show_nothing_found();
   std::string keyword() const;
 
   AlbumListView& list_;

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "shell/chooser_columns.h"
 #include "shell/stop_signal.h"
 
 namespace tamberlo {
@@ -29,6 +30,7 @@ void choose_folder(const QString& title, const QString& initial_folder, StopSign
   dialog->setOption(QFileDialog::ShowDirsOnly, true);
   dialog->setWindowModality(Qt::NonModal);
   dialog->setAttribute(Qt::WA_QuitOnClose, false);
+  dialog->setProxyModel(new ChooserColumns(dialog));
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [dialog, chosen = std::move(chosen)](int result) {
                      const QStringList files = dialog->selectedFiles();
@@ -46,11 +48,6 @@ void choose_folder(const QString& title, const QString& initial_folder, StopSign
     dialog->move(window->frameGeometry().center() - dialog->rect().center());
   }
   dialog->show();
-}
-
-QString default_save_folder(const QString& program_folder) {
-  if (QFileInfo(program_folder).isWritable()) return program_folder;
-  return pictures_save_folder();
 }
 
 QString pictures_save_folder() {

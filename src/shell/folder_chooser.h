@@ -21,11 +21,9 @@ void choose_folder(const QString& title, const QString& initial_folder, StopSign
 // Native separators, no trailing separator except for the root itself.
 QString without_trailing_separator(QString folder);
 
-// The folder photos go below unless the user chooses another: the program's own folder, as it
-// has always been, while the user may write there; installed (in /usr/bin, say) it is not the
-// user's, so the photos go to "Tamberlo" in the user's Pictures folder instead.
-QString default_save_folder(const QString& program_folder);
-// "Tamberlo" in the user's Pictures folder (in the home folder when there is none).
+// The folder photos go below unless the user chooses another: "Tamberlo" in the user's Pictures
+// folder (in the home folder when there is none). Not the program's own folder: installed (in
+// /usr/bin, say) it is not the user's.
 QString pictures_save_folder();
 
 }  // namespace tamberlo

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -10,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -44,9 +45,7 @@ constexpr int kHomePageDelayMs = 2000;
 
 MainWindow::MainWindow(Options options)
     : program_folder_(without_trailing_separator(
-          options.program_folder.isEmpty()
-              ? default_save_folder(QCoreApplication::applicationDirPath())
-              : options.program_folder)),
+          options.program_folder.isEmpty() ? pictures_save_folder() : options.program_folder)),
       settings_(options.settings_file.isEmpty()
                     ? std::make_unique<WindowSettings>()
                     : std::make_unique<WindowSettings>(options.settings_file)),
@@ -83,6 +82,9 @@ void MainWindow::index_controls() {
 
 void MainWindow::connect_handlers() {
   connect(control_as<QPushButton>("按钮1"), &QPushButton::clicked, this, &MainWindow::open_address);
+  // Enter in the browser's address does what "打开" does.
+  connect(control_as<QLineEdit>("编辑框_url"), &QLineEdit::returnPressed, this,
+          &MainWindow::open_address);
   connect(control_as<QPushButton>("按钮_后退"), &QPushButton::clicked, browser_,
           &EmbeddedBrowser::go_back);
   connect(browser_, &EmbeddedBrowser::navigated, this, &MainWindow::follow_browser);
@@ -95,6 +97,8 @@ void MainWindow::connect_handlers() {
           &MainWindow::invert_clicked);
   connect(control_as<ClickableLabel>("标签_查找相册"), &ClickableLabel::pressed, this,
           &MainWindow::open_find_window);
+  auto* find_key = new QShortcut(QKeySequence::Find, this);
+  connect(find_key, &QShortcut::activated, this, &MainWindow::open_find_window);
   connect(control_as<QPushButton>("按钮_选择位置"), &QPushButton::clicked, this,
           &MainWindow::choose_save_location);
   connect(control_as<QPushButton>("按钮3"), &QPushButton::clicked, this,
@@ -144,6 +148,21 @@ void MainWindow::set_progress(int position, int maximum) {
   bar->setValue(position);
 }
 
+void MainWindow::show_task_availability() {
+  // Built before the tasks: nothing runs yet.
+  if (!retrieval_ || !download_) return;
+  auto* fetch = control_as<QPushButton>("按钮_获取相册封面");
+  fetch->setEnabled(!downloading());
+  fetch->setToolTip(downloading() ? utf8("正在下载相册，下载结束后才能获取相册列表") : QString());
+  auto* download = control_as<QPushButton>("按钮_下载选中");
+  download->setEnabled(!fetching_list());
+  download->setToolTip(fetching_list() ? utf8("正在获取相册列表，获取完毕后才能下载") : QString());
+}
+
+bool MainWindow::downloading() const { return download_ && download_->running(); }
+
+bool MainWindow::fetching_list() const { return retrieval_ && retrieval_->running(); }
+
 void MainWindow::set_page(int page) { control_as<QTabWidget>("选择夹1")->setCurrentIndex(page); }
 
 void MainWindow::run_startup_sequence() {
@@ -183,9 +202,8 @@ void MainWindow::restore_settings() {
   if (const auto albums = settings_->albums_at_once()) {
     control_as<QSpinBox>("数值框_同时下载")->setValue(*albums);
   }
-  if (const auto skip = settings_->skip_saved()) {
-    control_as<QCheckBox>("选择框_跳过已下载")->setChecked(*skip);
-  }
+  // A new user who runs the same download twice would otherwise get every photo twice.
+  control_as<QCheckBox>("选择框_跳过已下载")->setChecked(settings_->skip_saved().value_or(true));
 }
 
 void MainWindow::remember_settings() {
@@ -246,6 +264,18 @@ void MainWindow::invert_clicked() {
 
 void MainWindow::open_find_window() {
   FindWindow& window = find_window();
+  // Beside the list, where it hides neither the rows it finds nor the address row above them;
+  // kept on the screen the main window is on.
+  if (!window.isVisible()) {
+    const QRect list = QRect(album_list_->mapToGlobal(QPoint(0, 0)), album_list_->size());
+    QRect place(QPoint(list.right() + 8, list.top()), window.frameGeometry().size());
+    if (const QScreen* shown_on = screen()) {
+      const QRect screen_area = shown_on->availableGeometry();
+      place.moveRight(std::min(place.right(), screen_area.right()));
+      place.moveBottom(std::min(place.bottom(), screen_area.bottom()));
+    }
+    window.move(place.topLeft());
+  }
   window.show();
   window.raise();
   window.activateWindow();

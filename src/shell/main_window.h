@@ -36,8 +36,8 @@ class MainWindow final : public QWidget {
 
  public:
   struct Options {
-    // The save location's default. Empty: the running program's folder, or "Tamberlo" in the
-    // user's Pictures folder when the program's folder is not the user's to write in.
+    // The save location's default, where an empty box saves. Empty: "Tamberlo" in the user's
+    // Pictures folder; the program's own folder is no place for photos once it is installed.
     QString program_folder;
     bool with_browser = true;  // false: the browser only remembers its address
     // Where the window remembers its settings between starts (WindowSettings::user_file() for
@@ -96,6 +96,11 @@ class MainWindow final : public QWidget {
   // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same.
   void set_progress(int position, int maximum);
   void set_page(int page);
+  // A list fetch and a download batch never run together: a fetch would empty the rows whose
+  // states the batch is telling. Each task calls this as it starts and ends.
+  void show_task_availability();
+  bool downloading() const;
+  bool fetching_list() const;
 
   // Fills in the version and the save location; the browser goes to the service's home page
   // two seconds later.

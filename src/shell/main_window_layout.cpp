@@ -42,6 +42,11 @@ const char* const kUsage =
     "http://photo.163.com/用户名/，然后按“2:获取相册”（或回车键）。\n"
     "3. 勾选要下载的相册，按“3：下载选中”；下载中可以“暂停下载”和“继续下载”。\n"
     "\n"
+    "“同时下载”是同时下载几个相册（1–8 个），每个相册各用一个连接；网络慢或服务器常常拒绝时"
+    "选 1。\n"
+    "“跳过已下载的照片”勾选时，再次下载同一个相册只下载还没有保存的照片，已保存的不会再存一份；"
+    "不勾选则每次下载都另存一整套照片。\n"
+    "\n"
     "照片保存在“相册保存位置：”所指的文件夹里，每位用户一个文件夹，每个相册一个文件夹："
     "保存位置/用户名/相册名称和照片数/。“打开目录”打开这个文件夹。\n"
     "\n"
@@ -63,6 +68,19 @@ QLabel* label(QWidget* parent, const char* name, const char* caption = "") {
 
 QLineEdit* edit(QWidget* parent, const char* name, const QString& text = {}) {
   return named(new QLineEdit(text, parent), name);
+}
+
+// What a screen reader says of a control that has no caption of its own nor a label beside it.
+template <typename Control>
+Control* spoken(Control* control, const char* name) {
+  control->setAccessibleName(utf8(name));
+  return control;
+}
+
+// The label names the control for a screen reader, and Alt with its key reaches it.
+QLabel* naming(QLabel* label, QWidget* control) {
+  label->setBuddy(control);
+  return label;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
@@ -113,7 +131,7 @@ void MainWindow::build_layout(bool with_browser) {
 void MainWindow::build_login_page(QWidget* login, bool with_browser) {
   const QString home = QString::fromStdString("http://" + service_hosts().web_host + "/");
   PlacedRow address_row(kPage);
-  address_row.stretching(edit(login, "编辑框_url", home), 3, 592, 32, 200);
+  address_row.stretching(spoken(edit(login, "编辑框_url", home), "网页地址"), 3, 592, 32, 200);
   address_row.fixed(button(login, "按钮1", "打开"), 602, 93, 32);
   address_row.fixed(button(login, "按钮4", "已经取得进入相册权限"), 719, 156, 33);
   auto* back = button(login, "按钮_后退", "后退");
@@ -121,19 +139,13 @@ void MainWindow::build_login_page(QWidget* login, bool with_browser) {
   back->setEnabled(false);
   address_row.fixed(back, 881, 36, 32);
 
-  unlaid(edit(login, "编辑框_权限_id"), 52, 80, 128, 25)->hide();
-  unlaid(edit(login, "编辑框_权限_行号"), 203, 79, 120, 26)->hide();
-  PlacedRow blank_row(kPage);
-  blank_row.fixed(label(login, "标签2"), 27, 256, 24);
-
-  browser_ = named(new EmbeddedBrowser(login, with_browser), "超文本浏览框1");
+  browser_ = spoken(named(new EmbeddedBrowser(login, with_browser), "超文本浏览框1"), "网页浏览器");
   PlacedRow browser_row(kPage);
   // The old browser reached past the page's right edge; it keeps the same margin on both sides.
   browser_row.stretching(browser_, 3, 916, 0, 320);
 
   PlacedColumn column(kPage);
   column.row(address_row.end(), 42, 33);
-  column.row(blank_row.end(), 85, 24);
   column.stretching(browser_row.end(), 108, 476);
   login->setLayout(column.end());
 }
@@ -142,16 +154,17 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   // The input line.
   auto* input = group(catalogue, "分组框2");
   const PlacedArea input_area = content_area(input, 902, 49);
-  auto* service = named(new QComboBox(input), "组合框1");
+  auto* service = spoken(named(new QComboBox(input), "组合框1"), "相册服务");
   service->addItem(utf8("网易相册"));
   service->setCurrentIndex(0);
   PlacedRow input_row(input_area);
   input_row.fixed(service, 6, 160, 24);
-  input_row.fixed(label(input, "标签1", "1》用户主页："), 171, 68, 24);
+  auto* owner_address = edit(input, "编辑框_号码");
+  input_row.fixed(naming(label(input, "标签1", "1》用户主页："), owner_address), 171, 68, 24);
   // The address box gives up the room the download's options take after its button, so the
   // controls between them keep their old spacing.
   constexpr int kOptionsRoom = 88;
-  input_row.stretching(edit(input, "编辑框_号码"), 242, 360 - kOptionsRoom, 26, 120);
+  input_row.stretching(owner_address, 242, 360 - kOptionsRoom, 26, 120);
   input_row.fixed(check_box(input, "选择框_自己的", "自己相册"), 605 - kOptionsRoom, 73, 24);
   input_row.fixed(button(input, "按钮_获取相册封面", "2:获取相册"), 682 - kOptionsRoom, 88, 32);
   // Download, pause and resume take turns in one spot of one size, so nothing jumps as they
@@ -174,6 +187,7 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   auto* at_once_label = label(input, "标签_同时下载", "同时下载");
   at_once_label->setFixedWidth(std::max(52, at_once_label->sizeHint().width()));
   auto* at_once = named(new QSpinBox(input), "数值框_同时下载");
+  naming(at_once_label, at_once);
   at_once->setRange(1, kMostAlbumsAtOnce);
   at_once->setFixedSize(std::max(46, at_once->sizeHint().width()), 24);
   at_once->setToolTip(utf8("同时下载几个相册（1–") + QString::number(kMostAlbumsAtOnce) +
@@ -191,8 +205,10 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   const PlacedArea location_area = content_area(location, 902, 48);
   PlacedRow location_row(location_area);
   // The old label reached under the box beside it; it is as wide as its caption.
-  location_row.fixed(label(location, "标签_保存路径", "相册保存位置："), 8, 0, 32);
-  location_row.stretching(edit(location, "编辑框_保存位置"), 89, 589, 29, 160);
+  auto* location_box = edit(location, "编辑框_保存位置");
+  location_row.fixed(naming(label(location, "标签_保存路径", "相册保存位置："), location_box), 8, 0,
+                     32);
+  location_row.stretching(location_box, 89, 589, 29, 160);
   location_row.fixed(button(location, "按钮_选择位置", "选择存放位置"), 684, 85, 27);
   location_row.fixed(button(location, "按钮3", "打开目录"), 788, 85, 27);
   PlacedColumn location_column(location_area);
@@ -207,12 +223,12 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   options_row.fixed(check_box(albums, "选择框_反选", "反选"), 76, 46, 16);
   options_row.fixed(check_box(albums, "选择框_有封面", "有封面图(低配电脑不要选)"), 138, 164, 16);
   auto* find = named(new ClickableLabel(utf8("查找相册"), albums), "标签_查找相册");
-  find->setCursor(Qt::PointingHandCursor);
+  find->setToolTip(utf8("按名称查找相册（Ctrl+F）"));
   options_row.fixed(find, 317, 52, 24);
   // The old status line ran past the frame; it ends where the log does.
   options_row.stretching(label(albums, "标签_动态"), 431, 450, 24, 120);
 
-  album_list_ = named(new AlbumListView(albums), "超级列表框1");
+  album_list_ = spoken(named(new AlbumListView(albums), "超级列表框1"), "相册列表");
   auto* log_frame = group(albums, "分组框1");
   PlacedRow lists_row(albums_area);
   // The list and the log share the width in the proportion they start with.
@@ -230,7 +246,7 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // The log fills its frame; the old one left a third of the frame's bottom empty.
   PlacedColumn log_column(log_area, 8, 184);
-  log_column.fixed(label(log_frame, "标签3", "执行操作日志："), 12, 19);
+  log_column.fixed(naming(label(log_frame, "标签3", "执行操作日志："), log), 12, 19);
   log_column.stretching(log, 42, 333, 60);
   log_frame->setLayout(log_column.end());
 
@@ -239,14 +255,14 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   progress->setValue(0);
   progress->setTextVisible(false);
   PlacedRow progress_row(albums_area);
-  progress_row.fixed(label(albums, "标签_进度", "下载进度："), 7, 56, 35);
+  progress_row.fixed(naming(label(albums, "标签_进度", "下载进度："), progress), 7, 56, 35);
   progress_row.stretching(progress, 74, 280, 24, 120);
   progress_row.fixed(label(albums, "标签_进度条比例"), 359, 41, 23);
   progress_row.fixed(label(albums, "标签_选择了相册数量"), 404, 144, 23);
   progress_row.fixed(label(albums, "标签_正在下载相册"), 554, 110, 23);
   progress_row.fixed(label(albums, "标签_第多少张照片"), 666, 95, 23);
   // The one free spot of the old page, at the end of the download's own row. Off, a second
-  // download writes a second set of files beside the first, as it always has.
+  // download writes a second set of files beside the first; it starts on for a new user.
   progress_row.fixed(check_box(albums, "选择框_跳过已下载", "跳过已下载的照片"), 764, 122, 23);
 
   PlacedColumn albums_column(albums_area);
@@ -267,14 +283,13 @@ void MainWindow::build_help_page(QWidget* help) {
   auto* support = group(help, "分组框7", utf8("帮助与支持"));
   support->setFixedSize(856, 256);
   unlaid(label(support, "标签6", "在线客服："), 7, 29, 64, 26);
-  auto* support_button = unlaid(button(support, "按钮2", "!"), 77, 29, 84, 24);
+  auto* support_button = unlaid(button(support, "按钮2", "打开客服页面"), 77, 29, 96, 24);
   support_button->setToolTip(utf8("在浏览器中打开在线客服页面：") +
                              QString::fromStdString(service_hosts().maker_support_page));
   unlaid(label(support, "标签9", "了解更多相册下载工具："), 7, 76, 159, 24);
-  auto* home_link = named(new ClickableLabel(
-                              QString::fromStdString(service_hosts().maker_home_page), support),
-                          "标签7");
-  home_link->setCursor(Qt::PointingHandCursor);
+  auto* home_link =
+      named(new ClickableLabel(QString::fromStdString(service_hosts().maker_home_page), support),
+            "标签7");
   home_link->setToolTip(utf8("在浏览器中打开作者主页"));
   // The old link was cut short; it shows the whole address.
   home_link->ensurePolished();
@@ -290,7 +305,7 @@ void MainWindow::build_help_page(QWidget* help) {
   // How to use the program, for whoever opens the help page first.
   auto* usage = group(help, "分组框_使用说明", utf8("使用说明"));
   // A text that scrolls, so a small window still shows all of it.
-  auto* usage_text = named(new QTextBrowser(usage), "编辑框_使用说明");
+  auto* usage_text = spoken(named(new QTextBrowser(usage), "编辑框_使用说明"), "使用说明");
   usage_text->setPlainText(utf8(kUsage));
   usage_text->setFrameShape(QFrame::NoFrame);
   const PlacedArea usage_area = content_area(usage, 856, 263);

@@ -74,6 +74,9 @@ RetrievalTask::RetrievalTask(MainWindow& window)
 RetrievalTask::~RetrievalTask() { cancel(); }
 
 void RetrievalTask::start() {
+  // The button is off while a batch runs; Enter in the address box and a click already queued
+  // must not start one either.
+  if (window_.downloading()) return;
   auto* input = window_.control_as<QLineEdit>("编辑框_号码");
   // Only a truly empty box is refused here; blanks go on and are refused by the engine.
   if (input->text().isEmpty()) {
@@ -82,6 +85,7 @@ void RetrievalTask::start() {
     return;
   }
   const int run = ++run_;
+  set_running(true);
   // The browser answers through the event loop; whichever comes first, answer or limit, goes on.
   auto answered = std::make_shared<bool>(false);
   auto go_on = [this, run, answered](const QString& cookies) {
@@ -95,11 +99,14 @@ void RetrievalTask::start() {
 
 void RetrievalTask::begin(int run, const QString& cookies) {
   if (run != run_ || window_.stop_signal().raised()) return;
+  if (window_.control_as<QComboBox>("组合框1")->currentIndex() != 0) {
+    set_running(false);
+    return;
+  }
   process_cookie_store().set_browser_cookie_text(to_local(cookies));
   window_.set_caption("标签_动态", utf8("温馨提示：正在获取相册列表..."));
   window_.append_log(catalogue_log::retrieval_starting());
   window_.control("画板1")->setVisible(false);
-  if (window_.control_as<QComboBox>("组合框1")->currentIndex() != 0) return;
 
   request_.owner_input = to_local(window_.control_as<QLineEdit>("编辑框_号码")->text());
   request_.own_albums = window_.control_as<QCheckBox>("选择框_自己的")->isChecked();
@@ -122,6 +129,8 @@ void RetrievalTask::worker_started(int run) {
   window_.control("画板1")->setVisible(true);
   window_.set_caption("标签_动态", utf8("群相册获取中，耐心等待..."));
   window_.set_progress(0, 1);
+  // The share a previous list or batch reached is not this retrieval's.
+  window_.set_caption("标签_进度条比例", QString());
 }
 
 // The rows of the previous retrieval stay until this one has a list to show: a list that could
@@ -153,28 +162,21 @@ void RetrievalTask::album_listed(int run, const AlbumEntry& album, const QImage&
 
 void RetrievalTask::finished(int run, const AlbumListResult& result) {
   if (run != run_) return;
+  set_running(false);
   switch (result.outcome) {
     case AlbumListOutcome::cancelled:
-      break;
-    case AlbumListOutcome::bad_input:
-      // Nothing was worked out, so the owner account keeps its earlier value.
-      replace_rows(run);
-      window_.messages().show(
-          to_qt(result.message), false,
-          [this, run] {
-            if (run == run_) show_total(0);
-          },
-          MessageKind::warning);
       break;
     case AlbumListOutcome::listed:
       replace_rows(run);
       window_.session().set_owner_account(result.owner_account);
       show_total(static_cast<int>(result.albums.size()));
       break;
+    case AlbumListOutcome::bad_input:
     case AlbumListOutcome::not_fetched:
     case AlbumListOutcome::no_such_owner:
     case AlbumListOutcome::not_a_list:
-      // The list shown stays, and so does the owner account it belongs to.
+      // The list shown stays, and so does the owner account it belongs to: a mistyped address
+      // asked for nothing, and a list that could not be had is no list of nothing.
       window_.control("画板1")->setVisible(false);
       window_.set_caption("标签_动态", to_qt(result.message));
       window_.messages().show(to_qt(result.message), false, {}, MessageKind::warning);
@@ -189,5 +191,10 @@ void RetrievalTask::show_total(int albums) {
 }
 
 void RetrievalTask::cancel() { gate_->cancel(); }
+
+void RetrievalTask::set_running(bool running) {
+  running_ = running;
+  window_.show_task_availability();
+}
 
 }  // namespace tamberlo

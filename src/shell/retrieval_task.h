@@ -8,7 +8,8 @@
 
 // "2:获取相册": reads the browser's cookies, runs the album list retrieval on a worker and shows
 // its events in the window as they come: the progress, each album's row, the end. A new press
-// cancels the retrieval still running; closing the window cancels it too.
+// cancels the retrieval still running; closing the window cancels it too. While a download
+// batch runs, no retrieval starts.
 namespace tamberlo {
 
 class MainWindow;
@@ -22,6 +23,8 @@ class RetrievalTask final : public QObject {
   ~RetrievalTask() override;
 
   void start();
+  // From the press until the list (or the reason there is none) is shown.
+  bool running() const { return running_; }
 
   // Window thread: what the worker's events do in the window. `run` numbers the retrieval,
   // so events of one that a newer press replaced change nothing.
@@ -36,9 +39,11 @@ class RetrievalTask final : public QObject {
   void replace_rows(int run);
   void show_total(int albums);
   void cancel();
+  void set_running(bool running);
 
   MainWindow& window_;
   int run_ = 0;
+  bool running_ = false;
   int rows_of_run_ = 0;  // the retrieval whose rows the list shows
   AlbumListRequest request_;
   std::shared_ptr<TransferGate> gate_;

@@ -240,7 +240,9 @@ TEST_F(AlbumListRetrieval, InputWithoutAnAcceptedFormAsksNothing) {
     EXPECT_EQ(result.outcome, AlbumListOutcome::bad_input) << c.input_utf8;
     EXPECT_EQ(local_to_utf8(result.message), c.message_utf8);
     EXPECT_TRUE(result.owner_account.empty());
-    EXPECT_EQ(local_to_utf8(refused.log_text()), "-----获取完毕,共计0个\r\n\r\n");
+    // The reason, and no total of a list never asked for.
+    EXPECT_EQ(local_to_utf8(refused.log_text()),
+              std::string("-----") + c.message_utf8 + "\r\n\r\n");
   }
   EXPECT_TRUE(test::sample_service().received().empty());
 }

@@ -274,7 +274,8 @@ TEST_P(FindWindowTest, PressesShowRowsOrMessages) {
     }
     if (press.message != nullptr) {
       EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(press.message)});
-      EXPECT_EQ(shown->text(), before);
+      // An earlier search's "第N行" is no answer to this one.
+      EXPECT_EQ(shown->text(), QString()) << "was " << before.toStdString();
       EXPECT_EQ(find.find_position(), -1);
     } else {
       EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();

@@ -106,19 +106,6 @@ TEST_F(CatalogueRunTest, EnterInTheAddressBoxFetchesTheAlbums) {
   EXPECT_EQ(albums().rowCount(), 7);
 }
 
-TEST_F(CatalogueRunTest, AnInputOfNoAcceptedFormEndsWithNoAlbumsAndAMessage) {
-  albums().append(album_entry(1, "旧的"), false);
-  ASSERT_TRUE(fetch_albums(window, utf8("  春游者  ")));
-  EXPECT_EQ(messages.texts(), QStringList{utf8("你输入的格式不正确：春游者")});
-  EXPECT_EQ(messages.held_window(), QList<bool>{false});
-  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：0个,"));
-  EXPECT_EQ(log_utf8(window),
-            "正努力获取相册列表，耐心等待哈！\r\n\r\n-----获取完毕,共计0个\r\n\r\n");
-  EXPECT_EQ(albums().rowCount(), 0);
-  EXPECT_TRUE(window.control("画板1")->isHidden());
-  EXPECT_TRUE(service->received().empty());
-}
-
 struct ListCase {
   const char* title;
   bool with_covers;
@@ -186,6 +173,7 @@ struct NoListCase {
   std::function<void(sample::Faults&)> fault;
   bool unreachable;  // the proxy is a port nothing listens on
   const char* message_start;
+  bool asks_nothing;  // refused before any request
 };
 
 void PrintTo(const NoListCase& c, std::ostream* out) { *out << c.title; }
@@ -201,6 +189,7 @@ TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
   // Nothing listens on the discard port of the loopback address.
   if (c.unreachable) default_http_client().set_proxy("http://127.0.0.1:9");
   const std::size_t log_before = window.log_text().size();
+  service->clear_received();
 
   window.control_as<QLineEdit>("编辑框_号码")->setText(utf8(c.address));
   QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
@@ -217,21 +206,44 @@ TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
   EXPECT_EQ(albums().shown(0, AlbumListModel::kName), utf8("春游"));
   EXPECT_EQ(window.session().owner_account(), "demo");
   EXPECT_TRUE(window.control("画板1")->isHidden());
+  // The bar and its share are not left at the earlier list's 100 %.
+  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 0);
+  EXPECT_EQ(caption(window, "标签_进度条比例"), QString());
+  if (c.asks_nothing) {
+    EXPECT_TRUE(service->received().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, NoListTest,
     ::testing::Values(
-        NoListCase{"ServiceUnreachable", "http://photo.163.com/travel/", {}, true,
-                   "相册列表获取失败：无应答（"},
+        // A mistyped address asks nothing and leaves the list as it was.
+        NoListCase{"AddressWithoutScheme",
+                   "photo.163.com/travel/",
+                   {},
+                   false,
+                   "你输入的格式不正确：photo.163.com/travel/",
+                   true},
+        NoListCase{
+            "NotAnAddressAtAll", "hello world", {}, false, "你输入的格式不正确：hello world", true},
+        NoListCase{"ServiceUnreachable",
+                   "http://photo.163.com/travel/",
+                   {},
+                   true,
+                   "相册列表获取失败：无应答（",
+                   false},
         NoListCase{"HomePageAnswers500", "http://photo.163.com/travel/",
                    [](sample::Faults& f) { f.home_page_status = 500; }, false,
-                   "相册列表获取失败：服务器返回 500"},
-        NoListCase{"NoSuchOwner", "http://photo.163.com/nobody/", {}, false,
-                   "没有找到用户nobody的相册主页"},
+                   "相册列表获取失败：服务器返回 500", false},
+        NoListCase{"NoSuchOwner",
+                   "http://photo.163.com/nobody/",
+                   {},
+                   false,
+                   "没有找到用户nobody的相册主页",
+                   false},
         NoListCase{"AlbumListIsNoList", "http://photo.163.com/travel/",
                    [](sample::Faults& f) { f.album_list_not_a_list = true; }, false,
-                   "相册列表获取失败：服务器的应答不是相册列表"}),
+                   "相册列表获取失败：服务器的应答不是相册列表", false}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(CatalogueRunTest, AnOwnerWithoutAlbumsEmptiesTheList) {

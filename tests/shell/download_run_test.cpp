@@ -42,7 +42,7 @@ std::map<std::string, int> photos_by_folder(const fs::path& root) {
 struct DownloadCase {
   const char* title;
   const char*
-      typed_folder;     // under the sandbox; nullptr: the box is empty, the program folder is used
+      typed_folder;     // under the sandbox; nullptr: the box is empty, the default folder is used
   bool photos_refused;  // every image host answers 404
   const char* message;
   const char* totals_in_log;
@@ -126,6 +126,9 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   EXPECT_EQ(log.rfind("当前被选择相册编号:1、3、6、\r\n\r\n", log.find("当前被选择")),
             log.find("当前被选择"))
       << log;
+  const std::string fallback =
+      "相册保存位置为空，照片保存到默认文件夹：" + root.string() + "\r\n\r\n";
+  EXPECT_EQ(log.find(fallback) != std::string::npos, story.typed_folder == nullptr) << log;
   EXPECT_NE(log.find("准备下载相册《春游》\r\n\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("准备下载相册《家人相册》"), std::string::npos) << log;
   EXPECT_NE(log.find("相册《家人相册》未取得访问权限，已跳过\r\n"), std::string::npos) << log;
@@ -156,15 +159,45 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, kSavedInLog, "完成",
                      "完成"},
-        DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved,
+        DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved, kSavedInLog,
+                     "完成", "完成"},
+        DownloadCase{"IntoTheDefaultFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
                      kSavedInLog, "完成", "完成"},
-        DownloadCase{"IntoTheProgramFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
-                     kSavedInLog, "完成", "完成"},
-        DownloadCase{"PhotosTheHostsRefuse", "typed", true, kAllFailed,
-                     "共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；有失败的相册：《春游》、"
-                     "《路上\\/:*?\"<>|风景》",
-                     "失败（5张）", "失败（3张）"}),
+        DownloadCase{
+            "PhotosTheHostsRefuse", "typed", true, kAllFailed,
+            "共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；有失败的相册：《春游》、"
+            "《路上\\/:*?\"<>|风景》",
+            "失败（5张）", "失败（3张）"}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// A relative path would land wherever the program was started from: refused before anything is
+// asked, and nothing is created.
+TEST_F(DownloadRunTest, ARelativeSaveLocationIsRefusedBeforeAnyRequest) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001"});
+  const fs::path working_before = fs::current_path();
+  fs::current_path(sandbox.path());
+  service->clear_received();
+  const std::size_t log_before = window.log_text().size();
+  for (const char* typed : {"相册", "./photos", "../up"}) {
+    SCOPED_TRACE(typed);
+    messages.clear();
+    window.control_as<QLineEdit>("编辑框_保存位置")->setText(utf8(typed));
+    press("按钮_下载选中");
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.texts().first(),
+              utf8("相册保存位置“") + utf8(typed) +
+                  utf8("”不是完整的路径，请填写完整的文件夹路径，或按“选择存放位置”选择文件夹"));
+    EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
+    EXPECT_TRUE(shown("按钮_下载选中"));
+    EXPECT_EQ(window.workers().running(), 0);
+  }
+  QTest::qWait(200);
+  fs::current_path(working_before);
+  EXPECT_TRUE(service->received().empty());
+  EXPECT_EQ(window.log_text().size(), log_before);
+  EXPECT_TRUE(fs::is_empty(sandbox.path())) << "nothing created where the program was started";
+}
 
 TEST_F(DownloadRunTest, NothingTickedStartsNothingAndSaysSo) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
@@ -190,12 +223,18 @@ TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   window.control_as<QLineEdit>("编辑框_保存位置")
       ->setText(QString::fromStdString(sandbox.path().string()));
   QStringList percentages;
+  QStringList counts;  // beside the bar: photos done and the batch's total
   auto* percent = window.control_as<QLabel>("标签_进度条比例");
   press("按钮_下载选中");
   // Every caption the bar's percentage shows on the way.
   while (messages.texts().isEmpty() && percentages.size() < 10000) {
     if (percentages.isEmpty() || percentages.last() != percent->text()) {
       percentages.append(percent->text());
+    }
+    const QString count = caption(window, "标签_第多少张照片");
+    if (!count.isEmpty() && count != utf8("下载完成") &&
+        (counts.isEmpty() || counts.last() != count)) {
+      counts.append(count);
     }
     QTest::qWait(5);
   }
@@ -204,6 +243,11 @@ TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 7);
   EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 7);
   EXPECT_EQ(percent->text(), QStringLiteral("100%"));
+  ASSERT_FALSE(counts.isEmpty());
+  // Done first, then the total (listed as 5, then 7 once the album data is read).
+  EXPECT_TRUE(counts.first() == QStringLiteral("0/5") || counts.first() == QStringLiteral("0/7"))
+      << counts.join(' ').toStdString();
+  EXPECT_EQ(counts.last(), QStringLiteral("7/7"));
   for (const QString& shown : percentages) {
     EXPECT_LE(shown.chopped(shown.isEmpty() ? 0 : 1).toInt(), 100) << shown.toStdString();
   }
@@ -228,10 +272,15 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
     }
     return QRect();
   };
+  const auto state = [&](const char* id) {
+    return albums().shown(albums().row_of(id), AlbumListModel::kState);
+  };
+  window.set_page(MainWindow::kCataloguePage);  // as a person sees it, for the screenshot
   const QRect spot = shown_button();
   press("按钮_下载选中");
   EXPECT_EQ(shown_button(), spot);
   ASSERT_TRUE(QTest::qWaitFor([&] { return saved() >= 1; }, 30000));
+  const QString status_before = caption(window, "标签_动态");
   press("按钮_暂停线程");
   EXPECT_FALSE(shown("按钮_暂停线程"));
   EXPECT_TRUE(shown("按钮_继续下载"));
@@ -242,13 +291,86 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   QTest::qWait(1000);
   EXPECT_EQ(saved(), at_pause);
   EXPECT_TRUE(messages.texts().isEmpty());
+  // The row keeps its count, the status line and the log tell the pause; a photo that was on
+  // its way when the pause came does not turn the row back to downloading.
+  const QString paused_state = state("2001");
+  EXPECT_TRUE(paused_state.startsWith(utf8("已暂停 ") + QString::number(at_pause) + "/8"))
+      << paused_state.toStdString();
+  EXPECT_EQ(caption(window, "标签_动态"), utf8("下载已暂停，按“继续下载”接着下载"));
+  EXPECT_TRUE(log_utf8(window).ends_with("-----下载已暂停\r\n\r\n")) << log_utf8(window);
+  EXPECT_TRUE(save_screenshot(window, "paused-batch"));
   press("按钮_继续下载");
   EXPECT_TRUE(shown("按钮_暂停线程"));
   EXPECT_FALSE(shown("按钮_继续下载"));
   EXPECT_EQ(shown_button(), spot);
+  EXPECT_TRUE(state("2001").startsWith(utf8("下载中 "))) << state("2001").toStdString();
+  EXPECT_EQ(caption(window, "标签_动态"), status_before);
   ASSERT_TRUE(wait_for_message());
   EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片8张，失败0张")});
   EXPECT_EQ(saved(), 8);
+  const std::string log = log_utf8(window);
+  const auto paused_at = log.find("-----下载已暂停\r\n\r\n");
+  EXPECT_NE(paused_at, std::string::npos) << log;
+  EXPECT_EQ(log.rfind("-----下载已暂停"), paused_at) << "one line per pause";
+  EXPECT_GT(log.find("-----继续下载\r\n\r\n"), paused_at) << log;
+  EXPECT_EQ(state("2001"), utf8("完成"));
+}
+
+// A list fetched during a batch would empty the rows whose states the batch is telling, and the
+// two would share the bar and the log: each waits for the other.
+TEST_F(DownloadRunTest, AListFetchCannotStartDuringABatchWhichKeepsItsRowsToTheEnd) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001", "1006"});
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  service->faults().photo_chunk_delay_ms = 20;
+  auto* fetch = window.control_as<QPushButton>("按钮_获取相册封面");
+  auto* address = window.control_as<QLineEdit>("编辑框_号码");
+  press("按钮_下载选中");
+  EXPECT_FALSE(fetch->isEnabled());
+  EXPECT_FALSE(fetch->toolTip().isEmpty());
+
+  address->setText(QStringLiteral("http://photo.163.com/travel/"));
+  press("按钮_获取相册封面");
+  QTest::keyClick(address, Qt::Key_Return);
+  fetch->click();
+  QTest::qWait(300);
+  const std::string log = log_utf8(window);
+  EXPECT_EQ(log.find("正努力获取相册列表"), log.rfind("正努力获取相册列表")) << "only the first";
+  for (const auto& request : service->received()) {
+    EXPECT_EQ(request.target.find("/travel"), std::string::npos) << request.target;
+  }
+  ASSERT_TRUE(wait_for_message());
+
+  EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片8张，失败0张")});
+  EXPECT_EQ(albums().rowCount(), 7);
+  EXPECT_EQ(albums().shown(albums().row_of("1001"), AlbumListModel::kState), utf8("完成"));
+  EXPECT_EQ(albums().shown(albums().row_of("1006"), AlbumListModel::kState), utf8("完成"));
+  EXPECT_TRUE(fetch->isEnabled());
+  EXPECT_TRUE(fetch->toolTip().isEmpty());
+}
+
+TEST_F(DownloadRunTest, TheDownloadButtonWaitsForTheListBeingFetched) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001"});
+  window.control_as<QLineEdit>("编辑框_保存位置")
+      ->setText(QString::fromStdString(sandbox.path().string()));
+  service->faults().answer_delay_ms = 100;
+  auto* download = window.control_as<QPushButton>("按钮_下载选中");
+  window.control_as<QLineEdit>("编辑框_号码")
+      ->setText(QStringLiteral("http://photo.163.com/demo/"));
+  press("按钮_获取相册封面");
+  EXPECT_FALSE(download->isEnabled());
+  EXPECT_FALSE(download->toolTip().isEmpty());
+  press("按钮_下载选中");
+  download->click();
+  EXPECT_EQ(log_utf8(window).find("当前被选择"), std::string::npos);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 30000));
+  EXPECT_TRUE(download->toolTip().isEmpty());
+  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+  EXPECT_EQ(log_utf8(window).find("当前被选择"), std::string::npos);
+  EXPECT_TRUE(photos_by_folder(sandbox.path()).empty());
 }
 
 // Closing while photos are still coming asks first: no keeps the window and the download going;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -174,6 +178,33 @@ TEST_F(FolderChooserTest, LeavesTheMainWindowUsableAndCancellingPutsTheProgramFo
   EXPECT_EQ(location()->text(), window.program_folder());
 }
 
+// Qt says "Folder" even with its Chinese translations, and dates in the desktop's language.
+TEST_F(FolderChooserTest, ShowsNoEnglishInItsColumns) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("相册")));
+  location()->setText(folder.path());
+  ASSERT_TRUE(choose([&](QFileDialog& dialog) {
+    QAbstractItemModel* shown = dialog.proxyModel();
+    ASSERT_NE(shown, nullptr);
+    // The folder's entries, reached through the chooser's own file system model; it reads the
+    // folder in the background.
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
+    ASSERT_NE(proxy, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex inside = proxy->mapFromSource(files->index(folder.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->rowCount(inside) > 0; }, 5000));
+    const QString kind = shown->index(0, 2, inside).data().toString();
+    const QString modified = shown->index(0, 3, inside).data().toString();
+    EXPECT_EQ(kind, QString::fromUtf8("文件夹"));
+    EXPECT_FALSE(modified.isEmpty());
+    EXPECT_FALSE(modified.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << modified.toStdString();
+    dialog.reject();
+  }));
+}
+
 TEST_F(FolderChooserTest, ConfirmedFolderComesBackWithoutATrailingSeparator) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -199,16 +230,17 @@ TEST_F(FolderChooserTest, ClosingTheWindowClosesTheChooser) {
 namespace tamberlo {
 namespace {
 
-// Installed, the program's folder (/usr/bin) is not the user's: the photos would fail to land.
-TEST(DefaultSaveFolder, IsTheProgramsFolderWhileWritableElseTamberloInThePictures) {
-  QTemporaryDir writable;
-  ASSERT_TRUE(writable.isValid());
-  EXPECT_EQ(default_save_folder(writable.path()), writable.path());
-
-  // A folder nobody can write in (here: one that does not exist) gives a folder of the user's.
-  const QString fallback = default_save_folder(QStringLiteral("/nonexistent/tamberlo/bin"));
-  EXPECT_TRUE(fallback.startsWith(QDir::homePath() + "/")) << fallback.toStdString();
-  EXPECT_TRUE(fallback.endsWith(QStringLiteral("/Tamberlo"))) << fallback.toStdString();
+// Installed, the program's folder (/usr/bin) is not the user's: the photos would fail to land, or
+// land among the system's files.
+TEST(DefaultSaveFolder, IsTamberloInTheUsersPictures) {
+  MainWindow::Options options = test::window_options();
+  options.program_folder.clear();
+  MainWindow window(options);
+  const QString folder = window.program_folder();
+  EXPECT_EQ(folder, pictures_save_folder());
+  EXPECT_TRUE(folder.startsWith(QDir::homePath() + "/")) << folder.toStdString();
+  EXPECT_TRUE(folder.endsWith(QStringLiteral("/Tamberlo"))) << folder.toStdString();
+  EXPECT_FALSE(folder.startsWith(QCoreApplication::applicationDirPath())) << folder.toStdString();
 }
 
 }  // namespace

@@ -42,10 +42,7 @@ const Placed kMainWindow[] = {
     {"编辑框_url", "QLineEdit", "登录页", "http://photo.163.com/", true, {3, 45}},
     {"按钮1", "QPushButton", "登录页", "打开", true, {602, 43}},
     {"按钮4", "QPushButton", "登录页", "已经取得进入相册权限", true, {719, 42}},
-    {"编辑框_权限_id", "QLineEdit", "登录页", "", false, {52, 80}},
-    {"编辑框_权限_行号", "QLineEdit", "登录页", "", false, {203, 79}},
     {"按钮_后退", "QPushButton", "登录页", "后退", true, {881, 43}},
-    {"标签2", "QLabel", "登录页", "", true, {27, 85}},
     {"超文本浏览框1", "tamberlo::EmbeddedBrowser", "登录页", nullptr, true, {3, 108}},
     {"分组框2", "QGroupBox", "相册页", "", true, {10, 25}},
     {"组合框1", "QComboBox", "分组框2", "网易相册", true, {6, 20}},
@@ -84,9 +81,14 @@ const Placed kMainWindow[] = {
     {"标签_第多少张照片", "QLabel", "分组框3", "", true, {666, 424}},
     {"分组框7", "QGroupBox", "帮助页", nullptr, true, {11, 49}},
     {"标签6", "QLabel", "分组框7", "在线客服：", true, {7, 29}},
-    {"按钮2", "QPushButton", "分组框7", "!", true, {77, 29}},
+    {"按钮2", "QPushButton", "分组框7", "打开客服页面", true, {77, 29}},
     {"标签9", "QLabel", "分组框7", "了解更多相册下载工具：", true, {7, 76}},
-    {"标签7", "tamberlo::ClickableLabel", "分组框7", "http://www.tamberlo.example/", true, {7, 119}},
+    {"标签7",
+     "tamberlo::ClickableLabel",
+     "分组框7",
+     "http://www.tamberlo.example/",
+     true,
+     {7, 119}},
     {"分组框4", "QGroupBox", "分组框7", "软件版本", true, {360, 25}},
     {"标签5", "QLabel", "分组框4", "当前版本：", true, {313, 34}},
     {"标签_banben", "QLabel", "分组框4", "", true, {377, 34}},
@@ -243,7 +245,7 @@ TEST_F(WindowLayoutTest, HelpPageTellsHowToUseTheProgram) {
   const QString usage = window.control_as<QTextBrowser>("编辑框_使用说明")->toPlainText();
   for (const char* named : {"第一步：登录", "1》用户主页：", "2:获取相册", "3：下载选中",
                             "相册保存位置：", "保存位置/用户名/相册名称和照片数/", "双击获取权限",
-                            "已经取得进入相册权限"}) {
+                            "已经取得进入相册权限", "同时下载", "跳过已下载的照片"}) {
     EXPECT_TRUE(usage.contains(QString::fromUtf8(named))) << named;
   }
   // The link shows whole; the customer-service button says what it opens.

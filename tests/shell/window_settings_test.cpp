@@ -54,12 +54,13 @@ TEST_F(WindowSettingsTest, WhatTheUserSetSurvivesARestart) {
     const auto first = start_window();
     // The first start saves into a folder of the user's own, not the program's folder.
     EXPECT_EQ(edit(*first, "编辑框_保存位置")->text(), pictures_save_folder());
-    EXPECT_FALSE(box(*first, "选择框_跳过已下载")->isChecked()) << "off until the user ticks it";
+    // A second run of the same download would otherwise write every photo twice.
+    EXPECT_TRUE(box(*first, "选择框_跳过已下载")->isChecked()) << "on for a new user";
     edit(*first, "编辑框_保存位置")->setText(utf8("/home/user/照片 备份"));
     edit(*first, "编辑框_号码")->setText(QStringLiteral("http://photo.163.com/travel/"));
     box(*first, "选择框_自己的")->setChecked(true);
     box(*first, "选择框_有封面")->setChecked(true);
-    box(*first, "选择框_跳过已下载")->setChecked(true);
+    box(*first, "选择框_跳过已下载")->setChecked(false);
     first->resize(1200, 800);
     first->move(40, 30);
     QTest::qWait(20);
@@ -72,16 +73,16 @@ TEST_F(WindowSettingsTest, WhatTheUserSetSurvivesARestart) {
   EXPECT_EQ(edit(*second, "编辑框_号码")->text(), QStringLiteral("http://photo.163.com/travel/"));
   EXPECT_TRUE(box(*second, "选择框_自己的")->isChecked());
   EXPECT_TRUE(box(*second, "选择框_有封面")->isChecked());
-  EXPECT_TRUE(box(*second, "选择框_跳过已下载")->isChecked());
+  EXPECT_FALSE(box(*second, "选择框_跳过已下载")->isChecked()) << "the user's choice stays";
   EXPECT_EQ(second->size(), QSize(1200, 800));
 
-  // Unticked again, the boxes stay unticked at the next start too.
+  // Changed again, the boxes keep the new choice at the next start too.
   box(*second, "选择框_自己的")->setChecked(false);
-  box(*second, "选择框_跳过已下载")->setChecked(false);
+  box(*second, "选择框_跳过已下载")->setChecked(true);
   second->close();
   const auto third = start_window();
   EXPECT_FALSE(box(*third, "选择框_自己的")->isChecked());
-  EXPECT_FALSE(box(*third, "选择框_跳过已下载")->isChecked());
+  EXPECT_TRUE(box(*third, "选择框_跳过已下载")->isChecked());
   EXPECT_TRUE(box(*third, "选择框_有封面")->isChecked());
 }
 
@@ -91,7 +92,7 @@ TEST_F(WindowSettingsTest, ValuesEditedIntoNonsenseAreNotUsed) {
       << "[General]\nown_albums=perhaps\nskip_saved=2\nwindow_geometry=@ByteArray(garbage)\n";
   const auto window = start_window();
   EXPECT_FALSE(box(*window, "选择框_自己的")->isChecked());
-  EXPECT_FALSE(box(*window, "选择框_跳过已下载")->isChecked());
+  EXPECT_TRUE(box(*window, "选择框_跳过已下载")->isChecked()) << "as for a new user";
   EXPECT_EQ(window->size(), QSize(936, 627)) << "a geometry that cannot be read is left alone";
 }
 

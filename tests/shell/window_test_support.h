@@ -62,8 +62,8 @@ bool fetch_albums(MainWindow& window, const QString& address);
 // The texts in the log as a person reads them (UTF-8).
 std::string log_utf8(const MainWindow& window);
 // Writes what the widget shows now as FILE.png into the build's screenshots folder, for people to
-// look at; false when it could not be written. With `over_it`, a window open over the widget (a
-// message box, a dialog) is drawn where it stands.
+// look at; false when it could not be written. With `over_it`, a window open over or beside the
+// widget (a message box, a dialog) is drawn where it stands.
 bool save_screenshot(QWidget& widget, const char* file, QWidget* over_it = nullptr);
 
 }  // namespace tamberlo::test

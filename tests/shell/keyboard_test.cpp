@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "shell/album_list_view.h"
+#include "shell/embedded_browser.h"
+#include "shell/find_window.h"
+#include "shell/main_window.h"
+#include "shell/window_test_support.h"
+
+// The window worked from the keyboard alone: what a person who cannot or will not use the mouse
+// reaches, opens and closes, and sees the focus on.
+namespace tamberlo::test {
+namespace {
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  KeyboardTest() : window(window_options()), messages(window) {
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  ~KeyboardTest() override { window.stop_tasks(); }
+
+  // Presses Tab until `target` has the focus; false when the chain comes round without it.
+  bool tab_to(QWidget* target) {
+    for (int presses = 0; presses < 60; ++presses) {
+      if (QApplication::focusWidget() == target) return true;
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                      Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
+  }
+  bool find_window_open() {
+    QTest::qWait(0);
+    return window.find_window().isVisible();
+  }
+
+  MainWindow window;
+  RecordedMessages messages;
+};
+
+TEST_F(KeyboardTest, EnterInTheLoginAddressBoxOpensTheAddress) {
+  window.set_page(MainWindow::kLoginPage);
+  auto* address = window.control_as<QLineEdit>("编辑框_url");
+  address->setFocus();
+  address->setText(QStringLiteral("http://photo.163.com/demo/"));
+  QTest::keyClick(address, Qt::Key_Return);
+  EXPECT_EQ(window.browser().last_address(), QStringLiteral("http://photo.163.com/demo/"));
+}
+
+// The find window opens from the keyboard in both ways, and Esc closes it.
+TEST_F(KeyboardTest, FindAlbumsOpensWithTabAndSpaceOrCtrlFAndEscClosesIt) {
+  window.set_page(MainWindow::kCataloguePage);
+  window.control("编辑框_号码")->setFocus();
+  QWidget* find_link = window.control("标签_查找相册");
+  ASSERT_TRUE(tab_to(find_link)) << "reachable with Tab";
+  QTest::keyClick(find_link, Qt::Key_Space);
+  ASSERT_TRUE(find_window_open());
+  QTest::keyClick(window.find_window().findChild<QLineEdit*>(utf8("编辑框1")), Qt::Key_Escape);
+  EXPECT_FALSE(find_window_open());
+
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(find_window_open());
+  QTest::keyClick(&window.find_window(), Qt::Key_Escape);
+  EXPECT_FALSE(find_window_open());
+  EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// Opened over the address row it hid the owner's address; over the list, the rows it finds.
+TEST_F(KeyboardTest, TheFindWindowOpensBesideTheList) {
+  window.set_page(MainWindow::kCataloguePage);
+  const auto global_rect = [](const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  };
+  window.open_find_window();
+  FindWindow& find = window.find_window();
+  ASSERT_TRUE(find_window_open());
+  const QRect placed = find.frameGeometry();
+  EXPECT_FALSE(placed.intersects(global_rect(window.control("分组框2")))) << "address row";
+  EXPECT_FALSE(placed.intersects(global_rect(&window.album_list()))) << "the list";
+  EXPECT_LE(std::abs(placed.top() - global_rect(&window.album_list()).top()), 1);
+  find.findChild<QLineEdit*>(utf8("编辑框1"))->setText(utf8("春"));
+  EXPECT_TRUE(save_screenshot(window, "find-window-beside-the-list", &find));
+}
+
+// Each kind of control looks different with the keyboard's focus than without it.
+TEST_F(KeyboardTest, FocusShowsOnButtonsCheckBoxesAndTheFindLink) {
+  window.set_page(MainWindow::kCataloguePage);
+  QWidget* elsewhere = window.control("编辑框_号码");
+  for (const char* name : {"按钮_选择位置", "选择框_全选", "选择框_跳过已下载", "标签_查找相册"}) {
+    SCOPED_TRACE(name);
+    QWidget* control = window.control(name);
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    const QImage without = control->grab().toImage();
+    control->setFocus(Qt::TabFocusReason);
+    QTest::qWait(20);
+    ASSERT_TRUE(control->hasFocus());
+    EXPECT_NE(control->grab().toImage(), without);
+  }
+}
+
+}  // namespace
+}  // namespace tamberlo::test
