@@ -47,6 +47,7 @@ MainWindow::MainWindow(Options options)
           options.program_folder.isEmpty()
               ? default_save_folder(QCoreApplication::applicationDirPath())
               : options.program_folder)),
+      cover_cache_folder_(options.cover_cache_folder),
       settings_(options.settings_file.isEmpty()
                     ? std::make_unique<WindowSettings>()
                     : std::make_unique<WindowSettings>(options.settings_file)),

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "text/text.h"
+
+// The covers of one album list, fetched behind it: in row order, but the rows the user looks at
+// first. One request at a time, and a pause before each request after the first, so the image
+// host never sees two cover requests closer than kCoverPause. Covers already in the cache cost
+// no request and no pause.
+namespace tamberlo {
+
+class CoverCache;
+class Pacing;
+class TransferGate;
+
+class CoverQueue final {
+ public:
+  static constexpr std::chrono::milliseconds kCoverPause{100};
+
+  // Called on the worker for each cover that could be had: its row and its thumbnail.
+  using Delivery = std::function<void(int row, const QByteArray& thumbnail)>;
+
+  // One address per row (empty: the row has no cover); the cache may be null.
+  CoverQueue(std::vector<Text> cover_addresses, std::shared_ptr<CoverCache> cache);
+
+  // Any thread: these rows are in view and come next, top first; the rows named at the last
+  // call go before those of earlier calls.
+  void put_in_front(int first_row, int last_row);
+
+  // On a worker: every cover in turn, until each row has had its turn or the pacing or the gate
+  // tell that the work was cancelled.
+  void run(Pacing& pacing, TransferGate* gate, const Delivery& deliver);
+
+ private:
+  std::optional<std::size_t> take_next();
+
+  const std::vector<Text> addresses_;
+  const std::shared_ptr<CoverCache> cache_;
+  std::mutex mutex_;
+  std::vector<bool> taken_;
+  std::deque<std::size_t> in_view_;
+  std::size_t next_in_order_ = 0;
+};
+
+}  // namespace tamberlo
