@@ -8,6 +8,8 @@
 namespace tamberlo {
 namespace {
 
+constexpr int kCoverSide = 100;
+
 const char* const kTitles[] = {"选择",   "序号",     "相册名称", "封面",    "数量",
                                "相册ID", "相册权限", "相册密码", "下载状态"};
 
@@ -34,6 +36,11 @@ QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::DecorationRole:
       if (index.column() == kCover && !row.cover.isEmpty()) return cover_picture(index.row());
+      return {};
+    case Qt::SizeHintRole:
+      // Every row as tall as a cover from the start, so rows do not jump as covers arrive
+      // (a hidden cover column adds nothing).
+      if (index.column() == kCover) return QSize(kCoverSide, kCoverSide);
       return {};
     default:
       return {};

@@ -1,6 +1,7 @@
 #include "shell/cover_loader.h"
 
 #include <QScrollBar>
+#include <algorithm>
 
 #include "catalogue/pacing.h"
 #include "http/transfer_gate.h"
@@ -11,7 +12,8 @@
 
 namespace tamberlo {
 
-CoverLoader::CoverLoader(MainWindow& window) : window_(window) {
+CoverLoader::CoverLoader(MainWindow& window)
+    : window_(window), turns_(std::make_shared<CoverRequestTurns>()) {
   if (!window.cover_cache_folder().isEmpty()) {
     cache_ = std::make_shared<CoverCache>(window.cover_cache_folder());
   }
@@ -28,7 +30,7 @@ void CoverLoader::start(const std::vector<AlbumEntry>& albums) {
   std::vector<Text> addresses;
   addresses.reserve(albums.size());
   for (const AlbumEntry& album : albums) addresses.push_back(album.cover_address);
-  queue_ = std::make_shared<CoverQueue>(std::move(addresses), cache_);
+  queue_ = std::make_shared<CoverQueue>(std::move(addresses), cache_, turns_);
   gate_ = std::make_shared<TransferGate>();
   rows_in_view_changed();
   WindowThread& thread = window_.window_thread();
@@ -53,7 +55,8 @@ void CoverLoader::rows_in_view_changed() {
   AlbumListView& list = window_.album_list();
   const int first = list.indexAt(QPoint(0, 0)).row();
   if (first < 0) return;
-  const int last = list.indexAt(QPoint(0, list.viewport()->height() - 1)).row();
+  // Below the last row there is no row: the list ends within the view.
+  const int last = list.indexAt(QPoint(0, std::max(0, list.viewport()->height() - 1))).row();
   queue_->put_in_front(first, last < 0 ? list.albums().rowCount() - 1 : last);
 }
 

@@ -14,6 +14,7 @@ namespace tamberlo {
 
 class CoverCache;
 class CoverQueue;
+class CoverRequestTurns;
 class MainWindow;
 class TransferGate;
 
@@ -34,6 +35,7 @@ class CoverLoader final : public QObject {
   MainWindow& window_;
   int run_ = 0;                        // covers of a stopped queue change nothing
   std::shared_ptr<CoverCache> cache_;  // null: covers are not kept between fetches
+  std::shared_ptr<CoverRequestTurns> turns_;  // shared by every queue of the window
   std::shared_ptr<CoverQueue> queue_;
   std::shared_ptr<TransferGate> gate_;
 };

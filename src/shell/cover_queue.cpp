@@ -10,16 +10,33 @@
 
 namespace tamberlo {
 
-CoverQueue::CoverQueue(std::vector<Text> cover_addresses, std::shared_ptr<CoverCache> cache)
+bool CoverRequestTurns::take_turn(Pacing& pacing, std::chrono::milliseconds pause,
+                                  const std::function<void()>& request) {
+  using std::chrono::ceil;
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  std::lock_guard turn(turn_);
+  if (last_ended_) {
+    const auto since = steady_clock::now() - *last_ended_;
+    if (since < pause && !pacing.wait(ceil<milliseconds>(pause - since))) return false;
+  }
+  request();
+  last_ended_ = steady_clock::now();
+  return true;
+}
+
+CoverQueue::CoverQueue(std::vector<Text> cover_addresses, std::shared_ptr<CoverCache> cache,
+                       std::shared_ptr<CoverRequestTurns> turns)
     : addresses_(std::move(cover_addresses)),
       cache_(std::move(cache)),
+      turns_(std::move(turns)),
       taken_(addresses_.size(), false) {}
 
 void CoverQueue::put_in_front(int first_row, int last_row) {
   if (addresses_.empty()) return;
   const int last_index = static_cast<int>(addresses_.size()) - 1;
   first_row = std::clamp(first_row, 0, last_index);
-  last_row = std::clamp(last_row, 0, last_index);
+  last_row = std::clamp(last_row, first_row, last_index);
   std::lock_guard lock(mutex_);
   in_view_.clear();
   for (int row = first_row; row <= last_row; ++row) {
@@ -45,7 +62,6 @@ std::optional<std::size_t> CoverQueue::take_next() {
 
 void CoverQueue::run(Pacing& pacing, TransferGate* gate, const Delivery& deliver) {
   const auto cancelled = [gate] { return gate != nullptr && gate->cancelled(); };
-  bool asked_before = false;
   while (const std::optional<std::size_t> row = take_next()) {
     if (cancelled()) return;
     const Text& address = addresses_[*row];
@@ -56,9 +72,10 @@ void CoverQueue::run(Pacing& pacing, TransferGate* gate, const Delivery& deliver
         continue;
       }
     }
-    if (asked_before && !pacing.wait(kCoverPause)) return;
-    asked_before = true;
-    const Bytes picture = fetch_cover(address, gate);
+    Bytes picture;
+    if (!turns_->take_turn(pacing, kCoverPause, [&] { picture = fetch_cover(address, gate); })) {
+      return;
+    }
     if (cancelled()) return;
     // A cover that is no picture leaves its row without one; it is asked for again next time.
     const QByteArray thumbnail = cover_thumbnail(picture);

@@ -108,7 +108,7 @@ TEST_F(CoverQueueTest, RowsInViewComeFirstAndScrollingMovesThemToTheFront) {
   EXPECT_EQ(delivered, (std::vector<int>{8, 9, 0, 4, 5, 6, 1, 2, 3, 7, 10, 11}));
   EXPECT_EQ(cover_paths().size(), static_cast<std::size_t>(kAlbums));
   // A pause before every request but the first.
-  EXPECT_EQ(pacing.count(100), kAlbums - 1);
+  EXPECT_EQ(pacing.waits().size(), static_cast<std::size_t>(kAlbums - 1));
 }
 
 TEST_F(CoverQueueTest, ACoverMissingOnTheCoverHostComesFromTheAlternateAndABadOneIsSkipped) {
@@ -158,7 +158,8 @@ TEST_F(CoverQueueTest, ASecondQueueTakesItsCoversFromTheCacheWithoutARequest) {
   CoverQueue second(cover_addresses(kAlbums), std::make_shared<CoverCache>(folder));
   EXPECT_EQ(run(second, pacing), rows_in_order({}, kAlbums));
   EXPECT_TRUE(cover_paths().empty());
-  EXPECT_EQ(pacing.count(100), kAlbums - 1) << "covers from the cache take no pause";
+  EXPECT_EQ(pacing.waits().size(), static_cast<std::size_t>(kAlbums - 1))
+      << "covers from the cache take no pause";
 }
 
 TEST_F(CoverQueueTest, TheCacheKeepsToItsCapDroppingTheCoversUsedLongestAgo) {
