@@ -17,7 +17,7 @@ struct AlbumEntry {
   Text id;             // decimal digits
   AlbumAccess access = AlbumAccess::needs_access;
   Text data_address;   // without "http://"; empty while the service withholds the album
-  Bytes cover;         // the cover picture as the image host sent it; empty without covers
+  Text cover_address;  // "http://" and the cover host; empty when the list names no usable cover
 };
 
 }  // namespace tamberlo

@@ -16,7 +16,6 @@ using std::chrono::milliseconds;
 // The pauses the service's own pages keep between these requests.
 constexpr milliseconds kHomePagePause{1000};
 constexpr milliseconds kAlbumPagePause{100};
-constexpr milliseconds kAlbumPause{100};
 constexpr int kStatusNotFound = 404;
 
 bool cancelled(const TransferGate* gate) { return gate != nullptr && gate->cancelled(); }
@@ -54,10 +53,11 @@ class Retrieval final {
     if (records.empty() && !is_empty_album_list(album_list.text)) {
       return fail(AlbumListOutcome::not_a_list, catalogue_log::not_an_album_list());
     }
-    const int total = static_cast<int>(records.size());
-    for (int index = 0; index < total; ++index) {
-      if (!add_album(records[static_cast<std::size_t>(index)], index + 1, total)) return cancel();
+    list_albums(records);
+    for (std::size_t at = 0; at < records.size(); ++at) {
+      if (!log_album(records[at], result_.albums[at])) return cancel();
     }
+    const int total = static_cast<int>(records.size());
     if (!ends_as_whole_script(album_list.text)) {
       result_.cut_short = true;
       observer_.log(catalogue_log::album_list_cut_short(total));
@@ -67,31 +67,37 @@ class Retrieval final {
   }
 
  private:
-  // False when the work was cancelled on the way.
-  bool add_album(const AlbumRecord& record, int serial, int total) {
-    observer_.log(catalogue_log::album_line(record.name, record.count));
-
-    AlbumEntry entry;
-    entry.serial = serial;
-    entry.name = record.name;
-    entry.listed_count = record.count;
-    entry.id = record.id;
-    entry.data_address = record.data_address;
-    // On the user's own list an album the list withholds may still be granted by the remote
-    // call once the browser has opened the album's page.
-    if (entry.data_address.empty() && request_.own_albums) {
-      observer_.album_page_opened(album_page_address(result_.owner_account, record.id));
-      if (!pacing_.wait(kAlbumPagePause)) return false;
-      entry.data_address = fetch_granted_data_address(record.id, gate_);
-      observer_.log(catalogue_log::access_probe_line(record.name, !entry.data_address.empty()));
+  // Nothing stands behind a row but the record it comes from: every row is there at once.
+  void list_albums(const std::vector<AlbumRecord>& records) {
+    result_.albums.reserve(records.size());
+    for (const AlbumRecord& record : records) {
+      AlbumEntry entry;
+      entry.serial = static_cast<int>(result_.albums.size()) + 1;
+      entry.name = record.name;
+      entry.listed_count = record.count;
+      entry.id = record.id;
+      entry.data_address = record.data_address;
+      entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
+      entry.cover_address = cover_address(record.cover_path);
+      result_.albums.push_back(std::move(entry));
     }
-    entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
-    if (!pacing_.wait(kAlbumPause)) return false;
-    if (request_.with_covers) entry.cover = fetch_cover(cover_address(record.cover_path), gate_);
-    if (cancelled(gate_)) return false;
+    observer_.albums_listed(result_.albums);
+  }
 
-    result_.albums.push_back(entry);
-    observer_.album_listed(result_.albums.back(), total);
+  // The album's log line and, on the user's own list, the probe for a withheld album. False
+  // when the work was cancelled on the way.
+  bool log_album(const AlbumRecord& record, AlbumEntry& entry) {
+    observer_.log(catalogue_log::album_line(record.name, record.count));
+    // On the user's own list an album the list withholds may still be granted by the remote
+    // call once the browser has opened the album's page; that request keeps its pause.
+    if (!entry.data_address.empty() || !request_.own_albums) return !cancelled(gate_);
+    observer_.album_page_opened(album_page_address(result_.owner_account, record.id));
+    if (!pacing_.wait(kAlbumPagePause)) return false;
+    entry.data_address = fetch_granted_data_address(record.id, gate_);
+    if (cancelled(gate_)) return false;
+    entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
+    observer_.log(catalogue_log::access_probe_line(record.name, !entry.data_address.empty()));
+    observer_.album_access_probed(entry);
     return true;
   }
 

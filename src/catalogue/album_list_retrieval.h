@@ -6,7 +6,8 @@
 #include "text/text.h"
 
 // Album list retrieval: from what the user typed to the owner's albums, asked at the pace of the
-// service's own pages, each album reported as soon as it is known.
+// service's own pages. The whole list is reported as soon as the album-list script is read;
+// covers are left to the front end, which fetches them behind the list (cover_address).
 namespace tamberlo {
 
 class Pacing;
@@ -15,7 +16,6 @@ class TransferGate;
 struct AlbumListRequest {
   Text owner_input;         // GBK, as typed (blanks at both ends are removed)
   bool own_albums = false;  // ask again for albums the list withholds (the user's own list)
-  bool with_covers = false;
 };
 
 class AlbumListObserver {
@@ -26,8 +26,12 @@ class AlbumListObserver {
   // On the user's own list, the service grants a withheld album only once its page has been
   // opened in the browser: the front end opens this address there before the engine asks.
   virtual void album_page_opened(const Text& address) = 0;
-  // Album `entry.serial` of `total` is known (cover included when asked for).
-  virtual void album_listed(const AlbumEntry& entry, int total) = 0;
+  // Every album the list names, in its order, once the album-list script is read; albums the
+  // list withholds are still to be asked for again on the user's own list.
+  virtual void albums_listed(const std::vector<AlbumEntry>& albums) = 0;
+  // On the user's own list: the service was asked again for a withheld album; `album.access`
+  // tells whether it now grants it.
+  virtual void album_access_probed(const AlbumEntry& album) = 0;
 };
 
 enum class AlbumListOutcome {
@@ -53,10 +57,11 @@ struct AlbumListResult {
   }
 };
 
-// Owner account, home page, album-list script, then each album with its optional cover and
-// access probe; the total is logged at the end. A list that could not be had is told apart
-// from an owner without albums, and logged with its reason instead of a total. Stops without
-// another report when pacing or the gate say the work was cancelled.
+// Owner account, home page, album-list script, then the whole list at once; each album's log
+// line follows, with its access probe on the user's own list; the total is logged at the end.
+// Only a request is preceded by a pause: an album without a probe costs no time. A list that could
+// not be had is told apart from an owner without albums, and logged with its reason instead of a
+// total. Stops without another report when pacing or the gate say the work was cancelled.
 AlbumListResult retrieve_album_list(const AlbumListRequest& request, AlbumListObserver& observer,
                                     Pacing& pacing, TransferGate* gate = nullptr);
 

@@ -106,8 +106,6 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
   AlbumListRequest request;
   request.owner_input = inputs.input;
   request.own_albums = options.own;
-  // Covers are pictures for the window's list; the terminal has nowhere to show them.
-  request.with_covers = false;
   TerminalAlbumListObserver observer(run.output);
   run.albums = retrieve_album_list(request, observer, run.pacing, &run.gate);
   if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {

@@ -14,11 +14,13 @@ std::string percent_caption(int position, int maximum) {
 
 void TerminalAlbumListObserver::log(const Text& text) { output_.log(text); }
 
-void TerminalAlbumListObserver::album_listed(const AlbumEntry& entry, int total) {
+// The whole list comes at once, so the bar goes to its end in one step.
+void TerminalAlbumListObserver::albums_listed(const std::vector<AlbumEntry>& albums) {
+  const int total = static_cast<int>(albums.size());
   ProgressState state;
-  state.position = entry.serial;
+  state.position = total;
   state.maximum = total;
-  state.percent = percent_caption(entry.serial, total);
+  state.percent = percent_caption(total, total);
   state.detail = "群相册获取中，耐心等待...";
   output_.progress(state);
 }

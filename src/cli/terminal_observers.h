@@ -18,7 +18,8 @@ class TerminalAlbumListObserver final : public AlbumListObserver {
   void log(const Text& text) override;
   // Without a browser there is no page to open: the service is asked all the same.
   void album_page_opened(const Text&) override {}
-  void album_listed(const AlbumEntry& entry, int total) override;
+  void albums_listed(const std::vector<AlbumEntry>& albums) override;
+  void album_access_probed(const AlbumEntry&) override {}
 
  private:
   TerminalOutput& output_;

@@ -1,9 +1,14 @@
 #include "shell/album_list_model.h"
 
+#include <memory>
+
+#include "shell/cover_picture.h"
 #include "shell/shell_text.h"
 
 namespace tamberlo {
 namespace {
+
+constexpr int kCoverSide = 100;
 
 const char* const kTitles[] = {"选择",   "序号",     "相册名称", "封面",    "数量",
                                "相册ID", "相册权限", "相册密码", "下载状态"};
@@ -30,7 +35,12 @@ QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
       if (index.column() == kTick) return row.ticked ? Qt::Checked : Qt::Unchecked;
       return {};
     case Qt::DecorationRole:
-      if (index.column() == kCover && !row.cover.isNull()) return row.cover;
+      if (index.column() == kCover && !row.cover.isEmpty()) return cover_picture(index.row());
+      return {};
+    case Qt::SizeHintRole:
+      // Every row as tall as a cover from the start, so rows do not jump as covers arrive
+      // (a hidden cover column adds nothing).
+      if (index.column() == kCover) return QSize(kCoverSide, kCoverSide);
       return {};
     default:
       return {};
@@ -62,24 +72,50 @@ bool AlbumListModel::setData(const QModelIndex& index, const QVariant& value, in
 void AlbumListModel::clear() {
   beginResetModel();
   rows_.clear();
-  last_cover_ = QPixmap();
+  painted_covers_.clear();
   endResetModel();
 }
 
-void AlbumListModel::append(const AlbumEntry& album, bool with_cover, const QImage& cover) {
+AlbumListModel::Row AlbumListModel::row_of_album(const AlbumEntry& album) {
   Row row;
   row.album = album;
-  row.album.cover.clear();  // the decoded picture is kept, not the bytes
   row.ticked = album.access == AlbumAccess::granted;
   fill_texts(row);
-  if (with_cover) {
-    if (!cover.isNull()) last_cover_ = QPixmap::fromImage(cover);
-    row.cover = last_cover_;
-  }
+  return row;
+}
+
+void AlbumListModel::append(const AlbumEntry& album, bool with_cover, const QImage& cover) {
+  Row row = row_of_album(album);
+  if (with_cover) row.cover = cover_thumbnail(cover);
   const int at = rowCount();
   beginInsertRows({}, at, at);
   rows_.push_back(std::move(row));
   endInsertRows();
+}
+
+void AlbumListModel::append_all(const std::vector<AlbumEntry>& albums) {
+  if (albums.empty()) return;
+  const int at = rowCount();
+  beginInsertRows({}, at, at + static_cast<int>(albums.size()) - 1);
+  rows_.reserve(rows_.size() + albums.size());
+  for (const AlbumEntry& album : albums) rows_.push_back(row_of_album(album));
+  endInsertRows();
+}
+
+void AlbumListModel::set_cover(int row, const QByteArray& thumbnail) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[static_cast<std::size_t>(row)].cover = thumbnail;
+  painted_covers_.remove(row);
+  changed(row, kCover, kCover);
+}
+
+QPixmap AlbumListModel::cover_picture(int row) const {
+  if (const QPixmap* painted = painted_covers_.object(row)) return *painted;
+  auto picture = std::make_unique<QPixmap>();
+  picture->loadFromData(rows_[static_cast<std::size_t>(row)].cover, "JPG");
+  QPixmap shown = *picture;
+  painted_covers_.insert(row, picture.release());
+  return shown;
 }
 
 void AlbumListModel::grant(int row, const Text& data_address) {
@@ -108,7 +144,7 @@ QString AlbumListModel::shown(int row, int column) const {
 }
 
 bool AlbumListModel::has_cover(int row) const {
-  return row >= 0 && row < rowCount() && !rows_[static_cast<std::size_t>(row)].cover.isNull();
+  return row >= 0 && row < rowCount() && !rows_[static_cast<std::size_t>(row)].cover.isEmpty();
 }
 
 int AlbumListModel::row_of(const Text& album_id) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
+#include <QCache>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -10,7 +12,7 @@
 #include "catalogue/album_entry.h"
 
 // The album list as the window holds it: one row per listed album, in the order the service
-// lists them, each with its tick and, when covers were asked for, its cover picture. The view
+// lists them, each with its tick and, when covers were asked for, its cover thumbnail. The view
 // "超级列表框1" shows it; downloads and the find window read it.
 namespace tamberlo {
 
@@ -41,11 +43,14 @@ class AlbumListModel final : public QAbstractTableModel {
   // The user's tick (mouse or space bar); reported with ticked_by_user.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-  // Every row goes, and the cover drawn last with them.
+  // Every row goes.
   void clear();
-  // Albums the service grants come ticked. With covers, a picture that could not be decoded
-  // (a null image) shows the cover drawn last, as a canvas would.
+  // Albums the service grants come ticked. A row whose cover is not (yet) there shows none.
   void append(const AlbumEntry& album, bool with_cover, const QImage& cover = {});
+  // A whole list in one insertion, however long it is.
+  void append_all(const std::vector<AlbumEntry>& albums);
+  // The cover thumbnail (JPEG, see cover_picture.h) of a row, as it arrives.
+  void set_cover(int row, const QByteArray& thumbnail);
   // The service now grants the album of this row.
   void grant(int row, const Text& data_address);
   // The download state the row shows; clear_states() empties every row's.
@@ -72,14 +77,17 @@ class AlbumListModel final : public QAbstractTableModel {
     AlbumEntry album;
     bool ticked = false;
     std::array<QString, kColumnCount> shown;  // converted once, not at every repaint
-    QPixmap cover;
+    QByteArray cover;  // a thumbnail of a few KB: thousands of them stay small
   };
+  static Row row_of_album(const AlbumEntry& album);
   static void fill_texts(Row& row);
+  QPixmap cover_picture(int row) const;
   void changed(int row, int first_column, int last_column);
   void ticks_changed();
 
   std::vector<Row> rows_;
-  QPixmap last_cover_;
+  // The covers of the rows painted lately, decoded once (a few hundred rows fill any screen).
+  mutable QCache<int, QPixmap> painted_covers_{400};
 };
 
 }  // namespace tamberlo

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "sample-service/sample_service.h"
+#include "shell/cover_cache.h"
 #include "shell/demo_service.h"
 #include "shell/main_window.h"
 #include "shell/platform.h"
@@ -71,6 +72,7 @@ int main(int argc, char* argv[]) {
   tamberlo::apply_window_style(application);
   tamberlo::MainWindow::Options window_options;
   window_options.settings_file = tamberlo::WindowSettings::user_file();
+  window_options.cover_cache_folder = tamberlo::CoverCache::user_folder();
   tamberlo::MainWindow window(window_options);
   window.show();
   window.run_startup_sequence();

@@ -46,6 +46,7 @@ constexpr int kHomePageDelayMs = 2000;
 MainWindow::MainWindow(Options options)
     : program_folder_(without_trailing_separator(
           options.program_folder.isEmpty() ? pictures_save_folder() : options.program_folder)),
+      cover_cache_folder_(options.cover_cache_folder),
       settings_(options.settings_file.isEmpty()
                     ? std::make_unique<WindowSettings>()
                     : std::make_unique<WindowSettings>(options.settings_file)),

@@ -44,6 +44,9 @@ class MainWindow final : public QWidget {
     // the program); empty: nothing is remembered and the save location starts at the program
     // folder.
     QString settings_file;
+    // Where cover thumbnails are kept between fetches (CoverCache::user_folder() for the
+    // program); empty: covers are fetched anew each time.
+    QString cover_cache_folder;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
   // `chosen` (the empty text when cancelled), now or later; the opener tells whether a program
@@ -80,6 +83,7 @@ class MainWindow final : public QWidget {
   // here, after the button, with addWidget.
   QHBoxLayout* download_row() const { return download_row_; }
   const QString& program_folder() const { return program_folder_; }
+  const QString& cover_cache_folder() const { return cover_cache_folder_; }
   const std::string& product_identifier() const { return product_identifier_; }
 
   void set_folder_chooser(FolderChooser chooser) { folder_chooser_ = std::move(chooser); }
@@ -140,6 +144,7 @@ class MainWindow final : public QWidget {
   MessageRoutine messages_;
   SessionState session_;
   QString program_folder_;
+  QString cover_cache_folder_;
   std::string product_identifier_;
   std::unique_ptr<WindowSettings> settings_;
   std::string log_text_;

@@ -12,7 +12,7 @@
 #include "http/cookie_store.h"
 #include "http/transfer_gate.h"
 #include "shell/album_list_view.h"
-#include "shell/cover_picture.h"
+#include "shell/cover_loader.h"
 #include "shell/embedded_browser.h"
 #include "shell/main_window.h"
 #include "shell/shell_text.h"
@@ -27,12 +27,11 @@ constexpr std::chrono::seconds kCookieReadLimit{10};
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The worker's side: each event is copied and posted to the window thread, in order. The cover
-// is decoded here, on the worker, so the window thread only draws it.
+// The worker's side: each event is copied and posted to the window thread, in order.
 class PostingAlbumListObserver final : public AlbumListObserver {
  public:
-  PostingAlbumListObserver(WindowThread& thread, RetrievalTask& task, int run, bool with_covers)
-      : thread_(thread), task_(task), run_(run), with_covers_(with_covers) {}
+  PostingAlbumListObserver(WindowThread& thread, RetrievalTask& task, int run)
+      : thread_(thread), task_(task), run_(run) {}
 
   void log(const Text& text) override {
     thread_.post([task = &task_, run = run_, text] { task->log(run, text); });
@@ -40,19 +39,17 @@ class PostingAlbumListObserver final : public AlbumListObserver {
   void album_page_opened(const Text& address) override {
     thread_.post([task = &task_, run = run_, address] { task->album_page_opened(run, address); });
   }
-  void album_listed(const AlbumEntry& album, int total) override {
-    QImage cover = with_covers_ ? decode_cover(album.cover) : QImage();
-    AlbumEntry shown = album;
-    shown.cover.clear();
-    thread_.post([task = &task_, run = run_, shown = std::move(shown), cover = std::move(cover),
-                  total] { task->album_listed(run, shown, cover, total); });
+  void albums_listed(const std::vector<AlbumEntry>& albums) override {
+    thread_.post([task = &task_, run = run_, albums] { task->albums_listed(run, albums); });
+  }
+  void album_access_probed(const AlbumEntry& album) override {
+    thread_.post([task = &task_, run = run_, album] { task->album_access_probed(run, album); });
   }
 
  private:
   WindowThread& thread_;
   RetrievalTask& task_;
   int run_;
-  bool with_covers_;
 };
 
 // The share of the albums listed, as the bar would show it: the fraction dropped.
@@ -64,7 +61,9 @@ QString percentage(int position, int maximum) {
 }  // namespace
 
 RetrievalTask::RetrievalTask(MainWindow& window)
-    : window_(window), gate_(std::make_shared<TransferGate>()) {
+    : window_(window),
+      gate_(std::make_shared<TransferGate>()),
+      covers_(std::make_unique<CoverLoader>(window)) {
   connect(window.control_as<QPushButton>("按钮_获取相册封面"), &QPushButton::clicked, this,
           &RetrievalTask::start);
   // Raised on the window thread as the window closes, before the workers are joined.
@@ -110,14 +109,14 @@ void RetrievalTask::begin(int run, const QString& cookies) {
 
   request_.owner_input = to_local(window_.control_as<QLineEdit>("编辑框_号码")->text());
   request_.own_albums = window_.control_as<QCheckBox>("选择框_自己的")->isChecked();
-  request_.with_covers = window_.control_as<QCheckBox>("选择框_有封面")->isChecked();
+  with_covers_ = window_.control_as<QCheckBox>("选择框_有封面")->isChecked();
   // The retrieval a new press replaces stops where it is.
   gate_->cancel();
   gate_ = std::make_shared<TransferGate>();
   WindowThread& thread = window_.window_thread();
   window_.workers().start_worker_thread([this, &thread, run, request = request_, gate = gate_] {
     thread.post([this, run] { worker_started(run); });
-    PostingAlbumListObserver observer(thread, *this, run, request.with_covers);
+    PostingAlbumListObserver observer(thread, *this, run);
     GatePacing pacing(*gate);
     AlbumListResult result = retrieve_album_list(request, observer, pacing, gate.get());
     thread.post([this, run, result = std::move(result)] { finished(run, result); });
@@ -138,10 +137,12 @@ void RetrievalTask::worker_started(int run) {
 void RetrievalTask::replace_rows(int run) {
   if (rows_of_run_ == run) return;
   rows_of_run_ = run;
+  // The old list's covers are of no use any more.
+  covers_->stop();
   AlbumListView& list = window_.album_list();
   list.albums().clear();
   list.hide_program_columns();
-  list.show_covers(request_.with_covers);
+  list.show_covers(with_covers_);
 }
 
 void RetrievalTask::log(int run, const Text& text) {
@@ -152,12 +153,26 @@ void RetrievalTask::album_page_opened(int run, const Text& address) {
   if (run == run_) window_.browser().set_address(to_qt(address));
 }
 
-void RetrievalTask::album_listed(int run, const AlbumEntry& album, const QImage& cover, int total) {
+void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums) {
   if (run != run_) return;
   replace_rows(run);
-  window_.set_progress(album.serial, total);
-  window_.set_caption("标签_进度条比例", percentage(album.serial, total));
-  window_.album_list().albums().append(album, request_.with_covers, cover);
+  const int total = static_cast<int>(albums.size());
+  if (total > 0) {
+    window_.set_progress(total, total);
+    window_.set_caption("标签_进度条比例", percentage(total, total));
+  }
+  window_.album_list().albums().append_all(albums);
+  if (with_covers_) covers_->start(albums);
+}
+
+// The probe asked the service again for a withheld album: once granted, it is ticked as an
+// album granted from the start would have been.
+void RetrievalTask::album_access_probed(int run, const AlbumEntry& album) {
+  if (run != run_ || album.access != AlbumAccess::granted) return;
+  AlbumListModel& albums = window_.album_list().albums();
+  const int row = album.serial - 1;
+  albums.grant(row, album.data_address);
+  albums.set_ticked(row, true);
 }
 
 void RetrievalTask::finished(int run, const AlbumListResult& result) {

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QImage>
 #include <QObject>
 #include <memory>
+#include <vector>
 
 #include "catalogue/album_list_retrieval.h"
 
 // "2:获取相册": reads the browser's cookies, runs the album list retrieval on a worker and shows
-// its events in the window as they come: the progress, each album's row, the end. A new press
-// cancels the retrieval still running; closing the window cancels it too. While a download
-// batch runs, no retrieval starts.
+// its events in the window as they come: the whole list at once, the probes' answers, the end;
+// with "有封面图" the covers follow behind the list (CoverLoader). A new press cancels the
+// retrieval still running; closing the window cancels it too. While a download batch runs, no
+// retrieval starts.
 namespace tamberlo {
 
+class CoverLoader;
 class MainWindow;
 class TransferGate;
 
@@ -31,7 +33,8 @@ class RetrievalTask final : public QObject {
   void worker_started(int run);
   void log(int run, const Text& text);
   void album_page_opened(int run, const Text& address);
-  void album_listed(int run, const AlbumEntry& album, const QImage& cover, int total);
+  void albums_listed(int run, const std::vector<AlbumEntry>& albums);
+  void album_access_probed(int run, const AlbumEntry& album);
   void finished(int run, const AlbumListResult& result);
 
  private:
@@ -46,7 +49,9 @@ class RetrievalTask final : public QObject {
   bool running_ = false;
   int rows_of_run_ = 0;  // the retrieval whose rows the list shows
   AlbumListRequest request_;
+  bool with_covers_ = false;  // "有封面图" as it was at the press
   std::shared_ptr<TransferGate> gate_;
+  std::unique_ptr<CoverLoader> covers_;
 };
 
 }  // namespace tamberlo

@@ -74,22 +74,23 @@ class AlbumListRetrieval : public ::testing::Test {
   InstantPacing pacing;
 };
 
-TEST_F(AlbumListRetrieval, OwnerWithThreeAlbumsIsListedAlbumByAlbum) {
+TEST_F(AlbumListRetrieval, OwnerWithThreeAlbumsIsListedAtOnce) {
   const AlbumListResult result = retrieve();
 
   EXPECT_EQ(result.outcome, AlbumListOutcome::listed);
   EXPECT_EQ(result.owner_account, "abc");
   expect_albums(result.albums, abc_albums());
   expect_albums(observer.albums(), abc_albums());
-  EXPECT_EQ(observer.totals(), (std::vector<int>{3, 3, 3}));
-  EXPECT_TRUE(result.albums[0].cover.empty()) << "no covers asked for";
+  // The whole list is reported once, before the first album's log line.
+  EXPECT_EQ(observer.lists(), 1);
+  EXPECT_EQ(observer.log_before_list(), "");
   EXPECT_EQ(local_to_utf8(observer.log_text()),
             "获取相册《春游》---有12张照片\r\n"
             "获取相册《家人 合影》---有3张照片\r\n"
             "获取相册《同学聚会》---有2张照片\r\n"
             "-----获取完毕,共计3个\r\n\r\n");
-  // A second after the home page, a tenth of a second before each album.
-  EXPECT_EQ(pacing.waits(), (std::vector<int>{1000, 100, 100, 100}));
+  // A second after the home page; no request follows a row, so a row takes no pause.
+  EXPECT_EQ(pacing.waits(), (std::vector<int>{1000}));
 
   // The home page and the list came through the proxy; nothing else was asked for.
   const auto web = requests_to("photo.163.com");
@@ -99,31 +100,33 @@ TEST_F(AlbumListRetrieval, OwnerWithThreeAlbumsIsListedAlbumByAlbum) {
   const auto scripts = requests_to("s1.ph.126.net");
   ASSERT_EQ(scripts.size(), 1u);
   EXPECT_EQ(scripts[0].path, "/photo/abc/albumlist.js");
-  EXPECT_TRUE(requests_to("img.ph.126.net").empty());
+  EXPECT_TRUE(requests_to("img.ph.126.net").empty()) << "covers are the front end's";
 }
 
-TEST_F(AlbumListRetrieval, CoversComeFromTheCoverHostOrAfter404FromTheAlternate) {
-  for (bool cover_404 : {false, true}) {
-    catalogue_test::reset_service();
-    test::sample_service().faults().cover_404 = cover_404;
-    RecordingAlbumListObserver covers;
-    request.with_covers = true;
-    const AlbumListResult result = retrieve_album_list(request, covers, pacing);
+TEST_F(AlbumListRetrieval, EveryAlbumCarriesItsCoverAddressWithoutAskingForIt) {
+  const AlbumListResult result = retrieve();
 
-    ASSERT_EQ(result.albums.size(), 3u);
-    for (const AlbumEntry& album : result.albums) {
-      EXPECT_TRUE(album.cover.starts_with("\xFF\xD8")) << album.id;  // a JPEG
-    }
-    const auto first = requests_to("img.ph.126.net");
-    const auto alternate = requests_to("img.bimg.126.net");
-    ASSERT_EQ(first.size(), 3u);
-    EXPECT_EQ(first[0].path, "/cover/abc/1001.jpg");
-    EXPECT_EQ(first[0].header("Cookie"), "");  // covers carry no cookies
-    EXPECT_EQ(alternate.size(), cover_404 ? 3u : 0u);
-    if (cover_404) {
-      EXPECT_EQ(alternate[2].path, "/cover/abc/1003.jpg");
-    }
-  }
+  ASSERT_EQ(result.albums.size(), 3u);
+  EXPECT_EQ(result.albums[0].cover_address, "http://img.ph.126.net/cover/abc/1001.jpg");
+  EXPECT_EQ(result.albums[2].cover_address, "http://img.ph.126.net/cover/abc/1003.jpg");
+  EXPECT_TRUE(requests_to("img.ph.126.net").empty());
+  EXPECT_TRUE(requests_to("img.bimg.126.net").empty());
+}
+
+TEST_F(AlbumListRetrieval, ALargeOwnerTakesNoPauseAfterItsList) {
+  request.owner_input = "http://photo.163.com/many/";
+  const AlbumListResult result = retrieve();
+
+  ASSERT_EQ(result.albums.size(), 500u);
+  EXPECT_EQ(result.albums[499].serial, 500);
+  EXPECT_EQ(local_to_utf8(result.albums[499].name), "相册500");
+  EXPECT_EQ(observer.lists(), 1);
+  EXPECT_EQ(pacing.waits(), (std::vector<int>{1000}));
+  // Every album line is logged, then the total.
+  const std::string log = local_to_utf8(observer.log_text());
+  EXPECT_TRUE(log.starts_with("获取相册《相册1》---有3张照片\r\n")) << log.substr(0, 80);
+  EXPECT_TRUE(log.ends_with("获取相册《相册500》---有3张照片\r\n-----获取完毕,共计500个\r\n\r\n"));
+  EXPECT_EQ(requests_to("photo.163.com").size() + requests_to("s1.ph.126.net").size(), 2u);
 }
 
 TEST_F(AlbumListRetrieval, OwnListAsksForWithheldAlbumsAfterOpeningTheirPages) {
@@ -146,7 +149,10 @@ TEST_F(AlbumListRetrieval, OwnListAsksForWithheldAlbumsAfterOpeningTheirPages) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("126.net"), std::string::npos) << "no internal address in the log";
-  EXPECT_EQ(pacing.waits(), (std::vector<int>{1000, 100, 100, 100, 100, 100}));
+  // The whole list came before any probe; each probe's request keeps its pause.
+  EXPECT_EQ(observer.lists(), 1);
+  EXPECT_EQ(observer.log_before_list(), "");
+  EXPECT_EQ(pacing.waits(), (std::vector<int>{1000, 100, 100}));
 
   // The open album is never asked for; the withheld ones in the catalogue form.
   std::vector<std::string> calls;
@@ -248,13 +254,17 @@ TEST_F(AlbumListRetrieval, InputWithoutAnAcceptedFormAsksNothing) {
 }
 
 TEST_F(AlbumListRetrieval, CancelledPauseStopsWithoutAnotherReport) {
-  // Cancelled in the pause before the second album: only the first is reported.
+  // Cancelled in the pause before the second probe: only the first is asked for and logged.
+  request.own_albums = true;
   pacing.cancel_at(3);
   const AlbumListResult result = retrieve();
 
   EXPECT_EQ(result.outcome, AlbumListOutcome::cancelled);
-  EXPECT_EQ(observer.albums().size(), 1u);
-  EXPECT_EQ(observer.log_text().find(utf8_to_local("获取完毕")), std::string::npos);
+  EXPECT_EQ(observer.lists(), 1);
+  const std::string log = local_to_utf8(observer.log_text());
+  EXPECT_NE(log.find("相册《家人 合影》仍未取得访问权限"), std::string::npos) << log;
+  EXPECT_EQ(log.find("同学聚会》仍未"), std::string::npos) << log;
+  EXPECT_EQ(log.find("获取完毕"), std::string::npos) << log;
 }
 
 TEST_F(AlbumListRetrieval, CancelledGateBreaksOffTheRequests) {

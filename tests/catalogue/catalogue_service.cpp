@@ -31,6 +31,7 @@ sample::Fixture catalogue_fixture() {
                              album("1003", "同学聚会", 2, Access::login, "")}});
   fixture.owners.push_back({"solo", {album("3001", "独照", 1, Access::open, "")}});
   fixture.owners.push_back({"newcomer", {}});
+  fixture.owners.push_back(std::move(sample::Fixture::large_owner(500).owners.front()));
   return fixture;
 }
 

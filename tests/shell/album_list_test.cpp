@@ -191,28 +191,39 @@ TEST_F(AlbumListTest, RowsShowTheAlbumsAsListedAndGrantedOnesComeTicked) {
   EXPECT_EQ(albums().ticked_albums()[0].id, "1001");
 }
 
-TEST_F(AlbumListTest, CoversAreScaledAndABadPictureShowsTheLastOne) {
+TEST_F(AlbumListTest, CoversAreKeptAsThumbnailsAndABadPictureShowsNone) {
   AlbumListView& list = window.album_list();
   list.show_covers(true);
   const QByteArray pictures[] = {png(Qt::red, 300), QByteArray("not a picture"), png(Qt::blue, 40)};
-  int serial = 0;
-  for (const QByteArray& bytes : pictures) {
-    ++serial;
-    albums().append(album_entry(serial, "a"), true, decode_cover(bytes.toStdString()));
+  albums().append_all(
+      {album_entry(1, "a"), album_entry(2, "b"), album_entry(3, "c"), album_entry(4, "d")});
+  for (int row = 0; row < 3; ++row) {
+    albums().set_cover(row, cover_thumbnail(pictures[row].toStdString()));
   }
-  const auto colour = [&](int row) {
-    const auto cover =
-        albums().data(albums().index(row, AlbumListModel::kCover), Qt::DecorationRole);
-    EXPECT_EQ(cover.value<QPixmap>().size(), QSize(100, 100)) << row;
-    return cover.value<QPixmap>().toImage().pixelColor(50, 50);
+  const auto cover = [&](int row) {
+    return albums().data(albums().index(row, AlbumListModel::kCover), Qt::DecorationRole);
   };
-  EXPECT_EQ(colour(0), QColor(Qt::red));
-  EXPECT_EQ(colour(1), QColor(Qt::red));
-  EXPECT_EQ(colour(2), QColor(Qt::blue));
+  const auto colour = [&](int row) {
+    EXPECT_EQ(cover(row).value<QPixmap>().size(), QSize(100, 100)) << row;
+    return cover(row).value<QPixmap>().toImage().pixelColor(50, 50);
+  };
+  // Kept as JPEG: near the colour, not the exact one.
+  const auto near = [](QColor got, QColor want) {
+    return std::abs(got.red() - want.red()) < 8 && std::abs(got.green() - want.green()) < 8 &&
+           std::abs(got.blue() - want.blue()) < 8;
+  };
+  EXPECT_TRUE(near(colour(0), Qt::red)) << colour(0).name().toStdString();
+  EXPECT_TRUE(near(colour(2), Qt::blue)) << colour(2).name().toStdString();
+  // No picture, or none yet: the row shows no cover (a cover arriving later is no "last one").
+  EXPECT_FALSE(albums().has_cover(1));
+  EXPECT_FALSE(cover(1).isValid());
+  EXPECT_FALSE(albums().has_cover(3));
+  // A thumbnail is a few KB, not the picture that was sent.
+  EXPECT_LT(cover_thumbnail(png(Qt::red, 300).toStdString()).size(), 8 * 1024);
   EXPECT_EQ(list.iconSize(), QSize(100, 100));
   EXPECT_FALSE(list.isColumnHidden(AlbumListModel::kCover));
 
-  // A new list starts without the old list's cover; without covers the column goes.
+  // A new list starts without the old list's covers; without covers the column goes.
   albums().clear();
   albums().append(album_entry(1, "a"), true, decode_cover("not a picture"));
   EXPECT_FALSE(albums().has_cover(0));

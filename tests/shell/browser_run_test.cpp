@@ -161,7 +161,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   EXPECT_EQ(caption("标签_动态"), QString::fromUtf8("相册获取完毕，共计：7个,"));
   ASSERT_EQ(albums.rowCount(), 7);
   EXPECT_FALSE(list.isColumnHidden(AlbumListModel::kCover));
-  EXPECT_TRUE(albums.has_cover(0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return albums.has_cover(0); }, 20000));  // behind the list
   const int locked = row_of("1003");
   ASSERT_GE(locked, 0);
   ASSERT_EQ(albums.shown(locked, AlbumListModel::kAccess), QString::fromUtf8("双击获取权限"));

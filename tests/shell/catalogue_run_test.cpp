@@ -125,6 +125,17 @@ TEST_P(CatalogueListTest, EveryAlbumGetsItsRowProgressAndLogLine) {
   EXPECT_EQ(names(),
             (std::vector<std::string>{"春游", " \u3000我的 相册：春游\u3000 ", "家人相册",
                                       "同学聚会", "旧照片", "路上\\/:*?\"<>|风景", "毕业典礼"}));
+  // Covers come behind the list.
+  if (GetParam().with_covers) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (int row = 0; row < albums().rowCount(); ++row) {
+            if (!albums().has_cover(row)) return false;
+          }
+          return true;
+        },
+        20000));
+  }
   for (int row = 0; row < albums().rowCount(); ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(albums().shown(row, AlbumListModel::kSerial), QString::number(row + 1));

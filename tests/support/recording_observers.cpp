@@ -33,10 +33,17 @@ void RecordingAlbumListObserver::album_page_opened(const Text& address) {
   pages_.push_back(address);
 }
 
-void RecordingAlbumListObserver::album_listed(const AlbumEntry& entry, int total) {
+void RecordingAlbumListObserver::albums_listed(const std::vector<AlbumEntry>& albums) {
   std::lock_guard lock(mutex_);
-  albums_.push_back(entry);
-  totals_.push_back(total);
+  albums_ = albums;
+  ++lists_;
+  log_before_list_ = log_;
+}
+
+void RecordingAlbumListObserver::album_access_probed(const AlbumEntry& album) {
+  std::lock_guard lock(mutex_);
+  const auto serial = static_cast<std::size_t>(album.serial);
+  if (serial >= 1 && serial <= albums_.size()) albums_[serial - 1] = album;
 }
 
 std::string RecordingAlbumListObserver::log_text() const {
@@ -54,9 +61,14 @@ std::vector<AlbumEntry> RecordingAlbumListObserver::albums() const {
   return albums_;
 }
 
-std::vector<int> RecordingAlbumListObserver::totals() const {
+int RecordingAlbumListObserver::lists() const {
   std::lock_guard lock(mutex_);
-  return totals_;
+  return lists_;
+}
+
+std::string RecordingAlbumListObserver::log_before_list() const {
+  std::lock_guard lock(mutex_);
+  return log_before_list_;
 }
 
 void RecordingDownloadObserver::log(const Text& text) {

@@ -35,19 +35,24 @@ class RecordingAlbumListObserver final : public AlbumListObserver {
  public:
   void log(const Text& text) override;
   void album_page_opened(const Text& address) override;
-  void album_listed(const AlbumEntry& entry, int total) override;
+  void albums_listed(const std::vector<AlbumEntry>& albums) override;
+  void album_access_probed(const AlbumEntry& album) override;
 
   std::string log_text() const;  // GBK
   std::vector<std::string> pages_opened() const;
+  // The albums as listed, each with the access its probe found.
   std::vector<AlbumEntry> albums() const;
-  std::vector<int> totals() const;  // the total given with each album
+  int lists() const;  // how often the whole list was reported
+  // The log text that had been written when the list was reported.
+  std::string log_before_list() const;
 
  private:
   mutable std::mutex mutex_;
   std::string log_;
   std::vector<std::string> pages_;
   std::vector<AlbumEntry> albums_;
-  std::vector<int> totals_;
+  int lists_ = 0;
+  std::string log_before_list_;
 };
 
 // Every event as one readable UTF-8 line ("album_started 1 春游", "photos_found 3",

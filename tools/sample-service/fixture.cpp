@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -172,6 +173,19 @@ Fixture Fixture::bench(int photo_count, int photo_size) {
   Album bench_album = album("9001", "bench", photo_count);
   for (Photo& photo : bench_album.photos) photo.size_bytes = photo_size;
   owner.albums.push_back(std::move(bench_album));
+  fixture.owners.push_back(std::move(owner));
+  return fixture;
+}
+
+Fixture Fixture::large_owner(int album_count) {
+  Fixture fixture;
+  Owner owner{"many", {}};
+  owner.albums.reserve(static_cast<std::size_t>(std::max(album_count, 0)));
+  // Ids start above every other fixture's, so the owner can join any of them.
+  for (int number = 1; number <= album_count; ++number) {
+    owner.albums.push_back(
+        album(std::to_string(500000 + number), "相册" + std::to_string(number), 3));
+  }
   fixture.owners.push_back(std::move(owner));
   return fixture;
 }

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   int port = 0;
   std::string fixture_file;
   int generate_album = 0;
+  int generate_owner = 0;
   int photo_size = 200000;
   std::string newest_version;
   bool primary_image_404 = false, alternate_image_404 = false, cover_404 = false;
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--generate-album", generate_album,
                  "add an owner \"bench\" with one album of this many photos");
+  app.add_option("--generate-owner", generate_owner, "add an owner \"many\" with this many albums");
   app.add_option("--photo-size", photo_size, "bytes per photo of the generated album")
       ->capture_default_str();
   app.add_option("--newest-version", newest_version, "version the update page announces");
@@ -108,6 +110,9 @@ int main(int argc, char** argv) {
     if (generate_album > 0) {
       Fixture bench = Fixture::bench(generate_album, photo_size);
       fixture.owners.push_back(std::move(bench.owners.front()));
+    }
+    if (generate_owner > 0) {
+      fixture.owners.push_back(std::move(Fixture::large_owner(generate_owner).owners.front()));
     }
     if (!newest_version.empty()) fixture.newest_version = newest_version;
 

@@ -159,8 +159,13 @@ std::string SampleService::State::picture(const std::string& album_id, int numbe
 }
 
 void SampleService::State::record(const RequestHead& head, std::string body) {
-  ReceivedRequest request{head.method, head.target,  head.host,
-                          head.path,   head.headers, std::move(body)};
+  ReceivedRequest request{head.method,
+                          head.target,
+                          head.host,
+                          head.path,
+                          head.headers,
+                          std::move(body),
+                          std::chrono::steady_clock::now()};
   std::lock_guard lock(mutex);
   received.push_back(std::move(request));
   while (received.size() > keep_received) received.pop_front();

@@ -47,6 +47,8 @@ struct Fixture {
   static Fixture from_json(const std::string& json_text);
   // An owner "bench" with one album "bench" of `photo_count` photos of `photo_size` bytes each.
   static Fixture bench(int photo_count, int photo_size);
+  // An owner "many" with `album_count` open albums "相册1", "相册2", … of three photos each.
+  static Fixture large_owner(int album_count);
 };
 
 // The host names the service answers as. Album-list scripts and album-data documents live on
@@ -105,6 +107,7 @@ struct ReceivedRequest {
   std::string path;    // without query, not decoded
   std::vector<std::pair<std::string, std::string>> headers;  // in arrival order
   std::string body;
+  std::chrono::steady_clock::time_point arrived{};  // when the service took the request in
   // The first header of that name (any case), or "".
   std::string header(std::string_view name) const;
 };
