@@ -17,6 +17,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Debian package and its checks (tests/install)
   dpkg-dev file lintian desktop-file-utils appstream x11-apps
+  # hardening-check
+  devscripts
 )
 
 missing=()
