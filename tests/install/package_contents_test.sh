@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The package's control fields and files: what it installs and where, dependencies read from
-# the programs, no run path into the build, icon sizes, and manual pages that describe every
-# option the programs themselves list.
+# the programs, no run path into the build and icon sizes. The manual pages are checked by
+# manual_pages_test.sh.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/installed_package.sh"
 
@@ -87,29 +87,6 @@ for size in "${icon_sizes[@]}"; do
   [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$png is no PNG"
   [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png")"
 done
-
-# --- manual pages: compressed whole, naming the version, listing every option of --help
-manual_text() {  # the page's source with troff's escaped hyphens made plain
-  gzip -dc "$root/usr/share/man/man1/$1.1.gz" | sed 's/\\-/-/g'
-}
-listed_options() {  # the long and short options a help text lists in its left column
-  grep -oE '^ +(-[a-zA-Z], ?)?--[a-z][a-z-]*' | grep -oE -- '--?[a-zA-Z][a-z-]*'
-}
-check_manual() {
-  local page=$1 help_text=$2 option
-  gzip -t "$root/usr/share/man/man1/$page.1.gz" || { fail "$page.1.gz is not whole"; return; }
-  local text
-  text=$(manual_text "$page")
-  grep -qF "\"Tamberlo $version\"" <<<"$text" || fail "$page(1) does not name version $version"
-  for option in $(listed_options <<<"$help_text" | sort -u); do
-    grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$text" ||
-      fail "$page(1) does not describe $option, which its --help lists"
-  done
-}
-cli=$root/usr/bin/tamberlo-cli
-check_manual tamberlo-cli "$(run_installed "$cli" --help; run_installed "$cli" albums --help;
-                             run_installed "$cli" download --help)"
-check_manual tamberlo "$(run_installed "$root/usr/bin/tamberlo" --help)"
 
 # --- documents that carry the version
 changelog=$(gzip -dc "$root/usr/share/doc/tamberlo/changelog.gz")
