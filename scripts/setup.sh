@@ -17,8 +17,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Debian package and its checks (tests/install)
   dpkg-dev file lintian desktop-file-utils appstream x11-apps
-  # hardening-check
-  devscripts
+  # hardening-check; xmllint reads the AppStream metadata in the install tests
+  devscripts libxml2-utils
 )
 
 missing=()

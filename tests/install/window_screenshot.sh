@@ -19,3 +19,8 @@ for _ in $(seq 30); do
   ((count >= min_pixels)) && break
 done
 echo "$count"
+
+# The window's icon as the window manager reads it (title bar, task switcher), for the caller.
+for window in $(xwininfo -root -tree | awk '/\("tamberlo" "tamberlo"\)/ { print $1 }'); do
+  xprop -id "$window" _NET_WM_ICON | sed -n 1p | cut -c1-60
+done >"$dump.icon"
