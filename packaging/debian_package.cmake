@@ -25,5 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialogs and buttons speak Chinese with qt6-translations-l10n; without it, English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Reproducible: the files' dates are the last commit's (packaging/package_dates.cmake); the
+# programs keep no build path (-ffile-prefix-map, packaging/build_flags.cmake).
+set(CPACK_TAMBERLO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/package_dates.cmake)
 
 include(CPack)
