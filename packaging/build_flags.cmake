@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The compiler and linker flags Debian builds its packages with, read from dpkg-buildflags with
 # every hardening feature on: fortify, the strong stack protector, PIE, full RELRO with
 # immediate binding. Debian 12's dpkg does not yet know control-flow protection and stack-clash

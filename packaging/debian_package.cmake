@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built by `cpack` in the build folder: build/tamberlo_<version>_amd64.deb.
 # Its library dependencies are read from the programs by dpkg-shlibdeps, never listed by hand.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Read by cpack before it packs: the files in the package carry the last commit's date
 # (SOURCE_DATE_EPOCH), so that two builds of one commit give the same package. A date the
 # caller exported wins.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the Debian package is reproducible: builds it twice from two fresh clones of the
 # last commit, in two folders of different names, and compares the two .debs byte for byte.
 # When they differ, diffoscope (installed when missing) tells where. Uncommitted changes take

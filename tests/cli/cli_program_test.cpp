@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built tamberlo-cli against the sample album service, run as a user would run it.
 #include <gtest/gtest.h>
 

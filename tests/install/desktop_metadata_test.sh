@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry and the AppStream metadata as installed: both pass their validators, they
 # go by one application id (the AppStream id, the entry's file name, the icon's name), and they
 # point at the programs and icon that the package holds.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed programs carry Debian's hardening: hardening-check (devscripts) finds PIE, the
 # stack protector, fortified functions, read-only relocations and immediate binding in each,
 # and lintian (with its informational and pedantic tags) names no hardening-* tag.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed programs answer from their installed paths: both tell the project's version,
 # licence and library versions (and the window names itself in its usage line),
 # and tamberlo-cli saves a whole album from the installed sample service.

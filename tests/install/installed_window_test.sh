@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed window starts without a display and stays up, and it wears its style sheet,
 # which it carries inside: on a virtual screen the sheet's window colour covers the window, and
 # the window manager is given the program's icon.

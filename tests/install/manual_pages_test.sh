@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed manual pages match the installed programs: every option a program's --help lists
 # is described under OPTIONS, every option described there is one the program still has, and
 # each page has the sections a reader looks for, names the version and renders without warnings.

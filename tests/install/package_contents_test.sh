@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package's control fields and files: what it installs and where, dependencies read from
 # the programs, no run path into the build and icon sizes. The manual pages are checked by
 # manual_pages_test.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs inside xvfb-run: starts the window, and dumps the screen until the style sheet's window
 # colour covers enough of it, or the time is up. Prints how many pixels had the colour.
 # Usage: window_screenshot.sh PROGRAM DUMP RRGGBB MIN_PIXELS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help page says which program this is, under which licence, and with which libraries it
 // runs, so that a bug report can name them.
 #include <curl/curl.h>

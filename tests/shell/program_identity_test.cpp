@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window goes by the id its desktop entry, AppStream data and icon carry, and wears the
 // program's icon in every size a title bar, task switcher or panel asks for.
 #include "shell/program_identity.h"
