@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds files to a fuzz target without libFuzzer: the fallback when clang is missing, so the
 // inputs that once broke a reader are still run by the normal compiler's build.
 // Usage: replay_<target> FILE_OR_FOLDER...

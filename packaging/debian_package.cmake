@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built by `cpack` in the build folder: build/tamberlo_<version>_amd64.deb.
 # Its library dependencies are read from the programs by dpkg-shlibdeps, never listed by hand.
 
@@ -25,5 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialogs and buttons speak Chinese with qt6-translations-l10n; without it, English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Reproducible: the files' dates are the last commit's (packaging/package_dates.cmake); the
+# programs keep no build path (-ffile-prefix-map, packaging/build_flags.cmake).
+set(CPACK_TAMBERLO_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/package_dates.cmake)
 
 include(CPack)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes every reader of bytes from the service or the user (targets in fuzz/).
 #
 #   scripts/fuzz.sh [SECONDS]   build build-fuzz/ with clang's libFuzzer and run each target for

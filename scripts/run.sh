@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and starts Tamberlo in demo mode: the sample album service runs inside the
 # program on a loopback port, so every step can be tried without an account.
 set -euo pipefail

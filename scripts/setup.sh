@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the project needs when it is missing, then configures and builds into build/.
 # Usage: scripts/setup.sh [extra cmake options...]
 set -euo pipefail
@@ -17,6 +18,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Debian package and its checks (tests/install)
   dpkg-dev file lintian desktop-file-utils appstream x11-apps
+  # hardening-check; xmllint reads the AppStream metadata in the install tests
+  devscripts libxml2-utils
 )
 
 missing=()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloads one album of the sample service's bench owner with the real waits, and compares
 //  - the time above the waits (300 x 100 ms, oversleep excluded) with curl fetching the same
 //    photos 100 ms apart, in three rounds that each measure both right after one another: the

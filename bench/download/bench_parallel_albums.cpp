@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An owner with 6 albums of 40 photos of 200 KB, every answer of the sample service 40 ms late
 // (a round trip over a real connection), downloaded with the real pauses one album at a time
 // and four at a time. Each download runs in a child process of its own, against the service of

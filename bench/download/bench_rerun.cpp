@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backup run again over an album it saved whole: 300 photos of 200 KB downloaded with the
 // real waits, then the same album again with saved photos skipped (as tamberlo-cli does by
 // default). The rerun must send no photo request and take at most 5% of the first run's time.

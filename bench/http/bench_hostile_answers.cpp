@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a hostile server costs the client: peak memory for an endless photo body and for a
 // 250 MB album list (its length announced, or endless in chunks), each measured in a child process of its own, and the time until a body
 // that trickles one byte a second is given up, with the program's real limits.

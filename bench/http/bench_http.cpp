@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetches the photos of one generated album with object_request, one request after another as
 // the download does, and the same addresses with one run of the curl tool, which keeps its
 // connection open between them. Prints both times and ours ÷ curl.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the window thread goes without handling a timer tick while the workers fill the album
 // list (200 albums with covers), download an album (300 photos), and download 8 albums of 40
 // photos all at once ("同时下载" 8) from the sample service. The ticks are counted inside the

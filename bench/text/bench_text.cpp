@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing of the text layer on subjects of the sizes a big owner's album list reaches, and on
 // hostile subjects a broken or malicious server could send.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addresses the user types: the owner account, the parts of a URL and the form sent on the wire.
 #include <cstddef>
 #include <cstdint>

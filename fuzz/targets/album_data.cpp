@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The album data document: every photo entry between "ourl:'" and "'," and its path.
 #include <cstddef>
 #include <cstdint>

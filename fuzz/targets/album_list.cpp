@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The album list the service sends, and the other answers the catalogue reads addresses from.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Netscape cookies.txt as the user hands it over: the command line's check and the store's
 // reader, which must agree, and the store's own file, which both must take.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code page 936 conversions, with the round trips that hold for texts they produce.
 #include <cstddef>
 #include <cstdint>

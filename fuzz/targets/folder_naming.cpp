@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder names made of album names and owner accounts the service sends: each must stay one
 // folder inside the save location, whatever the bytes.
 #include <cstddef>

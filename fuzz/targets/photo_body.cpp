@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an image host answers in place of a photo.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RegexMatcher with pattern, subject, replacement and switches from the input.
 #include <cstddef>
 #include <cstdint>

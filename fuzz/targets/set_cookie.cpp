@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Set-Cookie values into a cookie store, and the header text readers of caller-held cookies.
 #include <algorithm>
 #include <cstddef>

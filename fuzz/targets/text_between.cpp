@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // text_between with source, markers, start position and case folding all from the input, checked
 // against find_text, which it is defined by.
 #include <cstddef>

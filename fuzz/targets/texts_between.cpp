@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // texts_between with every option from the input.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/access_permission.h"
 
 #include "catalogue/catalogue_requests.h"

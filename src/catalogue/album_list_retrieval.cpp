@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/album_list_retrieval.h"
 
 #include <chrono>

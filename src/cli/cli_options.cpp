@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <string>
 
+#include "about/about.h"
 #include "download/download_plan.h"
 
 namespace tamberlo::cli {
@@ -41,7 +43,7 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                                      std::ostream& err) {
   CliOptions options;
   CLI::App app("Downloads whole photo albums of the NetEase photo-album service.", "tamberlo-cli");
-  app.set_version_flag("--version", std::string("tamberlo-cli ") + TAMBERLO_VERSION);
+  app.set_version_flag("--version", version_text("tamberlo-cli", core_library_versions()));
   app.require_subcommand(1);
   add_common_options(app, options);
 

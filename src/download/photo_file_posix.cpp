@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download's dealings with the operating system: POSIX files and the writer thread's
 // scheduling. A port to another system replaces this file and nothing else.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Netscape cookies.txt, the format curl, wget and browser export tools share.
 #include <cerrno>
 #include <charconv>

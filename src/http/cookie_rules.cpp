@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "http/cookie_rules.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "shell/demo_service.h"
 #include "shell/main_window.h"
 #include "shell/platform.h"
+#include "shell/program_about.h"
+#include "shell/program_identity.h"
 #include "shell/qt_translations.h"
 #include "shell/window_settings.h"
 #include "shell/window_style.h"
@@ -44,13 +47,15 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (options.isSet(version)) {
-    std::printf("tamberlo %s\n", TAMBERLO_VERSION);
+    std::printf("%s\n",
+                tamberlo::version_text("tamberlo", tamberlo::window_library_versions()).c_str());
     return 0;
   }
 
   tamberlo::allow_browser_for_root();
   QApplication application(argc, argv);
   options.process(application);
+  tamberlo::apply_program_identity();
   std::unique_ptr<tamberlo::sample::SampleService> demo_service;
   if (options.isSet(demo)) {
     try {

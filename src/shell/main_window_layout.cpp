@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -21,6 +22,7 @@
 #include "shell/embedded_browser.h"
 #include "shell/main_window.h"
 #include "shell/placed_layout.h"
+#include "shell/program_about.h"
 
 // Every control at the place the old window gave it, so the layout reads as it always did; the
 // layouts let the window grow and shrink from there.
@@ -294,6 +296,12 @@ void MainWindow::build_help_page(QWidget* help) {
   // The old link was cut short; it shows the whole address.
   home_link->ensurePolished();
   unlaid(home_link, 7, 119, std::max(165, home_link->sizeHint().width()), 20);
+  // Below the link: the version, the licence and the libraries the program runs with.
+  auto* about = unlaid(label(support, "标签_关于"), 7, 150, 345, 96);
+  about->setText(help_page_about_text());
+  about->setWordWrap(true);
+  about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  about->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* version = unlaid(group(support, "分组框4", utf8("软件版本")), 360, 25, 488, 223);
   unlaid(label(version, "标签5", "当前版本："), 313, 34, 60, 40);
   unlaid(label(version, "标签_banben"), 377, 34, 95, 40);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/album_protocol.h"
 
 #include <gtest/gtest.h>

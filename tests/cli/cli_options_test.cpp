@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -58,7 +60,14 @@ TEST(CliOptionsTest, VersionAndHelpEndWithoutARun) {
   const Parsed version = parse({"--version"});
   EXPECT_FALSE(version.result.options);
   EXPECT_EQ(version.result.exit_status, kExitSuccess);
-  EXPECT_EQ(version.out, "tamberlo-cli 2.0\n");
+  // The version, the licence and the libraries the program runs with, as the window says them.
+  EXPECT_TRUE(version.out.starts_with("tamberlo-cli 2.0\n")) << version.out;
+  EXPECT_NE(version.out.find("(GPL-3.0-or-later)"), std::string::npos) << version.out;
+  const std::string curl = std::string("libcurl ") + curl_version_info(CURLVERSION_NOW)->version;
+  EXPECT_NE(version.out.find(curl), std::string::npos) << version.out;
+  // RE2's version is the packaged one, known when the program was built.
+  EXPECT_NE(version.out.find("RE2 2"), std::string::npos) << version.out;
+  EXPECT_TRUE(version.out.ends_with(".\n")) << version.out;
 
   const Parsed help = parse({"--help"});
   EXPECT_FALSE(help.result.options);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What tamberlo-cli says and which status it ends with when no album list can be had, and how
 // its warnings share the terminal with the progress line.
 #include <gtest/gtest.h>

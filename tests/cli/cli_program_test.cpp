@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built tamberlo-cli against the sample album service, run as a user would run it.
 #include <gtest/gtest.h>
 
@@ -23,7 +24,11 @@ using testing::run_child;
 TEST_F(CliProgramTest, VersionAndHelp) {
   const ChildResult version = run_child(TAMBERLO_CLI_PROGRAM, {"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out, "tamberlo-cli 2.0\n");
+  EXPECT_TRUE(
+      version.out.starts_with("tamberlo-cli 2.0\nLicence: GNU General Public License, "
+                              "version 3 or later (GPL-3.0-or-later).\n"))
+      << version.out;
+  EXPECT_NE(version.out.find("\nRuns with libcurl "), std::string::npos) << version.out;
 
   const ChildResult help = run_child(TAMBERLO_CLI_PROGRAM, {"download", "--help"});
   EXPECT_EQ(help.exit_status, 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backup run on the command line that was killed part-way, then run again.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An image host that sets 200 cookies never seen before with every photo. Each photo request
 // carries the cookie text merged from every answer so far, so without a limit it grows by 200
 // cookies a photo until the requests fail.

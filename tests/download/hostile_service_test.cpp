@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hostile or broken image host: nothing but whole pictures reaches the disk, every failed
 // photo is logged with its reason, and the user's login cookies never leave the service's hosts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several albums downloaded at the same time against the sample service: the files, the pace
 // each album keeps, how many photos are fetched at once, and pause, resume, cancel and failure
 // acting on every album.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The client's own value interface: a request value in, a result value out, settings that belong
 // to the client, and cookie updates that are never lost when requests run at once.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers a hostile or broken server can give: each fails the request with a reason the log can
 // show, within bounded time and memory, and the user's cookies never leave the service's hosts.
 #include <gtest/gtest.h>

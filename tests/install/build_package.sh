@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build folder with cpack, into a scratch folder, and unpacks
 # it into a scratch root as dpkg would install it.
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by every installed-package check: where the package and its unpacked root are, and
 # how a check reports a failure. CTest passes the locations through the environment.
 set -euo pipefail

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The installed programs answer from their installed paths: both tell the project's version
-# (and the window names itself in its usage line),
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The installed programs answer from their installed paths: both tell the project's version,
+# licence and library versions (and the window names itself in its usage line),
 # and tamberlo-cli saves a whole album from the installed sample service.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/installed_package.sh"
@@ -13,11 +14,23 @@ rm -rf "$scratch"
 mkdir -p "$scratch"
 
 # --- versions (the window answers before it looks for a display)
+# Both name the version, the licence and the libraries they run with (the window Qt as well).
+licence="Licence: GNU General Public License, version 3 or later (GPL-3.0-or-later)."
+check_version_text() {  # program answer libraries...
+  local program=$1 answer=$2 library
+  shift 2
+  [ "${answer%%$'\n'*}" = "$program $version" ] || fail "$program --version begins '${answer%%$'\n'*}'"
+  grep -qxF "$licence" <<<"$answer" || fail "$program --version names no licence: $answer"
+  for library in "$@"; do
+    grep -qE "^Runs with .*\b$library [0-9]" <<<"$answer" ||
+      fail "$program --version names no version of $library: $answer"
+  done
+}
 answer=$(run_installed "$cli" --version) || fail "tamberlo-cli --version failed"
-[ "$answer" = "tamberlo-cli $version" ] || fail "tamberlo-cli --version says '$answer'"
+check_version_text tamberlo-cli "$answer" libcurl RE2
 answer=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --version) ||
   fail "tamberlo --version failed"
-[ "$answer" = "tamberlo $version" ] || fail "tamberlo --version says '$answer'"
+check_version_text tamberlo "$answer" Qt libcurl RE2
 usage=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --help | head -n 1)
 [ "$usage" = "Usage: tamberlo [options]" ] || fail "tamberlo --help begins '$usage'"
 

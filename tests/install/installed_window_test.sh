@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed window starts without a display and stays up, and it wears its style sheet,
-# which it carries inside: on a virtual screen the sheet's window colour covers the window.
+# which it carries inside: on a virtual screen the sheet's window colour covers the window, and
+# the window manager is given the program's icon.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/installed_package.sh"
 
@@ -52,6 +54,9 @@ else
     fail "the window could not be shown on a virtual screen"
   echo "pixels of #$colour on screen: ${count:-none}"
   ((${count:-0} >= min_pixels)) || fail "the style sheet's #$colour covers ${count:-0} pixels, fewer than $min_pixels"
+  # The program's icon, which it carries, is given to the window manager.
+  grep -q '^_NET_WM_ICON(CARDINAL) = ' "$scratch/screen.xwd.icon" ||
+    fail "the window shows no icon: $(cat "$scratch/screen.xwd.icon" 2>/dev/null)"
 fi
 
 finish

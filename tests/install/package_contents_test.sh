@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package's control fields and files: what it installs and where, dependencies read from
-# the programs, no run path into the build, icon sizes, and manual pages that describe every
-# option the programs themselves list.
+# the programs, no run path into the build and icon sizes. The manual pages are checked by
+# manual_pages_test.sh.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/installed_package.sh"
 
@@ -22,16 +23,16 @@ programs=(usr/bin/tamberlo usr/bin/tamberlo-cli usr/libexec/tamberlo/tamberlo-sa
 icon_sizes=(16 22 24 32 48 64 128 256)
 expected=(
   "${programs[@]}"
-  usr/share/applications/tamberlo.desktop
-  usr/share/metainfo/example.tamberlo.Tamberlo.metainfo.xml
-  usr/share/icons/hicolor/scalable/apps/tamberlo.svg
+  usr/share/applications/example.tamberlo.tamberlo.desktop
+  usr/share/metainfo/example.tamberlo.tamberlo.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/example.tamberlo.tamberlo.svg
   usr/share/man/man1/tamberlo.1.gz
   usr/share/man/man1/tamberlo-cli.1.gz
   usr/share/doc/tamberlo/copyright
   usr/share/doc/tamberlo/changelog.gz
 )
 for size in "${icon_sizes[@]}"; do
-  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/tamberlo.png")
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/example.tamberlo.tamberlo.png")
 done
 for path in "${expected[@]}"; do
   [ -f "$root/$path" ] || fail "the package has no /$path"
@@ -82,41 +83,29 @@ png_size() {  # width x height from the PNG header
   od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'
 }
 for size in "${icon_sizes[@]}"; do
-  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/tamberlo.png
+  png=$root/usr/share/icons/hicolor/${size}x${size}/apps/example.tamberlo.tamberlo.png
   [ -f "$png" ] || continue
   [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$png is no PNG"
   [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png")"
 done
 
-# --- manual pages: compressed whole, naming the version, listing every option of --help
-manual_text() {  # the page's source with troff's escaped hyphens made plain
-  gzip -dc "$root/usr/share/man/man1/$1.1.gz" | sed 's/\\-/-/g'
-}
-listed_options() {  # the long and short options a help text lists in its left column
-  grep -oE '^ +(-[a-zA-Z], ?)?--[a-z][a-z-]*' | grep -oE -- '--?[a-zA-Z][a-z-]*'
-}
-check_manual() {
-  local page=$1 help_text=$2 option
-  gzip -t "$root/usr/share/man/man1/$page.1.gz" || { fail "$page.1.gz is not whole"; return; }
-  local text
-  text=$(manual_text "$page")
-  grep -qF "\"Tamberlo $version\"" <<<"$text" || fail "$page(1) does not name version $version"
-  for option in $(listed_options <<<"$help_text" | sort -u); do
-    grep -qE -- "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$text" ||
-      fail "$page(1) does not describe $option, which its --help lists"
-  done
-}
-cli=$root/usr/bin/tamberlo-cli
-check_manual tamberlo-cli "$(run_installed "$cli" --help; run_installed "$cli" albums --help;
-                             run_installed "$cli" download --help)"
-check_manual tamberlo "$(run_installed "$root/usr/bin/tamberlo" --help)"
+# --- licence: machine-readable copyright data naming GPL-3+ for every file
+copyright=$root/usr/share/doc/tamberlo/copyright
+if [ -f "$copyright" ]; then
+  head -n1 "$copyright" | grep -qF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+  awk '/^Files: \*$/ { files = 1 } files && /^License:/ { print; exit }' "$copyright" |
+    grep -qx 'License: GPL-3+' || fail "the copyright file does not put every file under GPL-3+"
+  grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" ||
+    fail "the copyright file does not point at the licence's text"
+fi
 
 # --- documents that carry the version
 changelog=$(gzip -dc "$root/usr/share/doc/tamberlo/changelog.gz")
 [ "${changelog%%$'\n'*}" = "tamberlo ($version) stable; urgency=medium" ] ||
   fail "the changelog's first entry is not version $version"
 grep -qF "<release version=\"$version\"" \
-  "$root/usr/share/metainfo/example.tamberlo.Tamberlo.metainfo.xml" ||
+  "$root/usr/share/metainfo/example.tamberlo.tamberlo.metainfo.xml" ||
   fail "the AppStream metadata does not release version $version"
 
 finish

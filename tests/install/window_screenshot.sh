@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs inside xvfb-run: starts the window, and dumps the screen until the style sheet's window
 # colour covers enough of it, or the time is up. Prints how many pixels had the colour.
 # Usage: window_screenshot.sh PROGRAM DUMP RRGGBB MIN_PIXELS
@@ -19,3 +20,8 @@ for _ in $(seq 30); do
   ((count >= min_pixels)) && break
 done
 echo "$count"
+
+# The window's icon as the window manager reads it (title bar, task switcher), for the caller.
+for window in $(xwininfo -root -tree | awk '/\("tamberlo" "tamberlo"\)/ { print $1 }'); do
+  xprop -id "$window" _NET_WM_ICON | sed -n 1p | cut -c1-60
+done >"$dump.icon"

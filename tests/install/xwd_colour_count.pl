@@ -1,4 +1,5 @@
 #!/usr/bin/perl
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Counts the pixels of one colour in an X window dump (xwd, true colour, 24 or 32 bits a pixel).
 # Usage: xwd_colour_count.pl FILE RRGGBB
 use strict;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The /_test/ endpoints and how requests reach the service: as a proxy and directly.
 #include <gtest/gtest.h>
 

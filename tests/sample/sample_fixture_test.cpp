@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixture: the demo's shape, the JSON format and its errors, and the service's life.
 #include <gtest/gtest.h>
 

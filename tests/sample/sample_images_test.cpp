@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Covers and photos: real JPEG pictures on the right hosts, and the image faults.
 #include <gtest/gtest.h>
 #include <jpeglib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The album service's answers, read the way the program reads them.
 #include <gtest/gtest.h>
 

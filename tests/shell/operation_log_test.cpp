@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operation log shows what the engines report; album names in it come from the service.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window remembers from one start to the next, kept in a scratch settings file so
 // that the user's own settings are never touched.
 #include "shell/window_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sample-service/pictures.h"
 
 // jpeglib.h needs FILE and size_t declared first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sample-service/proxy_server.h"
 
 #include <netinet/in.h>

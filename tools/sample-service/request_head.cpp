@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sample-service/request_head.h"
 
 #include <cctype>

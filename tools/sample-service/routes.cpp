@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every address the sample service answers. Hosts are those of Hosts (defaults in brackets);
 // a request names its host in an absolute target ("GET http://photo.163.com/demo/ HTTP/1.1",
 // the service being the proxy) or in its Host header. A request to 127.0.0.1 itself is taken as
