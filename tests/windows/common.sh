@@ -1,8 +1,7 @@
 # Shared by the scripts that run Windows programs under Wine: a throwaway Wine prefix with one
 # persistent wine server (without it every program start waits seconds for Wine's helpers).
-# Source it; it sets WINE64, WINE32 and WINEPREFIX and removes the prefix on exit.
+# Source it; it sets WINE64 and WINEPREFIX and removes the prefix on exit.
 WINE64=/usr/lib/wine/wine64
-WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
 if [ -z "${TAMBERLO_WINEPREFIX_READY:-}" ]; then
   export WINEPREFIX
