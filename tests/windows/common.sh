@@ -13,8 +13,9 @@ if [ -z "${TAMBERLO_WINEPREFIX_READY:-}" ]; then
     rm -rf "$WINEPREFIX"
   }
   trap wine_cleanup EXIT
-  "$WINE64" wineboot --init >/dev/null 2>&1
-  "$WINESERVER" -p >/dev/null 2>&1
+  # wineboot may report a missing display; the prefix is made all the same.
+  "$WINE64" wineboot --init >/dev/null 2>&1 || true
+  "$WINESERVER" -p >/dev/null 2>&1 || true
 fi
 
 # The Windows form of a Linux path (Wine's drive Z: is the root).
