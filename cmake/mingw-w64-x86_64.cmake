@@ -35,5 +35,3 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${TAMBERLO_WINE})
 # One .exe: the C and C++ runtimes and winpthread linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Test programs are asked for their tests when ctest runs (under Wine), not while building.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -42,12 +42,8 @@ install_missing() {
 }
 install_missing "${packages[@]}"
 
-# The NSIS installer is a 32-bit program: running it under Wine needs 32-bit Wine.
-if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
-  dpkg --print-foreign-architectures | grep -qx i386 || "${as_root[@]}" dpkg --add-architecture i386
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends wine32:i386
-fi
+# No 32-bit Wine: the installer is built as a 64-bit program (packaging/windows), and 32-bit
+# programs do not run at all on machines whose kernel lacks 32-bit support.
 
 # Source packages of the release this machine runs: one deb-src entry beside its deb entries.
 fetch_source() { # package → prints the unpacked folder

@@ -25,8 +25,11 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_MODIFY_PATH ON)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
-# The setup program's own name: Tamberlo-VERSION-win64-setup.exe.
-set(CPACK_NSIS_INSTALLER_OUTPUT_FILE_NAME Tamberlo-${PROJECT_VERSION}-win64-setup.exe)
+# The setup program's own name, Tamberlo-VERSION-win64-setup.exe, set per generator.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_file_names.cmake)
 set(CPACK_PACKAGE_EXECUTABLES "")
+
+# CPack's own NSIS script, made to build a 64-bit installer (see the template's head).
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 
 include(CPack)

@@ -1,7 +1,8 @@
 // What the terminal front end asks of Windows: the twin of platform_posix.cpp.
+#include <windows.h>
+// shellapi.h needs windows.h first.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>

@@ -59,8 +59,8 @@ bool unsafe_in_component(std::string_view character) {
   // the bytes between are dropped, and leave the second byte of that one ("\\", say) alone.
   // The printable ones are those Windows refuses in a name, so that a backup copied from one
   // system to the other keeps every folder.
-  return std::string_view("/\\:*?\"<>|").find(character) != std::string_view::npos ||
-         byte < 0x20 || byte == 0x7F || byte > 0x80;
+  return std::string_view("/\\:*?\"<>|").find(character) != std::string_view::npos || byte < 0x20 ||
+         byte == 0x7F || byte > 0x80;
 }
 
 // Windows' device names, with or without an extension and in any case ("con", "Lpt1.txt"),

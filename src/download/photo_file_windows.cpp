@@ -18,13 +18,12 @@ namespace {
 
 constexpr int kNameDraws = 100;
 
-std::error_code last_error() {
-  return {static_cast<int>(GetLastError()), std::system_category()};
-}
+std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
 // ".tamberlo-photo-" and six random letters or digits, ".part".
 std::string part_file_name() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937 generator(std::random_device{}());
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
   std::string name = ".tamberlo-photo-";
@@ -100,8 +99,8 @@ bool TemporaryPhotoFile::write_all(std::string_view body) {
 bool TemporaryPhotoFile::place_at(const std::filesystem::path& target, std::error_code& error) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name, as renameat2 with
   // RENAME_NOREPLACE does; WRITE_THROUGH returns once the new name is on the disk.
-  if (MoveFileExW(extended_length_path(handle_->path).c_str(),
-                  extended_length_path(target).c_str(), MOVEFILE_WRITE_THROUGH)) {
+  if (MoveFileExW(extended_length_path(handle_->path).c_str(), extended_length_path(target).c_str(),
+                  MOVEFILE_WRITE_THROUGH)) {
     placed_ = true;
     return true;
   }

@@ -1,12 +1,12 @@
 // curl's header brings winsock2.h, which must come before windows.h.
-#include "http/certificate_store.h"
-
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "http/certificate_store.h"
 
 namespace tamberlo {
 namespace {

@@ -32,18 +32,16 @@ TEST_P(AlbumFolderNames, CleanedNameFollowedByTheListedCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AlbumFolderNames,
-    ::testing::Values(NameCase{"旅行：北京（春）！", "30", "旅行北京春30"},
-                      NameCase{"a.b c?d", "7", "abcd7"},
-                      NameCase{"我的 相册：春游", "25", "我的相册春游25"},
-                      NameCase{"……", "2", "……2"}, NameCase{"《书》", "1", "《书》1"},
-                      NameCase{"全角　空格", "4", "全角　空格4"},
-                      NameCase{"say \"hi\"", "3", "sayhi3"},
-                      NameCase{"家·人，你好、再见。", "9", "家人你好再见9"},
-                      NameCase{":\\/?*<>|\"：、？。（）·！，. ", "12", "12"},
-                      // A listed count from the service must not climb out either.
-                      // Trailing dots go, as Windows would drop them itself.
-                      NameCase{"", "..", "_"}, NameCase{"a", "1/../..", "a1"},
-                      NameCase{"", "*?<>|:", "_"}));
+    ::testing::Values(
+        NameCase{"旅行：北京（春）！", "30", "旅行北京春30"}, NameCase{"a.b c?d", "7", "abcd7"},
+        NameCase{"我的 相册：春游", "25", "我的相册春游25"}, NameCase{"……", "2", "……2"},
+        NameCase{"《书》", "1", "《书》1"}, NameCase{"全角　空格", "4", "全角　空格4"},
+        NameCase{"say \"hi\"", "3", "sayhi3"},
+        NameCase{"家·人，你好、再见。", "9", "家人你好再见9"},
+        NameCase{":\\/?*<>|\"：、？。（）·！，. ", "12", "12"},
+        // A listed count from the service must not climb out either.
+        // Trailing dots go, as Windows would drop them itself.
+        NameCase{"", "..", "_"}, NameCase{"a", "1/../..", "a1"}, NameCase{"", "*?<>|:", "_"}));
 
 TEST(CleanFolderName, CleansTheCallersTextAndReturnsIt) {
   Text name = gbk("旅行：北京（春）！");

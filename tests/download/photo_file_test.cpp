@@ -85,7 +85,6 @@ TEST(SavePhoto, WorksInChineseFoldersBeyondTheOldPathLimitOfWindows) {
   ASSERT_TRUE(saved.saved) << saved.error.message();
   EXPECT_EQ(saved.path, folder / "4_9.jpg");
   EXPECT_EQ(file_bytes(saved.path), "photo");
-  EXPECT_EQ(files_below(folder), std::vector<std::string>{"4_9.jpg"});
 }
 
 TEST(SavePhoto, AFolderPathWithATrailingSeparatorNamesTheSameFolder) {

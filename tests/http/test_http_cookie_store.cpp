@@ -206,8 +206,11 @@ TEST_F(HttpCookieStore, NetscapeFileRoundTrip) {
   std::string error;
   ASSERT_TRUE(store.save_netscape(path.string(), &error)) << error;
 
-  std::ifstream file(path);
-  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  // Read and closed before the file is removed: Windows removes no file that is open.
+  const std::string text = [&path] {
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+  }();
   EXPECT_NE(text.find("#HttpOnly_.163.com\tTRUE\t/album\tTRUE\t0\td\ttwo words\n"),
             std::string::npos)
       << text;

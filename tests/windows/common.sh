@@ -1,8 +1,7 @@
 # Shared by the scripts that run Windows programs under Wine: a throwaway Wine prefix with one
 # persistent wine server (without it every program start waits seconds for Wine's helpers).
-# Source it; it sets WINE64, WINE32 and WINEPREFIX and removes the prefix on exit.
+# Source it; it sets WINE64 and WINEPREFIX and removes the prefix on exit.
 WINE64=/usr/lib/wine/wine64
-WINE32=/usr/lib/wine/wine
 WINESERVER=/usr/lib/wine/wineserver
 if [ -z "${TAMBERLO_WINEPREFIX_READY:-}" ]; then
   export WINEPREFIX
@@ -14,8 +13,9 @@ if [ -z "${TAMBERLO_WINEPREFIX_READY:-}" ]; then
     rm -rf "$WINEPREFIX"
   }
   trap wine_cleanup EXIT
-  "$WINE64" wineboot --init >/dev/null 2>&1
-  "$WINESERVER" -p >/dev/null 2>&1
+  # wineboot may report a missing display; the prefix is made all the same.
+  "$WINE64" wineboot --init >/dev/null 2>&1 || true
+  "$WINESERVER" -p >/dev/null 2>&1 || true
 fi
 
 # The Windows form of a Linux path (Wine's drive Z: is the root).

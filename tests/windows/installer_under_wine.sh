@@ -21,8 +21,7 @@ registry_mentions_tamberlo() {
   return 1
 }
 
-# The installer is a 32-bit program.
-"$WINE32" "$setup" /S
+"$WINE64" "$setup" /S
 [ -f "$installed/tamberlo-cli.exe" ] || fail "no tamberlo-cli.exe in Program Files\\Tamberlo"
 [ -f "$installed/curl-ca-bundle.crt" ] || fail "no CA bundle beside the program"
 registry_mentions_tamberlo || fail "no uninstaller registered"
@@ -31,7 +30,7 @@ output=$("$WINE64" "$installed/tamberlo-cli.exe" --version 2>&1 | tr -d '\r') ||
 [ "$output" = "tamberlo-cli $version" ] || fail "the installed program says: $output"
 
 # The uninstaller copies itself away and returns at once: wait for it to finish.
-"$WINE32" "$installed/Uninstall.exe" /S
+"$WINE64" "$installed/Uninstall.exe" /S
 for _ in $(seq 300); do
   [ -e "$installed" ] || break
   sleep 0.2

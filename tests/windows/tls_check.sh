@@ -16,8 +16,8 @@ finish() {
 }
 trap 'finish; wine_cleanup 2>/dev/null || true' EXIT
 
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
-  -addext subjectAltName=IP:127.0.0.1 -keyout "$work/key.pem" -out "$work/certificate.pem" \
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost \
+  -addext subjectAltName=DNS:localhost -keyout "$work/key.pem" -out "$work/certificate.pem" \
   2>/dev/null
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 openssl s_server -quiet -accept "127.0.0.1:$port" -cert "$work/certificate.pem" \
@@ -27,7 +27,8 @@ for _ in $(seq 50); do
   (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
   sleep 0.1
 done
-url="https://127.0.0.1:$port/"
+# By name: mbed TLS 2.28 matches names, not IP addresses, against a certificate.
+url="https://localhost:$port/"
 
 failed=0
 expect() { # what, expected outcome (answered|refused), command...
