@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "download/part_files.h"
 #include "download/temporary_photo_file.h"
@@ -98,11 +101,11 @@ TEST_P(DamagedRecord, IsReportedNotUsedAndReplacedByTheNextEntry) {
   EXPECT_EQ(file_bytes(record_file()), "tamberlo saved photos 1\n10\t1_2.jpg\t/p/1.jpg\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, DamagedRecord,
-    ::testing::Values(DamagedCase{"not_a_record", "{\"photos\": []}\n"},
-                      DamagedCase{"binary_garbage", "\xFF\xFE\x01\x00tamberlo\n"}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedRecord,
+                         ::testing::Values(DamagedCase{"not_a_record", "{\"photos\": []}\n"},
+                                           DamagedCase{"binary_garbage",
+                                                       "\xFF\xFE\x01\x00tamberlo\n"}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 // One bad line costs that line: the entries before and after it are kept, and the next entry
 // rewrites the record without it.
@@ -166,56 +169,66 @@ TEST_P(PlantedRecord, IsDamagedAndNothingOutsideIsWritten) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(record_file())));
     EXPECT_EQ(file_bytes(record_file()), "tamberlo saved photos 1\n20\t2_2.jpg\t/p/2.jpg\n");
   }
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
-      record_file().string() + ".new")))
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(record_file().string() + ".new")))
       << "nothing left beside it";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PlantedRecord,
-    ::testing::Values(
-        PlantedCase{"directory",
-                    [](const auto& record, const auto&) {
-                      std::filesystem::create_directory(record);
-                      std::ofstream(record / "inside") << "x";
-                    },
-                    false},
-        PlantedCase{"fifo",
-                    [](const auto& record, const auto&) {
-                      ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
-                    },
-                    true},
-        PlantedCase{"symlink_to_dev_zero",
-                    [](const auto& record, const auto&) {
-                      std::filesystem::create_symlink("/dev/zero", record);
-                    },
-                    true},
-        PlantedCase{"symlink_to_a_record_elsewhere",
-                    [](const auto& record, const auto& outside) {
-                      std::filesystem::create_symlink(outside, record);
-                    },
-                    true},
-        PlantedCase{"too_large",
-                    [](const auto& record, const auto&) {
-                      std::ofstream(record, std::ios::binary) << "tamberlo saved photos 1\n";
-                      std::filesystem::resize_file(record, kSavedRecordMaxBytes + 1);
-                    },
-                    true},
-        // A damaged record with a symlink planted where its replacement is written: the
-        // replacement is made afresh, the file the symlink points at keeps its bytes.
-        PlantedCase{"new_file_symlinked_elsewhere",
-                    [](const auto& record, const auto& outside) {
-                      std::ofstream(record, std::ios::binary) << "not a record\n";
-                      std::filesystem::create_symlink(outside, record.string() + ".new");
-                    },
-                    true}),
-    [](const auto& info) { return std::string(info.param.title); });
+// Symlinks and FIFOs are planted where the system has them; Windows keeps the others.
+std::vector<PlantedCase> planted_cases() {
+  std::vector<PlantedCase> cases{
+      PlantedCase{"directory",
+                  [](const auto& record, const auto&) {
+                    std::filesystem::create_directory(record);
+                    std::ofstream(record / "inside") << "x";
+                  },
+                  false},
+      PlantedCase{"too_large",
+                  [](const auto& record, const auto&) {
+                    std::ofstream(record, std::ios::binary) << "tamberlo saved photos 1\n";
+                    std::filesystem::resize_file(record, kSavedRecordMaxBytes + 1);
+                  },
+                  true},
+  };
+#ifndef _WIN32
+  cases.insert(cases.end(),
+               {
+                   PlantedCase{"fifo",
+                               [](const auto& record, const auto&) {
+                                 ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
+                               },
+                               true},
+                   PlantedCase{"symlink_to_dev_zero",
+                               [](const auto& record, const auto&) {
+                                 std::filesystem::create_symlink("/dev/zero", record);
+                               },
+                               true},
+                   PlantedCase{"symlink_to_a_record_elsewhere",
+                               [](const auto& record, const auto& outside) {
+                                 std::filesystem::create_symlink(outside, record);
+                               },
+                               true},
+                   // A damaged record with a symlink planted where its replacement is written: the
+                   // replacement is made afresh, the file the symlink points at keeps its bytes.
+                   PlantedCase{"new_file_symlinked_elsewhere",
+                               [](const auto& record, const auto& outside) {
+                                 std::ofstream(record, std::ios::binary) << "not a record\n";
+                                 std::filesystem::create_symlink(outside, record.string() + ".new");
+                               },
+                               true},
+               });
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedRecord, ::testing::ValuesIn(planted_cases()),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(SavedRecordTest, ASavedFileCountsOnlyWhileItIsThereWithItsSize) {
   write_record(
       "tamberlo saved photos 1\n10\t1_1.jpg\t/p/1.jpg\n10\t2_1.jpg\t/p/2.jpg\n"
       "10\t3_1.jpg\t/p/3.jpg\n10\t1_9.jpg\t/p/1.jpg\n");
-  write_file("1_1.jpg", 4);   // cut short: the second copy counts
+  write_file("1_1.jpg", 4);  // cut short: the second copy counts
   write_file("1_9.jpg", 10);
   write_file("2_1.jpg", 10);  // whole
   // 3_1.jpg was deleted
