@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "download/saved_record.h"
@@ -193,6 +194,42 @@ INSTANTIATE_TEST_SUITE_P(
         LostRecordCase{"refused",
                        [](const auto& record) { std::ofstream(record) << "not a record\n"; }}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// A backup laid out by the program before folder names were held to what Windows accepts: the
+// owner and album folders as it named them, its record as it wrote it. A name that was valid
+// then is the same today, so the backup is recognised and nothing is fetched again.
+TEST_F(ResumedDownload, ABackupOfTheEarlierProgramIsSkippedAsSaved) {
+  ASSERT_TRUE(run_batch().complete());
+  std::vector<std::pair<std::string, std::string>> photos;  // photo path, bytes
+  for (int number = 1; number <= 5; ++number) {
+    const std::filesystem::path file =
+        saved_file_of(read_saved_record(folder), folder, photo_path_of("101", number));
+    ASSERT_FALSE(file.empty());
+    photos.emplace_back(photo_path_of("101", number), file_bytes(file));
+  }
+  std::filesystem::remove_all(save.path() / "spring");
+  photos_asked();
+
+  const std::filesystem::path earlier = save.path() / "spring" / std::u8string(u8"春游5");
+  std::filesystem::create_directories(earlier);
+  std::string record = "tamberlo saved photos 1\n";
+  for (std::size_t at = 0; at < photos.size(); ++at) {
+    const std::string name = std::to_string(at + 1) + "_" + std::to_string(4000 + at) + ".jpg";
+    std::ofstream(earlier / name, std::ios::binary) << photos[at].second;
+    record += std::to_string(photos[at].second.size()) + "\t" + name + "\t" + photos[at].first +
+              "\n";
+  }
+  std::ofstream(earlier / kSavedRecordName, std::ios::binary) << record;
+  ASSERT_EQ(folder, earlier);
+
+  const DownloadReport again = run_batch();
+
+  EXPECT_TRUE(again.complete());
+  EXPECT_EQ(again.photos_saved, 0);
+  EXPECT_EQ(again.photos_skipped, 5);
+  EXPECT_TRUE(photos_asked().empty());
+  EXPECT_EQ(photo_files().size(), 5u) << "no second copy";
+}
 
 TEST_F(ResumedDownload, APhotoWhoseBytesChangedIsSavedBesideTheOldCopy) {
   ASSERT_TRUE(run_batch().complete());
