@@ -56,6 +56,7 @@ void reset_sample_service() {
   faults.hide_first_photos = 0;
   faults.home_page_status = 0;
   faults.album_list_not_a_list = false;
+  faults.album_call_status = 0;
   sample_service().clear_received();
 }
 

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   int photo_new_cookies = 0;
   bool album_name_controls = false;
   bool photo_as_html = false, photo_endless = false, photo_redirect_away = false;
-  int photo_cuts_unsized = 0, hide_first_photos = 0, home_page_status = 0;
+  int photo_cuts_unsized = 0, hide_first_photos = 0, home_page_status = 0, album_call_status = 0;
   bool album_list_not_a_list = false;
   tamberlo::sample::ServiceOptions options;
 
@@ -89,6 +89,8 @@ int main(int argc, char** argv) {
                  "owners' home pages answer with this HTTP status");
   app.add_flag("--album-list-not-a-list", album_list_not_a_list,
                "album lists answer 200 with an HTML page");
+  app.add_option("--album-call-status", album_call_status,
+                 "the getAlbumData calls answer with this HTTP status");
   CLI11_PARSE(app, argc, argv);
 
   // Signals are taken by sigwait below, never by the serving threads.
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
     faults.hide_first_photos = hide_first_photos;
     faults.home_page_status = home_page_status;
     faults.album_list_not_a_list = album_list_not_a_list;
+    faults.album_call_status = album_call_status;
 
     service.start(port);
     std::cout << "listening on " << service.proxy_url() << std::endl;
