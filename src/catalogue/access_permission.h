@@ -14,8 +14,15 @@ class TransferGate;
 // The album's id named by an album page address ("…&aid=ID&…"), empty when none.
 Text album_id_in_page_address(std::string_view address);
 
-// Asks the service again for the album's data address; empty while it still withholds the
-// album or the request fails. Blocks the calling thread until the service answers.
-Text request_album_access(std::string_view album_id, TransferGate* gate = nullptr);
+// What the service answered when asked again for a withheld album.
+struct AccessAnswer {
+  Text data_address;  // the album's data address; empty while the album stays closed
+  Text reason;        // why it stays closed, as the log and messages give it; empty when granted
+  bool granted() const { return !data_address.empty(); }
+};
+
+// Asks the service again for the album's data address. Blocks the calling thread until the
+// service answers.
+AccessAnswer request_album_access(std::string_view album_id, TransferGate* gate = nullptr);
 
 }  // namespace tamberlo

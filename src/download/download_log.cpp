@@ -10,6 +10,10 @@
 
 namespace tamberlo::download_log {
 
+Text default_save_location(const std::filesystem::path& folder) {
+  return gbk("相册保存位置为空，照片保存到默认文件夹：") + path_text(folder) + "\r\n\r\n";
+}
+
 Text chosen_albums(const DownloadPlan& plan) {
   if (plan.albums.empty()) return gbk("当前未选择任何相册") + "\r\n\r\n";
   Text numbers;

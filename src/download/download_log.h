@@ -12,6 +12,8 @@
 // end. GBK, "\r\n" included where the log takes it.
 namespace tamberlo::download_log {
 
+// The save location was left empty: the photos go to the default folder.
+Text default_save_location(const std::filesystem::path& folder);
 Text chosen_albums(const DownloadPlan& plan);  // the serial numbers of the chosen albums
 Text album_starting(const Text& album_name);
 // Another process (a second download of the same owner into the same place) works on the

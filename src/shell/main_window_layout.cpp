@@ -322,7 +322,11 @@ void MainWindow::build_help_page(QWidget* help) {
   usage->setLayout(usage_column.end());
 
   PlacedRow support_row(kPage);
-  support_row.fixed(support, 11, 856, 256);
+  constexpr int kMargin = 11;
+  support_row.fixed(support, kMargin, 856, 256);
+  // The smallest window keeps the same margin right of the frame as left of it; without it the
+  // frame, which keeps its size, ran up against the page's edge.
+  help->setMinimumWidth(kMargin + 856 + kMargin);
   PlacedRow usage_row(kPage);
   usage_row.stretching(usage, 11, 856, 0, 400);
   PlacedColumn column(kPage);

@@ -1,7 +1,6 @@
 #include "shell/save_location.h"
 
-#include <QDir>
-
+#include "download/download_log.h"
 #include "download/folder_naming.h"
 #include "shell/shell_text.h"
 
@@ -11,9 +10,7 @@ SaveLocation read_save_location(const QString& typed, const QString& default_fol
   SaveLocation location;
   if (typed.trimmed().isEmpty()) {
     location.root = local_path(to_local(default_folder));
-    location.log_line =
-        to_local(QString::fromUtf8("相册保存位置为空，照片保存到默认文件夹：") +
-                 QDir::toNativeSeparators(default_folder) + QStringLiteral("\r\n\r\n"));
+    location.log_line = download_log::default_save_location(location.root);
     return location;
   }
   const std::filesystem::path path = local_path(to_local(typed));

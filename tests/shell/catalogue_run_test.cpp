@@ -284,11 +284,15 @@ TEST_F(CatalogueRunTest, DoubleClickOpensTheWithheldAlbumAndGrantedAccessFillsIt
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   const int family = albums().row_of("1003");
   ASSERT_GE(family, 0);
+  auto* access_button = window.control_as<QPushButton>("按钮4");
+  EXPECT_FALSE(access_button->isEnabled()) << "nothing is waiting for access yet";
   double_click(albums().row_of("1001"));  // an album already granted: nothing happens
   EXPECT_EQ(tabs()->currentIndex(), MainWindow::kCataloguePage);
   EXPECT_EQ(window.access().pending_album(), "");
+  EXPECT_FALSE(access_button->isEnabled());
 
   double_click(family);
+  EXPECT_TRUE(access_button->isEnabled());
   const QString page = window.control_as<QLineEdit>("编辑框_url")->text();
   EXPECT_TRUE(page.contains(QStringLiteral("photo.163.com/demo/")));
   EXPECT_TRUE(page.contains(QStringLiteral("aid=1003")));
@@ -304,15 +308,43 @@ TEST_F(CatalogueRunTest, DoubleClickOpensTheWithheldAlbumAndGrantedAccessFillsIt
   EXPECT_FALSE(albums().ticked(family));
   EXPECT_EQ(window.album_list().current_row(), family);
   EXPECT_EQ(window.access().pending_album(), "");
+  EXPECT_FALSE(access_button->isEnabled()) << "the album was asked for";
+  EXPECT_TRUE(local_to_utf8(window.log_text()).ends_with("相册《家人相册》已取得访问权限\r\n"));
 }
 
-// Ways the answer can belong to no row of the list: each ends with "获取失败" on the catalogue
-// page and no row changed.
+// Without an album waiting for access the button is off: nothing is asked and nothing changes,
+// even with an album page in the address box whose album the user has unlocked.
+TEST_F(CatalogueRunTest, TheAccessButtonIsOffWhileNoAlbumIsPending) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  window.control_as<QLineEdit>("编辑框_url")
+      ->setText(QStringLiteral("http://photo.163.com/demo/#m=1&aid=1003&p=1"));
+  unlock_in_browser("1003", "1234");
+  auto* access_button = window.control_as<QPushButton>("按钮4");
+  EXPECT_FALSE(access_button->isEnabled());
+  EXPECT_FALSE(access_button->toolTip().isEmpty()) << "a disabled control says why";
+  const QString before = albums().shown(albums().row_of("1003"), AlbumListModel::kAccess);
+  const std::size_t requests_before = service->received().size();
+  const std::size_t log_before = window.log_text().size();
+
+  tabs()->setCurrentIndex(MainWindow::kLoginPage);
+  QTest::mouseClick(access_button, Qt::LeftButton);
+  access_button->click();
+  QTest::qWait(500);  // past the pause before the request
+  EXPECT_EQ(service->received().size(), requests_before);
+  EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
+  EXPECT_EQ(albums().shown(albums().row_of("1003"), AlbumListModel::kAccess), before);
+  EXPECT_EQ(window.log_text().size(), log_before);
+  EXPECT_EQ(tabs()->currentIndex(), MainWindow::kLoginPage);
+}
+
+// Ways the request can open no album: each ends with a message and a log line naming the album
+// and the reason, on the catalogue page, with no row changed.
 struct RefusalCase {
   const char* title;
-  bool unlock;        // the password was given in the browser
-  bool double_click;  // the album was made the pending one
-  bool fetch_again;   // another owner's list was fetched between the double-click and the press
+  bool unlock;       // the password was given in the browser
+  bool fetch_again;  // another owner's list was fetched between the double-click and the press
+  int call_status;   // the service's status for the request (0: as usual)
+  const char* reason;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.title; }
@@ -323,16 +355,12 @@ class AccessRefusalTest : public CatalogueRunTest,
 TEST_P(AccessRefusalTest, FailureIsToldAndNoRowChanges) {
   const RefusalCase& story = GetParam();
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
-  if (story.double_click) {
-    double_click(albums().row_of("1003"));
-  } else {
-    window.control_as<QLineEdit>("编辑框_url")
-        ->setText(QStringLiteral("http://photo.163.com/demo/#m=1&aid=1003&p=1"));
-  }
+  double_click(albums().row_of("1003"));
   if (story.unlock) unlock_in_browser("1003", "1234");
   if (story.fetch_again) {
     ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
   }
+  service->faults().album_call_status = story.call_status;
   std::vector<QString> before;
   for (int row = 0; row < albums().rowCount(); ++row) {
     before.push_back(albums().shown(row, AlbumListModel::kAccess) +
@@ -341,7 +369,9 @@ TEST_P(AccessRefusalTest, FailureIsToldAndNoRowChanges) {
   const int requests_before = static_cast<int>(service->received().size());
 
   press_access_button();
-  EXPECT_EQ(messages.texts(), QStringList{utf8("获取失败")});
+  const QString failure = utf8("相册《家人相册》权限获取失败：") + utf8(story.reason);
+  EXPECT_EQ(messages.texts(), QStringList{failure});
+  EXPECT_TRUE(local_to_utf8(window.log_text()).ends_with(failure.toStdString() + "\r\n"));
   EXPECT_EQ(messages.held_window(), QList<bool>{true});
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   for (int row = 0; row < albums().rowCount(); ++row) {
@@ -351,16 +381,18 @@ TEST_P(AccessRefusalTest, FailureIsToldAndNoRowChanges) {
         << row;
   }
   EXPECT_EQ(window.access().pending_album(), "");
+  EXPECT_FALSE(window.control("按钮4")->isEnabled());
   // The service was asked all the same.
   EXPECT_GT(static_cast<int>(service->received().size()), requests_before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, AccessRefusalTest,
-                         ::testing::Values(RefusalCase{"StillWithheld", false, true, false},
-                                           RefusalCase{"NothingPending", true, false, false},
-                                           RefusalCase{"ListFetchedAgainSinceTheDoubleClick", true,
-                                                       true, true}),
-                         [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AccessRefusalTest,
+    ::testing::Values(RefusalCase{"StillWithheld", false, false, 0, "服务器仍未开放这个相册"},
+                      RefusalCase{"ServiceAnswersAnError", true, false, 500, "服务器返回 500"},
+                      RefusalCase{"ListFetchedAgainSinceTheDoubleClick", true, true, 0,
+                                  "相册列表已重新获取，其中没有这个相册"}),
+    [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace
 }  // namespace tamberlo::test

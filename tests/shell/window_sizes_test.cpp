@@ -213,5 +213,40 @@ TEST(WindowSizes, ListLogAndBrowserGrowWithTheWindowWhileButtonsKeepTogether) {
   }
 }
 
+// The version box keeps the size and the places it opens with: a smaller window scrolls the
+// usage notes below it, it does not squeeze or cut the box.
+TEST(WindowSizes, TheVersionBoxIsNeitherSqueezedNorCut) {
+  MainWindow window(window_options());
+  constexpr int kHelpPage = 2;
+  // The box's size, and the place and size of each control in it, counted from the box.
+  auto version_box = [&](WindowSize size) {
+    show_at(window, size, kHelpPage);
+    QWidget* box = window.control("分组框4");
+    std::map<std::string, QRect> seen{{"", QRect(QPoint(0, 0), box->size())}};
+    for (QWidget* inside : box->findChildren<QWidget*>()) {
+      if (!inside->objectName().isEmpty()) seen[name(inside).toStdString()] = inside->geometry();
+    }
+    // All of it shows: nothing around it cuts it off.
+    EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << name_of(size);
+    // Its frame keeps clear of the page's right edge by as much as of the left one, instead of
+    // pressing the box against the edge.
+    const QWidget* frame = window.control("分组框7");
+    EXPECT_GE(frame->parentWidget()->width() - 1 - frame->geometry().right(), frame->x())
+        << name_of(size) << ": frame at " << describe(frame->geometry()) << " in a page "
+        << frame->parentWidget()->width() << " wide";
+    return seen;
+  };
+  const auto start = version_box(WindowSize::starting);
+  EXPECT_GT(start.size(), 1u);
+  for (WindowSize size : {WindowSize::minimum, WindowSize::maximised}) {
+    const auto now = version_box(size);
+    for (const auto& [control, place] : start) {
+      SCOPED_TRACE(std::string(name_of(size)) + " " + (control.empty() ? "分组框4" : control));
+      ASSERT_EQ(now.count(control), 1u);
+      EXPECT_EQ(now.at(control), place) << describe(now.at(control)) << " was " << describe(place);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamberlo::test

@@ -59,6 +59,7 @@ void reset_sample_service() {
   faults.album_list_not_a_list = false;
   faults.album_list_cut_after = 0;
   faults.album_data_cut_after = 0;
+  faults.album_call_status = 0;
   sample_service().clear_received();
 }
 

@@ -113,6 +113,11 @@ bool answer_data_call(State& state, const RequestHead& head, httplib::Response& 
   const std::string_view account = std::string_view(path).substr(
       kCallPrefix.size(), path.size() - kCallPrefix.size() - kCallSuffix.size());
   if (account != kCatalogueAccount && account != kDownloadAccount) return false;
+  if (const int status = state.faults.album_call_status; status != 0) {
+    res.status = status;
+    res.set_content("status " + std::to_string(status), "text/plain");
+    return true;
+  }
   const bool catalogue = account == kCatalogueAccount;
   const std::string id = album_id_in(head.query);
   if (head.query != expected_query(catalogue, id)) {

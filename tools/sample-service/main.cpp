@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   int photo_new_cookies = 0;
   bool album_name_controls = false;
   bool photo_as_html = false, photo_endless = false, photo_redirect_away = false;
-  int photo_cuts_unsized = 0, hide_first_photos = 0, home_page_status = 0;
+  int photo_cuts_unsized = 0, hide_first_photos = 0, home_page_status = 0, album_call_status = 0;
   bool album_list_not_a_list = false;
   int album_list_cut_after = 0, album_data_cut_after = 0;
   tamberlo::sample::ServiceOptions options;
@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
                  "album lists break off after the Nth album");
   app.add_option("--album-data-cut-after", album_data_cut_after,
                  "album data breaks off after the Nth photo entry");
+  app.add_option("--album-call-status", album_call_status,
+                 "the getAlbumData calls answer with this HTTP status");
   CLI11_PARSE(app, argc, argv);
 
   // Signals are taken by sigwait below, never by the serving threads.
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
     faults.album_list_not_a_list = album_list_not_a_list;
     faults.album_list_cut_after = album_list_cut_after;
     faults.album_data_cut_after = album_data_cut_after;
+    faults.album_call_status = album_call_status;
 
     service.start(port);
     std::cout << "listening on " << service.proxy_url() << std::endl;
