@@ -9,6 +9,7 @@
 
 #include "cli/interrupt_watch.h"
 #include "cli/platform.h"
+#include "download/part_files.h"
 
 namespace tamberlo::cli {
 
@@ -72,7 +73,9 @@ void InterruptWatch::watch() {
       continue;
     }
     if (interrupted_.exchange(true)) {
-      // Asked twice: the user does not want to wait for the orderly stop.
+      // Asked twice: the user does not want to wait for the orderly stop. The photos being
+      // written go first, since nothing unwinds to remove them after _exit.
+      remove_own_part_files();
       _exit(128 + signal);
     }
     signal_number_ = signal;

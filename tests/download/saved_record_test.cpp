@@ -243,5 +243,18 @@ TEST(PartFiles, LeftoversGoButAFileBeingWrittenStays) {
   EXPECT_EQ(left[2], "1_5.jpg");
 }
 
+// A process ending at once (a second Ctrl+C) takes the photos it is writing with it first.
+TEST(PartFiles, OwnFilesGoBeforeAnImmediateEnd) {
+  testing::ScratchFolder folder;
+  std::ofstream(folder.path() / "1_5.jpg") << "a photo";
+  TemporaryPhotoFile first(folder.path());
+  TemporaryPhotoFile second(folder.path());
+  ASSERT_EQ(files_below(folder.path()).size(), 3u);
+
+  EXPECT_EQ(remove_own_part_files(), 2);
+
+  EXPECT_EQ(files_below(folder.path()), std::vector<std::string>{"1_5.jpg"});
+}
+
 }  // namespace
 }  // namespace tamberlo
