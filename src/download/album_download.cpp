@@ -12,8 +12,8 @@
 #include "download/download_log.h"
 #include "download/folder_lock.h"
 #include "download/folder_naming.h"
-#include "download/photo_body.h"
 #include "download/part_files.h"
+#include "download/photo_body.h"
 #include "download/photo_file.h"
 #include "download/photo_writer.h"
 #include "download/saved_record.h"
@@ -197,9 +197,9 @@ class AlbumRun final {
     }
 
     observer_.log(report_.failed() || report_.stopped ? download_log::album_failed(folder_name)
-                  : report_.photos_failed > 0 ? download_log::album_done_with_failures(
-                                                    folder_name, report_.photos_failed)
-                                              : download_log::album_done(folder_name));
+                  : report_.photos_failed > 0
+                      ? download_log::album_done_with_failures(folder_name, report_.photos_failed)
+                      : download_log::album_done(folder_name));
     observer_.album_finished(number_, report_);
     return report_;
   }

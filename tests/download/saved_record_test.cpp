@@ -1,7 +1,6 @@
 #include "download/saved_record.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -97,11 +96,11 @@ TEST_P(DamagedRecord, IsReportedNotUsedAndReplacedByTheNextEntry) {
   EXPECT_EQ(file_bytes(record_file()), "tamberlo saved photos 1\n10\t1_2.jpg\t/p/1.jpg\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, DamagedRecord,
-    ::testing::Values(DamagedCase{"not_a_record", "{\"photos\": []}\n"},
-                      DamagedCase{"binary_garbage", "\xFF\xFE\x01\x00tamberlo\n"}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Contents, DamagedRecord,
+                         ::testing::Values(DamagedCase{"not_a_record", "{\"photos\": []}\n"},
+                                           DamagedCase{"binary_garbage",
+                                                       "\xFF\xFE\x01\x00tamberlo\n"}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 // One bad line costs that line: the entries before and after it are kept, and the next entry
 // rewrites the record without it.
@@ -165,8 +164,8 @@ TEST_P(PlantedRecord, IsDamagedAndNothingOutsideIsWritten) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(record_file())));
     EXPECT_EQ(file_bytes(record_file()), "tamberlo saved photos 1\n20\t2_2.jpg\t/p/2.jpg\n");
   }
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(
-      record_file().string() + ".new")))
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::symlink_status(record_file().string() + ".new")))
       << "nothing left beside it";
 }
 
@@ -179,11 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::ofstream(record / "inside") << "x";
                     },
                     false},
-        PlantedCase{"fifo",
-                    [](const auto& record, const auto&) {
-                      ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
-                    },
-                    true},
+        PlantedCase{
+            "fifo",
+            [](const auto& record, const auto&) { ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0); },
+            true},
         PlantedCase{"symlink_to_dev_zero",
                     [](const auto& record, const auto&) {
                       std::filesystem::create_symlink("/dev/zero", record);
