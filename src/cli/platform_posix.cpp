@@ -10,6 +10,7 @@
 
 #include "cli/interrupt_watch.h"
 #include "cli/platform.h"
+#include "download/part_files.h"
 
 namespace tamberlo::cli {
 
@@ -84,7 +85,9 @@ void InterruptWatch::watch() {
 
 void InterruptWatch::interrupt(int number) {
   if (interrupted_.exchange(true)) {
-    // Asked twice: the user does not want to wait for the orderly stop.
+    // Asked twice: the user does not want to wait for the orderly stop. The photos being
+    // written go first, since nothing unwinds to remove them after _exit.
+    remove_own_part_files();
     _exit(128 + number);
   }
   signal_number_ = number;

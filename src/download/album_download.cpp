@@ -13,8 +13,8 @@
 #include "download/download_log.h"
 #include "download/folder_lock.h"
 #include "download/folder_naming.h"
-#include "download/photo_body.h"
 #include "download/part_files.h"
+#include "download/photo_body.h"
 #include "download/photo_file.h"
 #include "download/photo_writer.h"
 #include "download/saved_record.h"
@@ -198,9 +198,9 @@ class AlbumRun final {
     }
 
     observer_.log(report_.failed() || report_.stopped ? download_log::album_failed(folder_name)
-                  : report_.photos_failed > 0 ? download_log::album_done_with_failures(
-                                                    folder_name, report_.photos_failed)
-                                              : download_log::album_done(folder_name));
+                  : report_.photos_failed > 0
+                      ? download_log::album_done_with_failures(folder_name, report_.photos_failed)
+                      : download_log::album_done(folder_name));
     observer_.album_finished(number_, report_);
     return report_;
   }
@@ -241,6 +241,7 @@ class AlbumRun final {
           download_log::saved_record_lines_dropped(folder / kSavedRecordName, record_.bad_lines));
     }
     writer_.emplace(folder, record_);
+    if (plan_.options.skip_saved) earlier_photo_files_ = photo_files_by_number(folder);
   }
 
   // Saved by an earlier run and still whole: told, counted, not asked for again.
@@ -255,10 +256,11 @@ class AlbumRun final {
 
   // The record lost or refused, an earlier run's copy may still be there: taken as this photo
   // (and recorded again) rather than saved a second time beside it.
-  bool take_same_photo(int number, const Text& path, const Bytes& body,
-                       const std::filesystem::path& folder) {
+  bool take_same_photo(int number, const Text& path, const Bytes& body) {
     if (!plan_.options.skip_saved) return false;
-    const std::filesystem::path file = same_photo_in_folder(folder, number, body);
+    const auto candidates = earlier_photo_files_.find(number);
+    if (candidates == earlier_photo_files_.end()) return false;
+    const std::filesystem::path file = file_with_bytes(candidates->second, body);
     if (file.empty()) return false;
     SavedPhoto found;
     found.saved = true;
@@ -330,7 +332,7 @@ class AlbumRun final {
       if (!context_.gate.pass()) return static_cast<void>(cancel());
       fetched = fetch_photo(path, context_);
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
-      if (fetched.ok && take_same_photo(number, path, fetched.answer.body, folder)) return;
+      if (fetched.ok && take_same_photo(number, path, fetched.answer.body)) return;
       if (fetched.ok) staging = photo_writer_.stage(folder, std::move(fetched.answer.body));
       if (!wait(kPhotoWait)) return static_cast<void>(cancel());
       if (fetched.ok) break;
@@ -371,6 +373,7 @@ class AlbumRun final {
   AlbumReport report_;
   SavedRecord record_;
   std::optional<SavedRecordWriter> writer_;
+  PhotoFilesByNumber earlier_photo_files_;  // as the folder held them when the album began
   bool record_failure_told_ = false;
 };
 

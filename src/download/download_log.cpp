@@ -155,9 +155,7 @@ Text file_reason(const std::error_code& error) {
   return utf8_to_local(error.message());
 }
 
-Text stopped_disk_full() {
-  return gbk("磁盘空间不足，下载停止：其余的照片不再下载\r\n");
-}
+Text stopped_disk_full() { return gbk("磁盘空间不足，下载停止：其余的照片不再下载\r\n"); }
 
 Text album_data_cut_short(const Text& album_name) {
   return gbk("相册《") + album_name + gbk("》的相册数据在结束前中断，其后的照片未能列出\r\n");

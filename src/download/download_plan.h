@@ -63,9 +63,7 @@ struct AlbumReport {
   bool failed() const {
     return !skipped && (!folder_ready || !data_found || photos_listed == 0);
   }
-  bool has_failures() const {
-    return failed() || photos_failed > 0 || data_cut_short || stopped;
-  }
+  bool has_failures() const { return failed() || photos_failed > 0 || data_cut_short || stopped; }
 };
 
 struct DownloadReport {
@@ -75,7 +73,7 @@ struct DownloadReport {
   int albums_skipped = 0;           // passed over: their access has not been obtained
   int albums_cut_short = 0;         // downloaded, but their album data broke off
   bool album_list_cut_short = false;  // as the plan said
-  bool disk_full = false;  // the batch stopped there: albums not begun count as failed
+  bool disk_full = false;             // the batch stopped there: albums not begun count as failed
   int photos_saved = 0;
   int photos_failed = 0;
   int photos_skipped = 0;  // saved by an earlier run and still there

@@ -58,4 +58,15 @@ int remove_leftover_part_files(const std::filesystem::path& folder) {
   return removed;
 }
 
+int remove_own_part_files() {
+  OpenParts& parts = open_parts();
+  std::lock_guard lock(parts.mutex);
+  int removed = 0;
+  std::error_code error;
+  for (const std::filesystem::path& file : parts.paths) {
+    if (std::filesystem::remove(file, error)) ++removed;
+  }
+  return removed;
+}
+
 }  // namespace tamberlo

@@ -19,4 +19,8 @@ void part_file_closed(const std::filesystem::path& file);
 // Removes the leftovers in the folder; returns how many went.
 int remove_leftover_part_files(const std::filesystem::path& folder);
 
+// Removes every temporary file this process is writing, for a process about to end at once (a
+// second Ctrl+C) that will not unwind to its files' own clean-up; returns how many went.
+int remove_own_part_files();
+
 }  // namespace tamberlo

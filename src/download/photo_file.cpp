@@ -65,12 +65,19 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
 
 namespace {
 
-bool is_name_of_photo(const std::string& name, int photo_number) {
-  const std::string prefix = std::to_string(photo_number) + "_";
-  if (!name.starts_with(prefix) || !name.ends_with(".jpg")) return false;
+// "j_R.jpg" with j and R in digits: j, or 0 for any other name.
+int photo_number_of(const std::string& name) {
+  if (!name.ends_with(".jpg")) return 0;
+  const auto underscore = name.find('_');
+  if (underscore == std::string::npos || underscore == 0 || underscore > 9) return 0;
+  const std::string_view number = std::string_view(name).substr(0, underscore);
   const std::string_view suffix =
-      std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
-  return !suffix.empty() && suffix.find_first_not_of("0123456789") == std::string_view::npos;
+      std::string_view(name).substr(underscore + 1, name.size() - underscore - 1 - 4);
+  const auto digits_only = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits_only(number) || !digits_only(suffix)) return 0;
+  return std::stoi(std::string(number));
 }
 
 bool holds_bytes(const std::filesystem::path& file, std::string_view body) {
@@ -90,17 +97,28 @@ bool holds_bytes(const std::filesystem::path& file, std::string_view body) {
 
 }  // namespace
 
-std::filesystem::path same_photo_in_folder(const std::filesystem::path& folder, int photo_number,
-                                           std::string_view body) {
+PhotoFilesByNumber photo_files_by_number(const std::filesystem::path& folder) {
+  PhotoFilesByNumber files;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
-  if (error) return {};
+  if (error) return files;
   for (const auto& entry : entries) {
-    if (!is_name_of_photo(entry.path().filename().string(), photo_number)) continue;
+    const int number = photo_number_of(entry.path().filename().string());
+    if (number <= 0) continue;
     // Not through a symlink: only a file of the folder's own counts.
-    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-    if (entry.file_size(error) != body.size() || error) continue;
-    if (holds_bytes(entry.path(), body)) return entry.path();
+    if (entry.is_symlink(error) || !entry.is_regular_file(error)) continue;
+    files[number].push_back(entry.path());
+  }
+  return files;
+}
+
+std::filesystem::path file_with_bytes(const std::vector<std::filesystem::path>& files,
+                                      std::string_view body) {
+  for (const std::filesystem::path& file : files) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(file, error)) continue;
+    if (std::filesystem::file_size(file, error) != body.size() || error) continue;
+    if (holds_bytes(file, body)) return file;
   }
   return {};
 }

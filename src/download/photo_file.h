@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "text/text.h"
 
@@ -59,11 +61,15 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
 // album is enough: a name not yet flushed can only be lost with its photo, never half a photo.
 void flush_photo_names(const std::filesystem::path& folder);
 
-// A file "j_R.jpg" of this photo number already in the folder with exactly these bytes (a photo
-// an earlier run saved whose record was lost), or an empty path. Symlinks and anything but a
-// regular file are passed over.
-std::filesystem::path same_photo_in_folder(const std::filesystem::path& folder, int photo_number,
-                                           std::string_view body);
+// The photo files "j_R.jpg" in the folder by photo number j, listed once per album: the files
+// an earlier run saved, whatever its record says. Symlinks and anything but a regular file are
+// passed over.
+using PhotoFilesByNumber = std::map<int, std::vector<std::filesystem::path>>;
+PhotoFilesByNumber photo_files_by_number(const std::filesystem::path& folder);
+
+// The one of these files that holds exactly these bytes, or an empty path.
+std::filesystem::path file_with_bytes(const std::vector<std::filesystem::path>& files,
+                                      std::string_view body);
 
 // Both steps at once, so an interrupted run never leaves a truncated photo behind.
 SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,

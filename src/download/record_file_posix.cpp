@@ -79,8 +79,8 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
   const std::string fresh = file.string() + ".new";
   int descriptor = -1;
   for (int attempt = 0; attempt < 2 && descriptor < 0; ++attempt) {
-    descriptor = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        kRecordMode);
+    descriptor =
+        ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kRecordMode);
     // A leftover of a killed run, or something planted: the name goes (a symlink itself,
     // never what it points at), the file is made afresh.
     if (descriptor < 0 && errno == EEXIST && attempt == 0) ::unlink(fresh.c_str());

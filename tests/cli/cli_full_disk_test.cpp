@@ -31,17 +31,16 @@ TEST_F(CliProgramTest, AFullDiskStopsTheBatchAndSaysWhy) {
   }
   service().clear_received();
 
-  const ChildResult result = run_on_small_disk(
-      sandbox.path(), "40k",
-      {"download", kTravel, "--jobs", "2", "--out", sandbox.path().string(), "--proxy",
-       service().proxy_url()});
+  const ChildResult result =
+      run_on_small_disk(sandbox.path(), "40k",
+                        {"download", kTravel, "--jobs", "2", "--out", sandbox.path().string(),
+                         "--proxy", service().proxy_url()});
 
   EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
   EXPECT_NE(result.out.find("磁盘空间不足\n"), std::string::npos) << result.out;
   const auto stop = result.out.find("磁盘空间不足，下载停止：其余的照片不再下载\n");
   EXPECT_NE(stop, std::string::npos) << result.out;
-  EXPECT_EQ(result.out.find("磁盘空间不足，下载停止", stop + 1), std::string::npos)
-      << "told once";
+  EXPECT_EQ(result.out.find("磁盘空间不足，下载停止", stop + 1), std::string::npos) << "told once";
   EXPECT_NE(result.out.find("-------下载结束，未能全部保存"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("；磁盘空间不足，下载已停止"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("准备下载相册《海边日落》"), std::string::npos)

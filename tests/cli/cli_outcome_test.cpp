@@ -106,18 +106,26 @@ TEST_P(CliCutAnswerTest, IsToldAndEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CliCutAnswerTest,
-    ::testing::Values(
-        CutCase{"album_list_listed", [](sample::Faults& f) { f.album_list_cut_after = 1; },
-                {"albums"}, "albums could be read", "the album list broke off before its end"},
-        CutCase{"album_list_downloaded", [](sample::Faults& f) { f.album_list_cut_after = 1; },
-                {"download"}, "相册列表不完整：服务器的应答在列表结束前中断，只读到1个相册",
-                "the album list broke off before its end"},
-        CutCase{"album_data", [](sample::Faults& f) { f.album_data_cut_after = 2; },
-                {"download", "--albums", "1"},
-                "的相册数据在结束前中断，其后的照片未能列出", nullptr},
-        CutCase{"blank_photo_entry", [](sample::Faults& f) { f.blank_photo_entry = 2; },
-                {"download", "--albums", "1"}, "第2张照片下载失败：相册数据中的照片地址为空",
-                nullptr}),
+    ::testing::Values(CutCase{"album_list_listed",
+                              [](sample::Faults& f) { f.album_list_cut_after = 1; },
+                              {"albums"},
+                              "albums could be read",
+                              "the album list broke off before its end"},
+                      CutCase{"album_list_downloaded",
+                              [](sample::Faults& f) { f.album_list_cut_after = 1; },
+                              {"download"},
+                              "相册列表不完整：服务器的应答在列表结束前中断，只读到1个相册",
+                              "the album list broke off before its end"},
+                      CutCase{"album_data",
+                              [](sample::Faults& f) { f.album_data_cut_after = 2; },
+                              {"download", "--albums", "1"},
+                              "的相册数据在结束前中断，其后的照片未能列出",
+                              nullptr},
+                      CutCase{"blank_photo_entry",
+                              [](sample::Faults& f) { f.blank_photo_entry = 2; },
+                              {"download", "--albums", "1"},
+                              "第2张照片下载失败：相册数据中的照片地址为空",
+                              nullptr}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // On a terminal the progress line is erased before a warning is written, so the warning

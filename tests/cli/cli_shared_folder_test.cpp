@@ -32,8 +32,8 @@ TEST_P(CliSharedFolderTest, EveryPhotoIsSavedOnceAndNoWriterFails) {
   const int writers = GetParam();
   // Photos trickle in, so the writers overlap.
   service().faults().photo_chunk_delay_ms = 5;
-  const std::vector<std::string> arguments{"download", kTravel, "--jobs", "4", "--out",
-                                           sandbox.path().string()};
+  const std::vector<std::string> arguments{"download", kTravel, "--jobs",
+                                           "4",        "--out", sandbox.path().string()};
   std::vector<std::future<ChildResult>> running;
   for (int writer = 0; writer < writers; ++writer) {
     running.push_back(std::async(std::launch::async, [&] { return run(arguments); }));

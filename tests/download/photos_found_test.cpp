@@ -23,8 +23,8 @@ struct FoundCase {
   int found;
   const char* log_line;  // expected in the log; nullptr: no shortfall line at all
   bool album_failed;
-  int failed = 0;           // photos failed (a blank entry)
-  bool cut_short = false;   // the album data broke off
+  int failed = 0;          // photos failed (a blank entry)
+  bool cut_short = false;  // the album data broke off
 };
 
 class PhotosFound : public testing::DownloadServiceTest,
@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FoundCase{"as_listed", 3, 3, {}, 3, nullptr, false},
         FoundCase{"more_than_listed", 7, 5, {}, 7, nullptr, false},
-        FoundCase{"fewer_than_listed", 3, 5, {}, 3, "相册《春游》列出5张照片，相册数据中找到3张\r\n",
+        FoundCase{"fewer_than_listed",
+                  3,
+                  5,
+                  {},
+                  3,
+                  "相册《春游》列出5张照片，相册数据中找到3张\r\n",
                   false},
         // A blank entry is one photo without its address: failed, and the scan goes on.
         FoundCase{"a_blank_entry", 5, 5, [](sample::Faults& f) { f.blank_photo_entry = 3; }, 5,
@@ -92,12 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
         FoundCase{"a_blank_first_entry", 4, 4, [](sample::Faults& f) { f.blank_photo_entry = 1; },
                   4, "第1张照片下载失败：相册数据中的照片地址为空\r\n", false, 1},
         // A document that breaks off: what it named is saved, the album is told as not whole.
-        FoundCase{"data_cut_short", 5, 5, [](sample::Faults& f) { f.album_data_cut_after = 2; },
-                  2, "相册《春游》列出5张照片，相册数据中找到2张\r\n", false, 0, true},
+        FoundCase{"data_cut_short", 5, 5, [](sample::Faults& f) { f.album_data_cut_after = 2; }, 2,
+                  "相册《春游》列出5张照片，相册数据中找到2张\r\n", false, 0, true},
         FoundCase{"data_cut_short_after_the_listed_count", 5, 3,
                   [](sample::Faults& f) { f.album_data_cut_after = 4; }, 4, nullptr, false, 0,
                   true},
-        FoundCase{"no_photo_at_all", 0, 4, {}, 0, "相册《春游》列出4张照片，相册数据中找到0张\r\n",
+        FoundCase{"no_photo_at_all",
+                  0,
+                  4,
+                  {},
+                  0,
+                  "相册《春游》列出4张照片，相册数据中找到0张\r\n",
                   true}),
     [](const auto& info) { return std::string(info.param.title); });
 

@@ -1,8 +1,6 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/saved_record.h"
 
 #include <gtest/gtest.h>
-
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -255,6 +253,19 @@ TEST(PartFiles, LeftoversGoButAFileBeingWrittenStays) {
   EXPECT_EQ(left[0], ".tamberlo-photo-.part");
   EXPECT_TRUE(is_part_file_name(left[1])) << "the file being written";
   EXPECT_EQ(left[2], "1_5.jpg");
+}
+
+// A process ending at once (a second Ctrl+C) takes the photos it is writing with it first.
+TEST(PartFiles, OwnFilesGoBeforeAnImmediateEnd) {
+  testing::ScratchFolder folder;
+  std::ofstream(folder.path() / "1_5.jpg") << "a photo";
+  TemporaryPhotoFile first(folder.path());
+  TemporaryPhotoFile second(folder.path());
+  ASSERT_EQ(files_below(folder.path()).size(), 3u);
+
+  EXPECT_EQ(remove_own_part_files(), 2);
+
+  EXPECT_EQ(files_below(folder.path()), std::vector<std::string>{"1_5.jpg"});
 }
 
 }  // namespace

@@ -97,8 +97,10 @@ void album_data(State& state, const Owner& owner, const Album& album, httplib::R
     document += "{id:" + std::to_string(number) + ",ourl:'" + entry + "',desc:'" + owner.account +
                 " 第" + std::to_string(number) + "张',w:96,h:64}";
     // Sent as a whole answer all the same: only the document shows the break.
-    if (number == cut_after) return res.set_content(document + ",\n{id:",
-                                                    "application/x-javascript; charset=utf-8");
+    if (number == cut_after) {
+      res.set_content(document + ",\n{id:", "application/x-javascript; charset=utf-8");
+      return;
+    }
     document += i + 1 < album.photos.size() ? ",\n" : "\n";
   }
   document += "];\n";

@@ -97,7 +97,7 @@ struct Faults {
   std::atomic<int> hide_first_photos{0};
   std::atomic<int> home_page_status{0};           // owners' home pages answer this status (0: 200)
   std::atomic<bool> album_list_not_a_list{false};  // album lists answer 200 with an HTML page
-  std::atomic<int> album_list_cut_after{0};  // album lists break off after the Nth album
+  std::atomic<int> album_list_cut_after{0};        // album lists break off after the Nth album
   std::atomic<int> album_data_cut_after{0};  // album data breaks off after the Nth photo entry
   std::atomic<int> album_call_status{0};  // the getAlbumData calls answer this status (0: as usual)
 };
