@@ -1,5 +1,6 @@
 #include "shell/album_list_model.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "shell/cover_picture.h"
@@ -103,10 +104,20 @@ void AlbumListModel::append_all(const std::vector<AlbumEntry>& albums) {
 }
 
 void AlbumListModel::set_cover(int row, const QByteArray& thumbnail) {
-  if (row < 0 || row >= rowCount()) return;
-  rows_[static_cast<std::size_t>(row)].cover = thumbnail;
-  painted_covers_.remove(row);
-  changed(row, kCover, kCover);
+  set_covers({{row, thumbnail}});
+}
+
+void AlbumListModel::set_covers(const std::vector<std::pair<int, QByteArray>>& thumbnails) {
+  int first = rowCount();
+  int last = -1;
+  for (const auto& [row, thumbnail] : thumbnails) {
+    if (row < 0 || row >= rowCount()) continue;
+    rows_[static_cast<std::size_t>(row)].cover = thumbnail;
+    painted_covers_.remove(row);
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  if (last >= 0) emit dataChanged(index(first, kCover), index(last, kCover));
 }
 
 QPixmap AlbumListModel::cover_picture(int row) const {

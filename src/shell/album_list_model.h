@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "catalogue/album_entry.h"
@@ -51,6 +52,8 @@ class AlbumListModel final : public QAbstractTableModel {
   void append_all(const std::vector<AlbumEntry>& albums);
   // The cover thumbnail (JPEG, see cover_picture.h) of a row, as it arrives.
   void set_cover(int row, const QByteArray& thumbnail);
+  // Many at once, with one change told for them all.
+  void set_covers(const std::vector<std::pair<int, QByteArray>>& thumbnails);
   // The service now grants the album of this row.
   void grant(int row, const Text& data_address);
   // The download state the row shows; clear_states() empties every row's.

@@ -27,29 +27,42 @@ constexpr std::chrono::seconds kCookieReadLimit{10};
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The worker's side: each event is copied and posted to the window thread, in order.
+// The worker's side: each event is copied and posted to the window thread, in order. Log texts
+// that follow each other without a pause (a line per album of a list of thousands) go over as
+// one text, so the window appends them at once instead of line by line.
 class PostingAlbumListObserver final : public AlbumListObserver {
  public:
   PostingAlbumListObserver(WindowThread& thread, RetrievalTask& task, int run)
       : thread_(thread), task_(task), run_(run) {}
+  ~PostingAlbumListObserver() override { flush_log(); }
 
-  void log(const Text& text) override {
-    thread_.post([task = &task_, run = run_, text] { task->log(run, text); });
-  }
+  void log(const Text& text) override { pending_log_ += text; }
   void album_page_opened(const Text& address) override {
+    flush_log();
     thread_.post([task = &task_, run = run_, address] { task->album_page_opened(run, address); });
   }
   void albums_listed(const std::vector<AlbumEntry>& albums) override {
+    flush_log();
     thread_.post([task = &task_, run = run_, albums] { task->albums_listed(run, albums); });
   }
   void album_access_probed(const AlbumEntry& album) override {
+    flush_log();
     thread_.post([task = &task_, run = run_, album] { task->album_access_probed(run, album); });
+  }
+  // Before the retrieval's end is posted, and before any pause: the engine logs nothing while
+  // it waits without another event first.
+  void flush_log() {
+    if (pending_log_.empty()) return;
+    thread_.post(
+        [task = &task_, run = run_, text = std::move(pending_log_)] { task->log(run, text); });
+    pending_log_.clear();
   }
 
  private:
   WindowThread& thread_;
   RetrievalTask& task_;
   int run_;
+  Text pending_log_;
 };
 
 // The share of the albums listed, as the bar would show it: the fraction dropped.
@@ -112,6 +125,7 @@ void RetrievalTask::begin(int run, const QString& cookies) {
     PostingAlbumListObserver observer(thread, *this, run);
     GatePacing pacing(*gate);
     AlbumListResult result = retrieve_album_list(request, observer, pacing, gate.get());
+    observer.flush_log();
     thread.post([this, run, result = std::move(result)] { finished(run, result); });
   });
 }
