@@ -1,6 +1,7 @@
 #include "shell/album_list_model.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "shell/cover_picture.h"
@@ -95,11 +96,22 @@ void AlbumListModel::append(const AlbumEntry& album, bool with_cover, const QIma
 }
 
 void AlbumListModel::append_all(const std::vector<AlbumEntry>& albums) {
-  if (albums.empty()) return;
+  append_rows(rows_of(albums));
+}
+
+std::vector<AlbumListModel::Row> AlbumListModel::rows_of(const std::vector<AlbumEntry>& albums) {
+  std::vector<Row> rows;
+  rows.reserve(albums.size());
+  for (const AlbumEntry& album : albums) rows.push_back(row_of_album(album));
+  return rows;
+}
+
+void AlbumListModel::append_rows(std::vector<Row> rows) {
+  if (rows.empty()) return;
   const int at = rowCount();
-  beginInsertRows({}, at, at + static_cast<int>(albums.size()) - 1);
-  rows_.reserve(rows_.size() + albums.size());
-  for (const AlbumEntry& album : albums) rows_.push_back(row_of_album(album));
+  beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+               std::make_move_iterator(rows.end()));
   endInsertRows();
 }
 

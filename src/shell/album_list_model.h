@@ -72,16 +72,21 @@ class AlbumListModel final : public QAbstractTableModel {
   // The ticked albums, in list order.
   std::vector<AlbumEntry> ticked_albums() const;
 
- signals:
-  void ticked_by_user(int row);
-
- private:
   struct Row {
     AlbumEntry album;
     bool ticked = false;
     std::array<QString, kColumnCount> shown;  // converted once, not at every repaint
     QByteArray cover;  // a thumbnail of a few KB: thousands of them stay small
   };
+  // A list's rows with their texts converted, which any thread may do, so that the window
+  // thread only appends them (append_rows).
+  static std::vector<Row> rows_of(const std::vector<AlbumEntry>& albums);
+  void append_rows(std::vector<Row> rows);
+
+ signals:
+  void ticked_by_user(int row);
+
+ private:
   static Row row_of_album(const AlbumEntry& album);
   static void fill_texts(Row& row);
   QPixmap cover_picture(int row) const;

@@ -43,7 +43,10 @@ class PostingAlbumListObserver final : public AlbumListObserver {
   }
   void albums_listed(const std::vector<AlbumEntry>& albums) override {
     flush_log();
-    thread_.post([task = &task_, run = run_, albums] { task->albums_listed(run, albums); });
+    thread_.post(
+        [task = &task_, run = run_, albums, rows = AlbumListModel::rows_of(albums)]() mutable {
+          task->albums_listed(run, albums, std::move(rows));
+        });
   }
   void album_access_probed(const AlbumEntry& album) override {
     flush_log();
@@ -158,7 +161,8 @@ void RetrievalTask::album_page_opened(int run, const Text& address) {
   if (run == run_) window_.browser().set_address(to_qt(address));
 }
 
-void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums) {
+void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums,
+                                  std::vector<AlbumListModel::Row> rows) {
   if (run != run_) return;
   replace_rows(run);
   const int total = static_cast<int>(albums.size());
@@ -166,7 +170,7 @@ void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums
     window_.set_progress(total, total);
     window_.set_caption("标签_进度条比例", percentage(total, total));
   }
-  window_.album_list().albums().append_all(albums);
+  window_.album_list().albums().append_rows(std::move(rows));
   if (with_covers_) covers_->start(albums);
 }
 
