@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/album_list_model.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "shell/cover_picture.h"
@@ -95,19 +97,40 @@ void AlbumListModel::append(const AlbumEntry& album, bool with_cover, const QIma
 }
 
 void AlbumListModel::append_all(const std::vector<AlbumEntry>& albums) {
-  if (albums.empty()) return;
+  append_rows(rows_of(albums));
+}
+
+std::vector<AlbumListModel::Row> AlbumListModel::rows_of(const std::vector<AlbumEntry>& albums) {
+  std::vector<Row> rows;
+  rows.reserve(albums.size());
+  for (const AlbumEntry& album : albums) rows.push_back(row_of_album(album));
+  return rows;
+}
+
+void AlbumListModel::append_rows(std::vector<Row> rows) {
+  if (rows.empty()) return;
   const int at = rowCount();
-  beginInsertRows({}, at, at + static_cast<int>(albums.size()) - 1);
-  rows_.reserve(rows_.size() + albums.size());
-  for (const AlbumEntry& album : albums) rows_.push_back(row_of_album(album));
+  beginInsertRows({}, at, at + static_cast<int>(rows.size()) - 1);
+  rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+               std::make_move_iterator(rows.end()));
   endInsertRows();
 }
 
 void AlbumListModel::set_cover(int row, const QByteArray& thumbnail) {
-  if (row < 0 || row >= rowCount()) return;
-  rows_[static_cast<std::size_t>(row)].cover = thumbnail;
-  painted_covers_.remove(row);
-  changed(row, kCover, kCover);
+  set_covers({{row, thumbnail}});
+}
+
+void AlbumListModel::set_covers(const std::vector<std::pair<int, QByteArray>>& thumbnails) {
+  int first = rowCount();
+  int last = -1;
+  for (const auto& [row, thumbnail] : thumbnails) {
+    if (row < 0 || row >= rowCount()) continue;
+    rows_[static_cast<std::size_t>(row)].cover = thumbnail;
+    painted_covers_.remove(row);
+    first = std::min(first, row);
+    last = std::max(last, row);
+  }
+  if (last >= 0) emit dataChanged(index(first, kCover), index(last, kCover));
 }
 
 QPixmap AlbumListModel::cover_picture(int row) const {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QString>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "catalogue/album_entry.h"
@@ -52,6 +53,8 @@ class AlbumListModel final : public QAbstractTableModel {
   void append_all(const std::vector<AlbumEntry>& albums);
   // The cover thumbnail (JPEG, see cover_picture.h) of a row, as it arrives.
   void set_cover(int row, const QByteArray& thumbnail);
+  // Many at once, with one change told for them all.
+  void set_covers(const std::vector<std::pair<int, QByteArray>>& thumbnails);
   // The service now grants the album of this row.
   void grant(int row, const Text& data_address);
   // The download state the row shows; clear_states() empties every row's.
@@ -70,16 +73,21 @@ class AlbumListModel final : public QAbstractTableModel {
   // The ticked albums, in list order.
   std::vector<AlbumEntry> ticked_albums() const;
 
- signals:
-  void ticked_by_user(int row);
-
- private:
   struct Row {
     AlbumEntry album;
     bool ticked = false;
     std::array<QString, kColumnCount> shown;  // converted once, not at every repaint
     QByteArray cover;  // a thumbnail of a few KB: thousands of them stay small
   };
+  // A list's rows with their texts converted, which any thread may do, so that the window
+  // thread only appends them (append_rows).
+  static std::vector<Row> rows_of(const std::vector<AlbumEntry>& albums);
+  void append_rows(std::vector<Row> rows);
+
+ signals:
+  void ticked_by_user(int row);
+
+ private:
   static Row row_of_album(const AlbumEntry& album);
   static void fill_texts(Row& row);
   QPixmap cover_picture(int row) const;

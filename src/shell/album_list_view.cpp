@@ -31,7 +31,9 @@ AlbumListView::AlbumListView(QWidget* parent) : QTreeView(parent) {
   });
   setRootIsDecorated(false);
   setItemsExpandable(false);
-  setUniformRowHeights(false);
+  // Every row is as tall as the others (a cover row as tall as a cover): thousands of rows are
+  // laid out without asking each one.
+  setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setAllColumnsShowFocus(true);

@@ -2,6 +2,9 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "catalogue/pacing.h"
 #include "http/transfer_gate.h"
@@ -11,6 +14,16 @@
 #include "shell/main_window.h"
 
 namespace tamberlo {
+namespace {
+
+// Covers from the cache come faster than the window should take them one by one: they wait
+// here, and one posted call takes in all that have come since the last.
+struct ArrivedCovers {
+  std::mutex mutex;
+  std::vector<std::pair<int, QByteArray>> covers;
+};
+
+}  // namespace
 
 CoverLoader::CoverLoader(MainWindow& window)
     : window_(window), turns_(std::make_shared<CoverRequestTurns>()) {
@@ -34,12 +47,21 @@ void CoverLoader::start(const std::vector<AlbumEntry>& albums) {
   gate_ = std::make_shared<TransferGate>();
   rows_in_view_changed();
   WindowThread& thread = window_.window_thread();
-  window_.workers().start_worker_thread([this, &thread, run, queue = queue_, gate = gate_] {
+  auto arrived = std::make_shared<ArrivedCovers>();
+  const auto take_in = [this, run, arrived] {
+    std::vector<std::pair<int, QByteArray>> covers;
+    {
+      std::lock_guard lock(arrived->mutex);
+      covers.swap(arrived->covers);
+    }
+    if (run == run_) window_.album_list().albums().set_covers(covers);
+  };
+  window_.workers().start_worker_thread([&thread, queue = queue_, gate = gate_, arrived, take_in] {
     GatePacing pacing(*gate);
-    queue->run(pacing, gate.get(), [this, &thread, run](int row, const QByteArray& thumbnail) {
-      thread.post([this, run, row, thumbnail] {
-        if (run == run_) window_.album_list().albums().set_cover(row, thumbnail);
-      });
+    queue->run(pacing, gate.get(), [&thread, arrived, take_in](int row, const QByteArray& cover) {
+      std::lock_guard lock(arrived->mutex);
+      if (arrived->covers.empty()) thread.post(take_in);
+      arrived->covers.emplace_back(row, cover);
     });
   });
 }

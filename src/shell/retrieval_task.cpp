@@ -28,29 +28,45 @@ constexpr std::chrono::seconds kCookieReadLimit{10};
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
-// The worker's side: each event is copied and posted to the window thread, in order.
+// The worker's side: each event is copied and posted to the window thread, in order. Log texts
+// that follow each other without a pause (a line per album of a list of thousands) go over as
+// one text, so the window appends them at once instead of line by line.
 class PostingAlbumListObserver final : public AlbumListObserver {
  public:
   PostingAlbumListObserver(WindowThread& thread, RetrievalTask& task, int run)
       : thread_(thread), task_(task), run_(run) {}
+  ~PostingAlbumListObserver() override { flush_log(); }
 
-  void log(const Text& text) override {
-    thread_.post([task = &task_, run = run_, text] { task->log(run, text); });
-  }
+  void log(const Text& text) override { pending_log_ += text; }
   void album_page_opened(const Text& address) override {
+    flush_log();
     thread_.post([task = &task_, run = run_, address] { task->album_page_opened(run, address); });
   }
   void albums_listed(const std::vector<AlbumEntry>& albums) override {
-    thread_.post([task = &task_, run = run_, albums] { task->albums_listed(run, albums); });
+    flush_log();
+    thread_.post(
+        [task = &task_, run = run_, albums, rows = AlbumListModel::rows_of(albums)]() mutable {
+          task->albums_listed(run, albums, std::move(rows));
+        });
   }
   void album_access_probed(const AlbumEntry& album) override {
+    flush_log();
     thread_.post([task = &task_, run = run_, album] { task->album_access_probed(run, album); });
+  }
+  // Before the retrieval's end is posted, and before any pause: the engine logs nothing while
+  // it waits without another event first.
+  void flush_log() {
+    if (pending_log_.empty()) return;
+    thread_.post(
+        [task = &task_, run = run_, text = std::move(pending_log_)] { task->log(run, text); });
+    pending_log_.clear();
   }
 
  private:
   WindowThread& thread_;
   RetrievalTask& task_;
   int run_;
+  Text pending_log_;
 };
 
 // The share of the albums listed, as the bar would show it: the fraction dropped.
@@ -120,6 +136,7 @@ void RetrievalTask::begin(int run, const QString& cookies) {
     PostingAlbumListObserver observer(thread, *this, run);
     GatePacing pacing(*gate);
     AlbumListResult result = retrieve_album_list(request, observer, pacing, gate.get());
+    observer.flush_log();
     thread.post([this, run, result = std::move(result)] { finished(run, result); });
   });
 }
@@ -154,7 +171,8 @@ void RetrievalTask::album_page_opened(int run, const Text& address) {
   if (run == run_) window_.browser().set_address(to_qt(address));
 }
 
-void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums) {
+void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums,
+                                  std::vector<AlbumListModel::Row> rows) {
   if (run != run_) return;
   replace_rows(run);
   const int total = static_cast<int>(albums.size());
@@ -162,7 +180,7 @@ void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums
     window_.set_progress(total, total);
     window_.set_caption("标签_进度条比例", percentage(total, total));
   }
-  window_.album_list().albums().append_all(albums);
+  window_.album_list().albums().append_rows(std::move(rows));
   if (with_covers_) covers_->start(albums);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/album_list_retrieval.h"
+#include "shell/album_list_model.h"
 
 // "2:获取相册": reads the browser's cookies, runs the album list retrieval on a worker and shows
 // its events in the window as they come: the whole list at once, the probes' answers, the end;
@@ -34,7 +35,10 @@ class RetrievalTask final : public QObject {
   void worker_started(int run);
   void log(int run, const Text& text);
   void album_page_opened(int run, const Text& address);
-  void albums_listed(int run, const std::vector<AlbumEntry>& albums);
+  // The rows were made on the worker (AlbumListModel::rows_of), so thousands cost the window
+  // thread only their insertion.
+  void albums_listed(int run, const std::vector<AlbumEntry>& albums,
+                     std::vector<AlbumListModel::Row> rows);
   void album_access_probed(int run, const AlbumEntry& album);
   void finished(int run, const AlbumListResult& result);
 
