@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds Windows x86-64 programs with Debian's MinGW-w64 (POSIX threads).
 # The dependencies come from scripts/windows-deps.sh: pass its folder as TAMBERLO_WINDOWS_DEPS
 # (default ~/.cache/tamberlo-windows-deps).

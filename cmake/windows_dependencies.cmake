@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The libraries of the Windows build, as the targets the Linux build gets from pkg-config and
 # CMake packages. They live in the folder scripts/windows-deps.sh fills.
 set(tamberlo_deps_prefix ${TAMBERLO_WINDOWS_DEPS}/prefix)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows part of the test command (scripts/test.sh runs it after the Linux tests): builds
 # the Windows dependencies when missing, cross-builds into build-windows/, runs the core's and
 # the CLI's tests under Wine, tamberlo-cli.exe against the Linux sample service beside the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds what the Windows programs link (libcurl over mbed TLS, RE2, GoogleTest) from Debian's
 # own source packages with MinGW-w64, into a folder outside the source tree. A part already built
 # there is reused, so running the script again does nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large owners against the sample service, whole runs in one go:
 //  - the time until the whole list is there: tamberlo-cli albums (a process of its own) and the
 //    window's model, for 500 and 5,000 albums, without and with covers;

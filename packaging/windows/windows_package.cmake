@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer and the portable zip, built by `cpack` in build-windows/:
 # Tamberlo-VERSION-win64-setup.exe (NSIS) and Tamberlo-VERSION-win64.zip. Both hold
 # tamberlo-cli.exe (one static program), Debian's CA bundle it checks servers against, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal front end asks of Windows: the twin of platform_posix.cpp.
 #include <windows.h>
 // shellapi.h needs windows.h first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The album folder's lock on POSIX: flock on the folder's own descriptor, so no lock file is
 // ever left in the folder.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The album folder's lock on Windows: a hidden lock file in the folder, opened with no sharing,
 // so a second process's open fails until the first lets go. The file goes with the handle
 // (delete on close), and the system closes the handle of a process that ends in any way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download's dealings with the operating system on Windows: the twin of
 // photo_file_posix.cpp. Every file call is the wide one with an extended-length path, so
 // Chinese names and paths beyond MAX_PATH work whatever the system's code page.

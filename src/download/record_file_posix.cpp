@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookkeeping files' dealings with POSIX: no-follow, non-blocking opening and a check of
 // what was opened before anything is read.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookkeeping files' dealings with Windows: the twin of record_file_posix.cpp. A symlink or
 // junction (a reparse point) is never followed, only a disk file is read, and a new file is
 // created only where no name stands.

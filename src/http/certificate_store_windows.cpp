@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // curl's header brings winsock2.h, which must come before windows.h.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/save_location.h"
 
 #include "download/download_log.h"

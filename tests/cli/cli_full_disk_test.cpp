@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backup run that fills the disk: it stops there and says why, instead of fetching every
 // remaining photo only to fail to keep it.
 #include <gtest/gtest.h>

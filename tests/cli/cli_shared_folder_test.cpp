@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several downloads of one owner into one save location at the same time (two terminals, or
 // the window and a terminal): each album folder is worked on by one at a time, the others wait
 // and then pass over what is saved.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tamberlo-cli.exe under Wine against the Linux sample service, beside the Linux tamberlo-cli:
 # one whole owner downloaded by both must give the same exit status, the same log lines and the
 # same photos byte for byte, in folders of the same (Chinese) names; a second run of each skips

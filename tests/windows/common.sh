@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the scripts that run Windows programs under Wine: a throwaway Wine prefix with one
 # persistent wine server (without it every program start waits seconds for Wine's helpers).
 # Source it; it sets WINE64 and WINEPREFIX and removes the prefix on exit.

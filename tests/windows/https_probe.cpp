@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sends one GET through the program's own HTTP client, with the certificate checks the program
 // uses, and tells what came of it: "answered STATUS" (exit 0) or "failed: WORDS" (exit 1).
 // tests/windows/tls_check.sh points it at a server with a self-signed certificate.

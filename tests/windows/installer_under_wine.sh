@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows installer under Wine: installed silently, the installed program runs, the silent
 # uninstall leaves nothing behind (neither files nor the uninstaller's registry entry).
 # Usage: tests/windows/installer_under_wine.sh WINDOWS_BUILD

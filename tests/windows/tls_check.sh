@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A server with a self-signed certificate must be refused by the Linux build and by the Windows
 # build under Wine alike. That the Windows build checks at all is shown the other way round: a
 # copy of it whose CA bundle holds that very certificate is answered.
