@@ -10,7 +10,6 @@
 
 #include "cli/interrupt_watch.h"
 #include "cli/platform.h"
-#include "download/part_files.h"
 
 namespace tamberlo::cli {
 
@@ -64,11 +63,6 @@ InterruptWatch::~InterruptWatch() {
   thread_.join();
 }
 
-void InterruptWatch::on_interrupt(std::function<void()> stop) {
-  std::lock_guard lock(stop_mutex_);
-  stop_ = std::move(stop);
-}
-
 void InterruptWatch::watch() {
   const sigset_t signals = watched_signals();
   // The watch looks up now and then to see whether the program is ending, which spares it a
@@ -80,24 +74,6 @@ void InterruptWatch::watch() {
       continue;
     }
     interrupt(signal);
-  }
-}
-
-void InterruptWatch::interrupt(int number) {
-  if (interrupted_.exchange(true)) {
-    // Asked twice: the user does not want to wait for the orderly stop. The photos being
-    // written go first, since nothing unwinds to remove them after _exit.
-    remove_own_part_files();
-    _exit(128 + number);
-  }
-  signal_number_ = number;
-  std::function<void()> stop;
-  {
-    std::lock_guard lock(stop_mutex_);
-    stop = stop_;
-  }
-  if (stop) {
-    stop();
   }
 }
 

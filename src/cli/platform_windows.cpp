@@ -11,7 +11,6 @@
 
 #include "cli/interrupt_watch.h"
 #include "cli/platform.h"
-#include "download/part_files.h"
 
 namespace tamberlo::cli {
 namespace {
@@ -115,27 +114,6 @@ InterruptWatch::InterruptWatch() {
 InterruptWatch::~InterruptWatch() {
   SetConsoleCtrlHandler(console_event, FALSE);
   current_watch = nullptr;
-}
-
-void InterruptWatch::on_interrupt(std::function<void()> stop) {
-  std::lock_guard lock(stop_mutex_);
-  stop_ = std::move(stop);
-}
-
-void InterruptWatch::interrupt(int number) {
-  if (interrupted_.exchange(true)) {
-    // Asked twice: the user does not want to wait for the orderly stop. The photos being
-    // written go first, since nothing unwinds to remove them after _exit.
-    remove_own_part_files();
-    _exit(128 + number);
-  }
-  signal_number_ = number;
-  std::function<void()> stop;
-  {
-    std::lock_guard lock(stop_mutex_);
-    stop = stop_;
-  }
-  if (stop) stop();
 }
 
 }  // namespace tamberlo::cli

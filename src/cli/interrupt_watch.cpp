@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What an interruption does, the same on every system; platform_posix.cpp and
+// platform_windows.cpp watch for it.
+#include "cli/interrupt_watch.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "download/part_files.h"
+
+namespace tamberlo::cli {
+
+void InterruptWatch::on_interrupt(std::function<void()> stop) {
+  std::lock_guard lock(stop_mutex_);
+  stop_ = std::move(stop);
+}
+
+void InterruptWatch::interrupt(int number) {
+  if (interrupted_.exchange(true)) {
+    // Asked twice: the user does not want to wait for the orderly stop. The photos being
+    // written go first, since nothing unwinds to remove them after _Exit.
+    remove_own_part_files();
+    std::_Exit(128 + number);
+  }
+  signal_number_ = number;
+  std::function<void()> stop;
+  {
+    std::lock_guard lock(stop_mutex_);
+    stop = stop_;
+  }
+  if (stop) stop();
+}
+
+}  // namespace tamberlo::cli
