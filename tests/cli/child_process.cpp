@@ -63,8 +63,8 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
   ChildResult result;
   bool interrupted = false;
   bool killed = false;
-  // The kill condition is looked at this often while no output arrives.
-  const int poll_ms = options.kill_when ? 10 : -1;
+  // The polled conditions are looked at this often while no output arrives.
+  const int poll_ms = options.kill_when || options.interrupt_polled ? 10 : -1;
   std::array<pollfd, 2> ends{pollfd{out.read, POLLIN, 0}, pollfd{err.read, POLLIN, 0}};
   int open_ends = 2;
   while (open_ends > 0) {
@@ -76,6 +76,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     if (!killed && options.kill_when && options.kill_when()) {
       killed = true;
       kill(child, SIGKILL);
+    }
+    if (!interrupted && options.interrupt_polled && options.interrupt_polled()) {
+      interrupted = true;
+      kill(child, SIGINT);
     }
     if (ready == 0) continue;
     for (std::size_t i = 0; i < ends.size(); ++i) {

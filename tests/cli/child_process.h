@@ -28,6 +28,9 @@ struct ChildOptions {
   // Called whenever more standard output has arrived, with all of it so far; returning true
   // sends SIGINT to the child (once).
   std::function<bool(const std::string& out)> interrupt_when;
+  // Asked every few milliseconds while the child runs; returning true sends SIGINT (once), for a
+  // moment that shows elsewhere than in the output.
+  std::function<bool()> interrupt_polled;
   // Asked every few milliseconds while the child runs; returning true kills it with SIGKILL
   // (once), as a crash or a power cut would end it: no clean-up of any kind.
   std::function<bool()> kill_when;

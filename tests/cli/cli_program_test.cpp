@@ -397,7 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct InterruptCase {
   const char* name;
-  const char* after;  // the log line that has to appear first
+  // The log line that has to appear first; none: the owner's home page has been asked for (the
+  // album list follows it, after a pause, and is printed whole at once).
+  const char* after;
   bool download_started;
   const char* albums;  // the serial numbers chosen
   const char* jobs;    // albums at once
@@ -412,10 +414,19 @@ TEST_P(CliInterruptTest, CtrlCStopsCleanlyWithoutHalfWrittenFiles) {
   // Photos trickle in, so an interruption in the download falls in the middle of one.
   service().faults().photo_chunk_delay_ms = 200;
   ChildOptions options;
-  const std::string after = GetParam().after;
-  options.interrupt_when = [after](const std::string& out) {
-    return out.find(after) != std::string::npos;
-  };
+  if (GetParam().after != nullptr) {
+    const std::string after = GetParam().after;
+    options.interrupt_when = [after](const std::string& out) {
+      return out.find(after) != std::string::npos;
+    };
+  } else {
+    options.interrupt_polled = [this] {
+      for (const auto& request : service().received()) {
+        if (request.path == "/travel/") return true;
+      }
+      return false;
+    };
+  }
   const ChildResult result = run({"download", kTravel, "--albums", GetParam().albums, "--jobs",
                                   GetParam().jobs, "--out", sandbox.path().string()},
                                  options);
@@ -433,7 +444,7 @@ TEST_P(CliInterruptTest, CtrlCStopsCleanlyWithoutHalfWrittenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, CliInterruptTest,
-    ::testing::Values(InterruptCase{"DuringTheAlbumList", "获取相册《", false, "1", "1"},
+    ::testing::Values(InterruptCase{"DuringTheAlbumList", nullptr, false, "1", "1"},
                       InterruptCase{"DuringAPhoto", "准备下载相册《", true, "1", "1"},
                       // Photos of three albums in flight at once.
                       InterruptCase{"DuringPhotosOfThreeAlbums", "准备下载相册《", true, "1,2,3",
