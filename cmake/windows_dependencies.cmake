@@ -7,6 +7,9 @@ if(NOT EXISTS ${tamberlo_deps_prefix}/.curl-done)
 endif()
 
 find_package(re2 CONFIG REQUIRED)
+if(EXISTS ${tamberlo_deps_prefix}/re2-version)
+  file(STRINGS ${tamberlo_deps_prefix}/re2-version RE2_VERSION LIMIT_COUNT 1)
+endif()
 add_library(PkgConfig::RE2 INTERFACE IMPORTED)
 target_link_libraries(PkgConfig::RE2 INTERFACE re2::re2)
 

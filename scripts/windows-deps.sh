@@ -54,11 +54,17 @@ fetch_source() { # package → prints the unpacked folder
   if [ -z "$found" ]; then
     local list=/etc/apt/sources.list.d/tamberlo-deb-src.sources
     if [ ! -f "$list" ]; then
-      local suites
-      suites=$(. /etc/os-release && echo "$VERSION_CODENAME $VERSION_CODENAME-updates")
-      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\nTypes: deb-src\nURIs: http://deb.debian.org/debian-security\nSuites: %s-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$suites" "$(. /etc/os-release && echo "$VERSION_CODENAME")" |
-        "${as_root[@]}" tee "$list" >/dev/null
+      # The source packages come from the archives the machine already takes its packages from.
+      local own
+      for own in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$own" ] && [ "$own" != "$list" ] || continue
+        sed -e 's/^Types:.*$/Types: deb-src/' "$own"
+        echo
+      done | "${as_root[@]}" tee "$list" >/dev/null
+      if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+          "${as_root[@]}" tee "${list%.sources}.list" >/dev/null
+      fi
       "${as_root[@]}" apt-get update -qq >&2
     fi
     (cd "$sources" && apt-get source -qq "$package" >&2)
@@ -115,6 +121,9 @@ if [ ! -f "$prefix/.re2-done" ]; then
   cmake --install "$deps/build-re2" >/dev/null
   touch "$prefix/.re2-done"
 fi
+# RE2 has no call that tells its version: the build reads it here (the upstream part of
+# Debian's source version, e.g. 20220601).
+basename "$(fetch_source re2)" | sed -e 's/^re2-//' -e 's/[+~].*//' >"$prefix/re2-version"
 
 if [ ! -f "$prefix/.googletest-done" ]; then
   echo "windows-deps: GoogleTest"

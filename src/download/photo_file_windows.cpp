@@ -50,9 +50,11 @@ TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder)
   for (int draw = 0; draw < kNameDraws; ++draw) {
     handle_->path = folder / part_file_name();
     part_file_opened(handle_->path);
-    // CREATE_NEW fails on an existing name; no sharing, so no other program reads half a photo.
-    handle_->file = CreateFileW(extended_length_path(handle_->path).c_str(), GENERIC_WRITE, 0,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // CREATE_NEW fails on an existing name. No other program reads half a photo; deleting is
+    // shared, so that a process ending at once can still mark its own photos for removal.
+    handle_->file = CreateFileW(extended_length_path(handle_->path).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
     if (handle_->file != INVALID_HANDLE_VALUE) break;
     const DWORD error = GetLastError();
     error_ = last_error();

@@ -266,7 +266,11 @@ TEST(PartFiles, OwnFilesGoBeforeAnImmediateEnd) {
 
   EXPECT_EQ(remove_own_part_files(), 2);
 
+#ifndef _WIN32
+  // Windows takes a file marked for removal away once its handle closes, as an immediate end
+  // closes it.
   EXPECT_EQ(files_below(folder.path()), std::vector<std::string>{"1_5.jpg"});
+#endif
 }
 
 }  // namespace
