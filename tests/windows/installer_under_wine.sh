@@ -28,7 +28,8 @@ registry_mentions_tamberlo() {
 registry_mentions_tamberlo || fail "no uninstaller registered"
 
 output=$("$WINE64" "$installed/tamberlo-cli.exe" --version 2>&1 | tr -d '\r') || true
-[ "$output" = "tamberlo-cli $version" ] || fail "the installed program says: $output"
+[ "${output%%$'\n'*}" = "tamberlo-cli $version" ] || fail "the installed program says: $output"
+grep -q 'GPL-3.0-or-later' <<<"$output" || fail "the installed program names no licence: $output"
 
 # The uninstaller copies itself away and returns at once: wait for it to finish.
 "$WINE64" "$installed/Uninstall.exe" /S
