@@ -106,13 +106,20 @@ Text safe_folder_component(std::string_view gbk_name) {
     if (!unsafe_in_component(piece)) kept.append(piece);
     i += length;
   }
-  kept = cut_to_utf8_limit(kept, kNameLimitBytes);
   // Windows drops a trailing dot or blank from a name, so "a." would land in "a"; "." and ".."
   // go the same way, as they must.
-  while (!kept.empty() && (kept.back() == '.' || kept.back() == ' ')) kept.pop_back();
+  const auto cut = [&kept](std::size_t limit_bytes) {
+    kept = cut_to_utf8_limit(kept, limit_bytes);
+    while (!kept.empty() && (kept.back() == '.' || kept.back() == ' ')) kept.pop_back();
+  };
+  cut(kNameLimitBytes);
   if (kept.empty()) return "_";
-  // "CON" becomes "CON_", "nul.txt" "nul_.txt": the base name is what Windows looks at.
-  if (is_device_name(kept)) kept.insert(std::min(kept.find('.'), kept.size()), "_");
+  // "CON" becomes "CON_", "nul.txt" "nul_.txt": the base name is what Windows looks at. The
+  // name is cut once more to leave room for the mark; the base name stays as it is.
+  if (is_device_name(kept)) {
+    cut(kNameLimitBytes - 1);
+    kept.insert(std::min(kept.find('.'), kept.size()), "_");
+  }
   return kept;
 }
 

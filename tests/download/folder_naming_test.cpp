@@ -124,6 +124,13 @@ TEST(NameLength, LongAlbumNameIsCutBeforeTheCountIsAppended) {
   EXPECT_EQ(folder.substr(0, folder.size() - 2), name.substr(0, 1 + 84 * 2));
 }
 
+TEST(NameLength, ADeviceNameWithALongExtensionKeepsItsMarkWithinTheLimit) {
+  const std::string account = "PRN." + std::string(300, 'x');
+  const Text folder = owner_folder_name(account);
+  EXPECT_EQ(folder.size(), kNameLimitBytes);
+  EXPECT_EQ(folder, "PRN_." + std::string(kNameLimitBytes - 5, 'x'));
+}
+
 TEST(NameLength, LongOwnerAccountIsCut) {
   const std::string account(300, 'x');
   EXPECT_EQ(owner_folder_name(account), std::string(kNameLimitBytes, 'x'));
