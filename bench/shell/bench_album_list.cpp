@@ -119,17 +119,15 @@ int covers_shown(const tamberlo::AlbumListModel& albums) {
 }
 
 void press_fetch(tamberlo::MainWindow& window, const char* owner, bool with_covers) {
-  window.control_as<QCheckBox>("选择框_有封面")->setChecked(with_covers);
-  window.control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/%1/").arg(QLatin1String(owner)));
-  window.control_as<QPushButton>("按钮_获取相册封面")->click();
+  window.catalogue_page().with_covers->setChecked(with_covers);
+  window.catalogue_page().owner_address->setText(
+      QStringLiteral("http://photo.163.com/%1/").arg(QLatin1String(owner)));
+  window.catalogue_page().fetch->click();
 }
 
 bool listed(const tamberlo::MainWindow& window, int albums) {
   return window.album_list().albums().rowCount() == albums &&
-         window.control_as<QLabel>("标签_动态")
-             ->text()
-             .startsWith(QString::fromUtf8("相册获取完毕"));
+         window.catalogue_page().status->text().startsWith(QString::fromUtf8("相册获取完毕"));
 }
 
 // The cache as a first fetch of every cover would have left it: one thumbnail per album.

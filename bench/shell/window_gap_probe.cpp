@@ -121,13 +121,13 @@ tamberlo::sample::Fixture probe_fixture() {
 }
 
 bool status_starts_with(const tamberlo::MainWindow& window, const char* prefix) {
-  return window.control_as<QLabel>("标签_动态")->text().startsWith(QString::fromUtf8(prefix));
+  return window.catalogue_page().status->text().startsWith(QString::fromUtf8(prefix));
 }
 
 void fetch(tamberlo::MainWindow& window, const char* owner_address) {
-  window.control_as<QLabel>("标签_动态")->clear();
-  window.control_as<QLineEdit>("编辑框_号码")->setText(QString::fromUtf8(owner_address));
-  window.control_as<QPushButton>("按钮_获取相册封面")->click();
+  window.catalogue_page().status->clear();
+  window.catalogue_page().owner_address->setText(QString::fromUtf8(owner_address));
+  window.catalogue_page().fetch->click();
 }
 
 }  // namespace
@@ -157,20 +157,20 @@ int main(int argc, char* argv[]) {
           answered(true);
         });
     window.show();
-    window.control_as<QLineEdit>("编辑框_保存位置")->setText(save_folder.path());
-    window.control_as<QCheckBox>("选择框_有封面")->setChecked(true);
+    window.catalogue_page().save_location->setText(save_folder.path());
+    window.catalogue_page().with_covers->setChecked(true);
 
     const auto listed = [&] { return status_starts_with(window, "相册获取完毕"); };
     const auto download = [&] {
       downloaded = false;
-      window.control_as<QPushButton>("按钮_下载选中")->click();
+      window.catalogue_page().download->click();
     };
     const std::vector<Gaps> gaps = measure({
         {[&] { fetch(window, "http://photo.163.com/many/"); }, listed},
         {[&] { fetch(window, "http://photo.163.com/bench/"); }, listed},  // not reported
         {download, [&] { return downloaded; }},
         {[&] {
-           window.control_as<QSpinBox>("数值框_同时下载")->setValue(8);
+           window.catalogue_page().albums_at_once->setValue(8);
            fetch(window, "http://photo.163.com/eight/");
          },
          listed},  // not reported

@@ -24,10 +24,9 @@ constexpr std::chrono::milliseconds kSettlePause{100};
 
 }  // namespace
 
-AccessTask::AccessTask(MainWindow& window)
-    : window_(window), gate_(std::make_shared<TransferGate>()) {
-  connect(window.control_as<QPushButton>("按钮4"), &QPushButton::clicked, this,
-          &AccessTask::access_button_pressed);
+AccessTask::AccessTask(MainWindow& window, const LoginPage& page)
+    : window_(window), page_(page), gate_(std::make_shared<TransferGate>()) {
+  connect(page.access, &QPushButton::clicked, this, &AccessTask::access_button_pressed);
   connect(&window.album_list(), &QAbstractItemView::doubleClicked, this,
           &AccessTask::album_double_clicked);
   connect(&window.stop_signal(), &StopSignal::stopping, this, &AccessTask::cancel);
@@ -41,7 +40,7 @@ void AccessTask::album_double_clicked(const QModelIndex& index) {
   const AlbumEntry& album = window_.album_list().albums().album(index.row());
   if (album.access != AlbumAccess::needs_access) return;
   const QString address = to_qt(album_page_address(window_.session().owner_account(), album.id));
-  window_.control_as<QLineEdit>("编辑框_url")->setText(address);
+  page_.address->setText(address);
   window_.browser().set_address(address);
   window_.set_page(MainWindow::kLoginPage);
   set_pending(album.id, album.name);
@@ -53,8 +52,7 @@ void AccessTask::access_button_pressed() {
   // The album comes from the address box, which follows the browser: a user who moved the
   // browser on to another album's page asks for that album. A page that names no album (the
   // answer to an album's password form, say) leaves the album the double-click opened.
-  Text album_id =
-      album_id_in_page_address(to_local(window_.control_as<QLineEdit>("编辑框_url")->text()));
+  Text album_id = album_id_in_page_address(to_local(page_.address->text()));
   if (album_id.empty()) album_id = pending_album_;
   Text album_name = pending_name_;
   if (album_id != pending_album_) {
@@ -99,7 +97,7 @@ void AccessTask::answered(const Text& album_id, const Text& album_name, AccessAn
 void AccessTask::set_pending(const Text& album_id, const Text& album_name) {
   pending_album_ = album_id;
   pending_name_ = album_name;
-  auto* button = window_.control_as<QPushButton>("按钮4");
+  QPushButton* button = page_.access;
   button->setEnabled(!album_id.empty());
   button->setToolTip(album_id.empty() ? QString::fromUtf8("先在相册列表里双击一个需要权限的相册")
                                       : QString::fromUtf8("向服务器再次获取相册《") +

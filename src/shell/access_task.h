@@ -5,6 +5,7 @@
 #include <QObject>
 #include <memory>
 
+#include "shell/window_pages.h"
 #include "text/text.h"
 
 // Access to an album the service withholds. A double-click on its row opens the album's page in
@@ -21,7 +22,7 @@ class AccessTask final : public QObject {
   Q_OBJECT
 
  public:
-  explicit AccessTask(MainWindow& window);
+  AccessTask(MainWindow& window, const LoginPage& page);
   ~AccessTask() override;
 
   void album_double_clicked(const QModelIndex& index);
@@ -37,6 +38,7 @@ class AccessTask final : public QObject {
   void cancel();
 
   MainWindow& window_;
+  const LoginPage& page_;
   Text pending_album_;
   Text pending_name_;
   std::shared_ptr<TransferGate> gate_;

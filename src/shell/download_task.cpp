@@ -105,11 +105,11 @@ QString state_text(const BatchProgress::Album& album, bool paused) {
 
 }  // namespace
 
-DownloadTask::DownloadTask(MainWindow& window) : window_(window) {
-  auto button = [&window](const char* name) { return window.control_as<QPushButton>(name); };
-  connect(button("按钮_下载选中"), &QPushButton::clicked, this, &DownloadTask::start);
-  connect(button("按钮_暂停线程"), &QPushButton::clicked, this, &DownloadTask::pause);
-  connect(button("按钮_继续下载"), &QPushButton::clicked, this, &DownloadTask::resume);
+DownloadTask::DownloadTask(MainWindow& window, const CataloguePage& page)
+    : window_(window), page_(page) {
+  connect(page.download, &QPushButton::clicked, this, &DownloadTask::start);
+  connect(page.pause, &QPushButton::clicked, this, &DownloadTask::pause);
+  connect(page.resume, &QPushButton::clicked, this, &DownloadTask::resume);
   connect(&window.stop_signal(), &StopSignal::stopping, this, &DownloadTask::cancel_all);
 }
 
@@ -120,15 +120,15 @@ DownloadPlan DownloadTask::plan(const std::filesystem::path& save_root) const {
   plan.save_root = save_root;
   plan.owner_account = window_.session().owner_account();
   plan.albums = window_.album_list().albums().ticked_albums();
-  plan.options.albums_at_once = window_.control_as<QSpinBox>("数值框_同时下载")->value();
-  plan.options.skip_saved = window_.control_as<QCheckBox>("选择框_跳过已下载")->isChecked();
+  plan.options.albums_at_once = page_.albums_at_once->value();
+  plan.options.skip_saved = page_.skip_saved->isChecked();
   return plan;
 }
 
 void DownloadTask::start() {
   // The button waits while a list is fetched: the rows it would download are being replaced.
   if (window_.fetching_list()) return;
-  auto* location_box = window_.control_as<QLineEdit>("编辑框_保存位置");
+  QLineEdit* location_box = page_.save_location;
   const SaveLocation location = read_save_location(location_box->text(), window_.program_folder());
   DownloadPlan batch = plan(location.root);
   if (batch.albums.empty()) {
@@ -186,19 +186,19 @@ void DownloadTask::resume() {
 void DownloadTask::show_paused(bool paused) {
   paused_ = paused;
   if (paused) {
-    status_before_pause_ = window_.control_as<QLabel>("标签_动态")->text();
-    window_.set_caption("标签_动态", utf8("下载已暂停，按“继续下载”接着下载"));
+    status_before_pause_ = page_.status->text();
+    page_.status->setText(utf8("下载已暂停，按“继续下载”接着下载"));
     window_.append_log(download_log::batch_paused());
   } else {
-    window_.set_caption("标签_动态", status_before_pause_);
+    page_.status->setText(status_before_pause_);
     window_.append_log(download_log::batch_resumed());
   }
   for (std::size_t at = 0; at < album_ids_.size(); ++at) show_album_state(static_cast<int>(at));
 }
 
 void DownloadTask::batch_started(int albums_to_download) {
-  window_.set_caption("标签_选择了相册数量",
-                      utf8("总共需下载[") + QString::number(albums_to_download) + utf8("]个相册"));
+  page_.albums_chosen->setText(utf8("总共需下载[") + QString::number(albums_to_download) +
+                               utf8("]个相册"));
   show_batch_progress();
 }
 
@@ -206,8 +206,8 @@ void DownloadTask::album_started(int album) {
   progress_->album_started(album);
   // Several albums may run at once: the caption names the furthest one begun.
   newest_album_ = std::max(newest_album_, album);
-  window_.set_caption("标签_正在下载相册",
-                      utf8("下载到第[") + QString::number(newest_album_) + utf8("]个相册"));
+  page_.album_reached->setText(utf8("下载到第[") + QString::number(newest_album_) +
+                               utf8("]个相册"));
   show_album_state(progress_->plan_index(album));
 }
 
@@ -243,10 +243,9 @@ void DownloadTask::show_batch_progress() {
   const int done = progress_->photos_done();
   const int total = progress_->photos_total();
   window_.set_progress(done, total);
-  window_.set_caption("标签_进度条比例", percentage(done, total));
+  page_.percentage->setText(percentage(done, total));
   // Done first, as the rows and the percentage read.
-  window_.set_caption("标签_第多少张照片",
-                      QString::number(done) + QLatin1Char('/') + QString::number(total));
+  page_.photos_done->setText(QString::number(done) + QLatin1Char('/') + QString::number(total));
 }
 
 void DownloadTask::show_album_state(int plan_index) {
@@ -266,16 +265,16 @@ void DownloadTask::batch_finished(const DownloadReport& report) {
   // A question whether to leave while the download runs no longer holds.
   if (!running()) window_.messages().withdraw_questions();
   show_buttons(true, false, false);
-  window_.set_caption("标签_第多少张照片", utf8("下载完成"));
+  page_.photos_done->setText(utf8("下载完成"));
   // The end of work that ran meanwhile: the window stays usable while the message is open.
   window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
                           report.complete() ? MessageKind::information : MessageKind::warning);
 }
 
 void DownloadTask::show_buttons(bool download, bool pause, bool resume) {
-  window_.control("按钮_下载选中")->setVisible(download);
-  window_.control("按钮_暂停线程")->setVisible(pause);
-  window_.control("按钮_继续下载")->setVisible(resume);
+  page_.download->setVisible(download);
+  page_.pause->setVisible(pause);
+  page_.resume->setVisible(resume);
 }
 
 void DownloadTask::cancel_all() {

@@ -9,6 +9,7 @@
 
 #include "download/batch_progress.h"
 #include "download/download_plan.h"
+#include "shell/window_pages.h"
 
 // "3：下载选中", "暂停下载" and "继续下载": the ticked albums go to a download batch on a
 // worker; its events come back to the window as captions, progress and log lines. The three
@@ -23,7 +24,7 @@ class DownloadTask final : public QObject {
   Q_OBJECT
 
  public:
-  explicit DownloadTask(MainWindow& window);
+  DownloadTask(MainWindow& window, const CataloguePage& page);
   ~DownloadTask() override;
 
   void start();
@@ -51,6 +52,7 @@ class DownloadTask final : public QObject {
   void show_album_state(int plan_index);
 
   MainWindow& window_;
+  const CataloguePage& page_;
   // One gate per batch: the pause buttons work on the newest one.
   std::vector<std::shared_ptr<TransferGate>> gates_;
   int batches_running_ = 0;

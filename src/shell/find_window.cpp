@@ -34,22 +34,22 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   // box takes what the window gains.
   const PlacedArea area{0, 0, 348, 152};
   PlacedRow keyword_row(area);
-  keyword_box_ = named<QLineEdit>(this, "编辑框1");
+  page_.keyword = named<QLineEdit>(this, "编辑框1");
   auto* keyword_label = named<QLabel>(this, "标签_要查找的相册名称", "要查找的相册名称：");
-  keyword_label->setBuddy(keyword_box_);  // names the box for a screen reader
+  keyword_label->setBuddy(page_.keyword);  // names the box for a screen reader
   keyword_row.fixed(keyword_label, 8, 104, 32);
-  keyword_row.stretching(keyword_box_, 112, 144, 32, 80);
-  auto* find = named<QPushButton>(this, "按钮_查找", "查找");
-  keyword_row.fixed(find, 261, 75, 32);
+  keyword_row.stretching(page_.keyword, 112, 144, 32, 80);
+  page_.find = named<QPushButton>(this, "按钮_查找", "查找");
+  keyword_row.fixed(page_.find, 261, 75, 32);
   PlacedRow result_row(area);
   result_row.fixed(named<QLabel>(this, "标签_结果", "查找结果："), 8, 56, 24);
-  row_label_ = named<QLabel>(this, "标签_行位置");
-  row_label_->setAccessibleName(QString::fromUtf8("查找结果"));
-  result_row.stretching(row_label_, 72, 80, 24, 80);
-  auto* previous = named<QPushButton>(this, "按钮_查找上一个", "上一个");
-  result_row.fixed(previous, 190, 57, 32);
-  auto* next = named<QPushButton>(this, "按钮_查找下一个", "下一个");
-  result_row.fixed(next, 281, 57, 32);
+  page_.row = named<QLabel>(this, "标签_行位置");
+  page_.row->setAccessibleName(QString::fromUtf8("查找结果"));
+  result_row.stretching(page_.row, 72, 80, 24, 80);
+  page_.previous = named<QPushButton>(this, "按钮_查找上一个", "上一个");
+  result_row.fixed(page_.previous, 190, 57, 32);
+  page_.next = named<QPushButton>(this, "按钮_查找下一个", "下一个");
+  result_row.fixed(page_.next, 281, 57, 32);
   PlacedColumn column(area);
   column.row(keyword_row.end(), 19, 32);
   column.row(result_row.end(), 80, 32);
@@ -60,13 +60,13 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   // Esc closes the window, as it does a dialog.
   auto* close_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(close_key, &QShortcut::activated, this, &QWidget::close);
-  connect(keyword_box_, &QLineEdit::returnPressed, this, &FindWindow::find_on_enter);
-  connect(find, &QPushButton::clicked, this, &FindWindow::find_first);
-  connect(next, &QPushButton::clicked, this, &FindWindow::find_next);
-  connect(previous, &QPushButton::clicked, this, &FindWindow::find_previous);
+  connect(page_.keyword, &QLineEdit::returnPressed, this, &FindWindow::find_on_enter);
+  connect(page_.find, &QPushButton::clicked, this, &FindWindow::find_first);
+  connect(page_.next, &QPushButton::clicked, this, &FindWindow::find_next);
+  connect(page_.previous, &QPushButton::clicked, this, &FindWindow::find_previous);
 }
 
-std::string FindWindow::keyword() const { return to_local(keyword_box_->text()); }
+std::string FindWindow::keyword() const { return to_local(page_.keyword->text()); }
 
 void FindWindow::find_first() {
   const std::string word = keyword();
@@ -104,7 +104,7 @@ void FindWindow::find_previous() {
 }
 
 void FindWindow::find_on_enter() {
-  const QString word = keyword_box_->text();
+  const QString word = page_.keyword->text();
   if (entered_ && *entered_ == word) {
     find_next();
   } else {
@@ -114,11 +114,11 @@ void FindWindow::find_on_enter() {
 }
 
 // The row an earlier search found is no answer to this one.
-void FindWindow::show_nothing_found() { row_label_->clear(); }
+void FindWindow::show_nothing_found() { page_.row->clear(); }
 
 void FindWindow::show_found(int row) {
   list_.set_current_row(row);
-  row_label_->setText(QString::fromUtf8("第") + QString::number(row + 1) + QString::fromUtf8("行"));
+  page_.row->setText(QString::fromUtf8("第") + QString::number(row + 1) + QString::fromUtf8("行"));
 }
 
 }  // namespace tamberlo

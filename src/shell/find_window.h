@@ -8,12 +8,22 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // "查找功能：": looks up albums in the list by name. One window serves the whole run, so the
 // find position survives closing and opening it again.
 namespace tamberlo {
 
 class AlbumListView;
+
+// The find window's controls, under the old window's names as object names.
+struct FindPage {
+  QLineEdit* keyword = nullptr;     // 编辑框1
+  QPushButton* find = nullptr;      // 按钮_查找 "查找"
+  QLabel* row = nullptr;            // 标签_行位置, the row found
+  QPushButton* previous = nullptr;  // 按钮_查找上一个
+  QPushButton* next = nullptr;      // 按钮_查找下一个
+};
 
 class FindWindow final : public QWidget {
   Q_OBJECT
@@ -23,6 +33,7 @@ class FindWindow final : public QWidget {
   FindWindow(AlbumListView& list, Message message);
 
   int find_position() const { return find_position_; }
+  const FindPage& page() const { return page_; }
 
   void find_first();
   void find_next();
@@ -38,8 +49,7 @@ class FindWindow final : public QWidget {
 
   AlbumListView& list_;
   Message message_;
-  QLineEdit* keyword_box_ = nullptr;
-  QLabel* row_label_ = nullptr;
+  FindPage page_;
   int find_position_ = 0;
   std::optional<QString> entered_;  // the keyword Enter last found with
 };

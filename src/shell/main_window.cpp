@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "catalogue/service_hosts.h"
@@ -42,6 +43,16 @@ QString utf8(const char* text) { return QString::fromUtf8(text); }
 // The service's home page opens this long after the window shows.
 constexpr int kHomePageDelayMs = 2000;
 
+constexpr int kStartWidth = 936;
+constexpr int kStartHeight = 627;
+
+QWidget* page(QTabWidget* tabs, const char* name, const char* caption) {
+  auto* widget = new QWidget;
+  widget->setObjectName(utf8(name));
+  tabs->addTab(widget, utf8(caption));
+  return widget;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Options options)
@@ -59,12 +70,11 @@ MainWindow::MainWindow(Options options)
       update_gate_(std::make_shared<TransferGate>()) {
   build_layout(options.with_browser);
   messages_.centre_on(this);
-  index_controls();
   connect_handlers();
   restore_settings();
-  retrieval_ = std::make_unique<RetrievalTask>(*this);
-  access_ = std::make_unique<AccessTask>(*this);
-  download_ = std::make_unique<DownloadTask>(*this);
+  retrieval_ = std::make_unique<RetrievalTask>(*this, catalogue_);
+  access_ = std::make_unique<AccessTask>(*this, login_);
+  download_ = std::make_unique<DownloadTask>(*this, catalogue_);
 }
 
 MainWindow::~MainWindow() {
@@ -72,51 +82,51 @@ MainWindow::~MainWindow() {
   find_window_.reset();
 }
 
-QWidget* MainWindow::control(std::string_view name) const {
-  return controls_.value(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
-}
+void MainWindow::build_layout(bool with_browser) {
+  setObjectName(QStringLiteral("tamberlo_main_window"));
+  setWindowTitle(utf8("Tamberlo 网易163相册 批量下载"));
 
-void MainWindow::index_controls() {
-  for (QWidget* widget : findChildren<QWidget*>()) {
-    if (!widget->objectName().isEmpty()) controls_.insert(widget->objectName(), widget);
-  }
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(utf8("选择夹1"));
+  auto* window_layout = new QVBoxLayout(this);
+  // The tab control at 5,8 923 wide; it takes the rest of the window's height.
+  window_layout->setContentsMargins(5, 8, kStartWidth - 5 - 923, 8);
+  window_layout->addWidget(tabs_);
+  login_ = build_login_page(page(tabs_, "登录页", "  第一步：登录  "), with_browser);
+  catalogue_ = build_catalogue_page(page(tabs_, "相册页", "  第二步：获取相册    "));
+  help_ = build_help_page(page(tabs_, "帮助页", "  帮助"));
+  tabs_->setCurrentIndex(0);
+
+  move(50, 50);
+  resize(kStartWidth, kStartHeight);
 }
 
 void MainWindow::connect_handlers() {
-  connect(control_as<QPushButton>("按钮1"), &QPushButton::clicked, this, &MainWindow::open_address);
+  connect(login_.open, &QPushButton::clicked, this, &MainWindow::open_address);
   // Enter in the browser's address does what "打开" does.
-  connect(control_as<QLineEdit>("编辑框_url"), &QLineEdit::returnPressed, this,
-          &MainWindow::open_address);
-  connect(control_as<QPushButton>("按钮_后退"), &QPushButton::clicked, browser_,
-          &EmbeddedBrowser::go_back);
-  connect(browser_, &EmbeddedBrowser::navigated, this, &MainWindow::follow_browser);
+  connect(login_.address, &QLineEdit::returnPressed, this, &MainWindow::open_address);
+  connect(login_.back, &QPushButton::clicked, login_.browser, &EmbeddedBrowser::go_back);
+  connect(login_.browser, &EmbeddedBrowser::navigated, this, &MainWindow::follow_browser);
   // Enter in the owner's address does what the button beside it does.
-  connect(control_as<QLineEdit>("编辑框_号码"), &QLineEdit::returnPressed,
-          control_as<QPushButton>("按钮_获取相册封面"), &QPushButton::click);
-  connect(control_as<QCheckBox>("选择框_全选"), &QCheckBox::clicked, this,
-          &MainWindow::select_all_clicked);
-  connect(control_as<QCheckBox>("选择框_反选"), &QCheckBox::clicked, this,
-          &MainWindow::invert_clicked);
-  connect(control_as<ClickableLabel>("标签_查找相册"), &ClickableLabel::pressed, this,
-          &MainWindow::open_find_window);
+  connect(catalogue_.owner_address, &QLineEdit::returnPressed, catalogue_.fetch,
+          &QPushButton::click);
+  connect(catalogue_.tick_all, &QCheckBox::clicked, this, &MainWindow::select_all_clicked);
+  connect(catalogue_.invert_ticks, &QCheckBox::clicked, this, &MainWindow::invert_clicked);
+  connect(catalogue_.find, &ClickableLabel::pressed, this, &MainWindow::open_find_window);
   auto* find_key = new QShortcut(QKeySequence::Find, this);
   connect(find_key, &QShortcut::activated, this, &MainWindow::open_find_window);
-  connect(control_as<QPushButton>("按钮_选择位置"), &QPushButton::clicked, this,
+  connect(catalogue_.choose_location, &QPushButton::clicked, this,
           &MainWindow::choose_save_location);
-  connect(control_as<QPushButton>("按钮3"), &QPushButton::clicked, this,
-          &MainWindow::open_save_folder);
-  connect(control_as<QPushButton>("按钮_checknew"), &QPushButton::clicked, this,
-          &MainWindow::check_for_update);
-  connect(control_as<ClickableLabel>("标签7"), &ClickableLabel::pressed, this,
-          &MainWindow::open_home_page);
-  connect(control_as<QPushButton>("按钮2"), &QPushButton::clicked, this,
-          &MainWindow::open_support_page);
+  connect(catalogue_.open_folder, &QPushButton::clicked, this, &MainWindow::open_save_folder);
+  connect(help_.check_update, &QPushButton::clicked, this, &MainWindow::check_for_update);
+  connect(help_.home_page, &ClickableLabel::pressed, this, &MainWindow::open_home_page);
+  connect(help_.support_page, &QPushButton::clicked, this, &MainWindow::open_support_page);
 }
 
 FindWindow& MainWindow::find_window() {
   if (!find_window_) {
     find_window_ = std::make_unique<FindWindow>(
-        *album_list_, [this](const QString& text) { show_message(text); });
+        *catalogue_.albums, [this](const QString& text) { show_message(text); });
   }
   return *find_window_;
 }
@@ -131,7 +141,7 @@ void MainWindow::append_log(const std::string& local_text) {
   // own line ends and tabs stay.
   const std::string text = replace_control_characters(local_text, LineBreaks::kept);
   log_text_ += text;
-  auto* log = control_as<QPlainTextEdit>("编辑框_操作记录");
+  QPlainTextEdit* log = catalogue_.log;
   QString shown = to_qt(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QTextCursor end(log->document());
@@ -140,12 +150,8 @@ void MainWindow::append_log(const std::string& local_text) {
   log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum());
 }
 
-void MainWindow::set_caption(std::string_view label, const QString& text) {
-  control_as<QLabel>(label)->setText(text);
-}
-
 void MainWindow::set_progress(int position, int maximum) {
-  auto* bar = control_as<QProgressBar>("进度条1");
+  QProgressBar* bar = catalogue_.progress;
   bar->setRange(0, std::max(maximum, 1));
   bar->setValue(position);
 }
@@ -153,10 +159,10 @@ void MainWindow::set_progress(int position, int maximum) {
 void MainWindow::show_task_availability() {
   // Built before the tasks: nothing runs yet.
   if (!retrieval_ || !download_) return;
-  auto* fetch = control_as<QPushButton>("按钮_获取相册封面");
+  QPushButton* fetch = catalogue_.fetch;
   fetch->setEnabled(!downloading());
   fetch->setToolTip(downloading() ? utf8("正在下载相册，下载结束后才能获取相册列表") : QString());
-  auto* download = control_as<QPushButton>("按钮_下载选中");
+  QPushButton* download = catalogue_.download;
   download->setEnabled(!fetching_list());
   download->setToolTip(fetching_list() ? utf8("正在获取相册列表，获取完毕后才能下载") : QString());
 }
@@ -165,18 +171,18 @@ bool MainWindow::downloading() const { return download_ && download_->running();
 
 bool MainWindow::fetching_list() const { return retrieval_ && retrieval_->running(); }
 
-void MainWindow::set_page(int page) { control_as<QTabWidget>("选择夹1")->setCurrentIndex(page); }
+void MainWindow::set_page(int page) { tabs_->setCurrentIndex(page); }
 
 void MainWindow::run_startup_sequence() {
-  control_as<QLabel>("标签_banben")->setText(utf8(kVersion));
+  help_.version->setText(utf8(kVersion));
   product_identifier_ = kProductIdentifier;
   // Where the user saved last time; at the first start a folder of the user's own.
-  control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(settings_->save_location().value_or(
-          settings_->remembers() ? pictures_save_folder() : program_folder_));
+  catalogue_.save_location->setText(settings_->save_location().value_or(
+      settings_->remembers() ? pictures_save_folder() : program_folder_));
   QTimer::singleShot(kHomePageDelayMs, this, [this] {
     if (!stop_.raised()) {
-      browser_->set_address(QString::fromStdString("http://" + service_hosts().web_host + "/"));
+      login_.browser->set_address(
+          QString::fromStdString("http://" + service_hosts().web_host + "/"));
     }
   });
 }
@@ -193,29 +199,29 @@ void MainWindow::stop_tasks() {
 void MainWindow::restore_settings() {
   if (const auto geometry = settings_->geometry()) restoreGeometry(*geometry);
   if (const auto address = settings_->owner_address()) {
-    control_as<QLineEdit>("编辑框_号码")->setText(*address);
+    catalogue_.owner_address->setText(*address);
   }
   if (const auto own = settings_->own_albums()) {
-    control_as<QCheckBox>("选择框_自己的")->setChecked(*own);
+    catalogue_.own_albums->setChecked(*own);
   }
   if (const auto covers = settings_->with_covers()) {
-    control_as<QCheckBox>("选择框_有封面")->setChecked(*covers);
+    catalogue_.with_covers->setChecked(*covers);
   }
   if (const auto albums = settings_->albums_at_once()) {
-    control_as<QSpinBox>("数值框_同时下载")->setValue(*albums);
+    catalogue_.albums_at_once->setValue(*albums);
   }
   // A new user who runs the same download twice would otherwise get every photo twice.
-  control_as<QCheckBox>("选择框_跳过已下载")->setChecked(settings_->skip_saved().value_or(true));
+  catalogue_.skip_saved->setChecked(settings_->skip_saved().value_or(true));
 }
 
 void MainWindow::remember_settings() {
   if (!settings_->remembers()) return;
-  settings_->set_save_location(control_as<QLineEdit>("编辑框_保存位置")->text());
-  settings_->set_owner_address(control_as<QLineEdit>("编辑框_号码")->text());
-  settings_->set_own_albums(control_as<QCheckBox>("选择框_自己的")->isChecked());
-  settings_->set_with_covers(control_as<QCheckBox>("选择框_有封面")->isChecked());
-  settings_->set_albums_at_once(control_as<QSpinBox>("数值框_同时下载")->value());
-  settings_->set_skip_saved(control_as<QCheckBox>("选择框_跳过已下载")->isChecked());
+  settings_->set_save_location(catalogue_.save_location->text());
+  settings_->set_owner_address(catalogue_.owner_address->text());
+  settings_->set_own_albums(catalogue_.own_albums->isChecked());
+  settings_->set_with_covers(catalogue_.with_covers->isChecked());
+  settings_->set_albums_at_once(catalogue_.albums_at_once->value());
+  settings_->set_skip_saved(catalogue_.skip_saved->isChecked());
   settings_->set_geometry(saveGeometry());
   settings_->sync();
 }
@@ -240,28 +246,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-void MainWindow::open_address() {
-  browser_->set_address(control_as<QLineEdit>("编辑框_url")->text());
-}
+void MainWindow::open_address() { login_.browser->set_address(login_.address->text()); }
 
 void MainWindow::follow_browser(const QUrl& address) {
-  control("按钮_后退")->setEnabled(browser_->can_go_back());
+  login_.back->setEnabled(login_.browser->can_go_back());
   // The address as typed stays while the page is the one it names; a link, a form or the back
   // button shows where the browser is now.
-  auto* box = control_as<QLineEdit>("编辑框_url");
+  QLineEdit* box = login_.address;
   if (QUrl::fromUserInput(box->text()) != address) box->setText(address.toString());
 }
 
 void MainWindow::select_all_clicked() {
-  if (!control_as<QCheckBox>("选择框_全选")->isChecked()) return;
-  control_as<QCheckBox>("选择框_反选")->setChecked(false);
-  album_list_->albums().tick_all();
+  if (!catalogue_.tick_all->isChecked()) return;
+  catalogue_.invert_ticks->setChecked(false);
+  catalogue_.albums->albums().tick_all();
 }
 
 void MainWindow::invert_clicked() {
-  if (!control_as<QCheckBox>("选择框_反选")->isChecked()) return;
-  control_as<QCheckBox>("选择框_全选")->setChecked(false);
-  album_list_->albums().invert_ticks();
+  if (!catalogue_.invert_ticks->isChecked()) return;
+  catalogue_.tick_all->setChecked(false);
+  catalogue_.albums->albums().invert_ticks();
 }
 
 void MainWindow::open_find_window() {
@@ -269,7 +273,8 @@ void MainWindow::open_find_window() {
   // Beside the list, where it hides neither the rows it finds nor the address row above them;
   // kept on the screen the main window is on.
   if (!window.isVisible()) {
-    const QRect list = QRect(album_list_->mapToGlobal(QPoint(0, 0)), album_list_->size());
+    const AlbumListView* albums = catalogue_.albums;
+    const QRect list = QRect(albums->mapToGlobal(QPoint(0, 0)), albums->size());
     QRect place(QPoint(list.right() + 8, list.top()), window.frameGeometry().size());
     if (const QScreen* shown_on = screen()) {
       const QRect screen_area = shown_on->availableGeometry();
@@ -285,16 +290,16 @@ void MainWindow::open_find_window() {
 
 void MainWindow::choose_save_location() {
   // The chooser opens at the folder the box names; without one, at the top of the file system.
-  const QString typed = control_as<QLineEdit>("编辑框_保存位置")->text();
+  const QString typed = catalogue_.save_location->text();
   const QString current = typed.isEmpty() ? QString() : QDir::current().absoluteFilePath(typed);
   const QString initial = !current.isEmpty() && QDir(current).exists() ? current : QDir::rootPath();
   folder_chooser_(utf8("选择相册的存放位置"), initial, [this](const QString& folder) {
-    control_as<QLineEdit>("编辑框_保存位置")->setText(folder.isEmpty() ? program_folder_ : folder);
+    catalogue_.save_location->setText(folder.isEmpty() ? program_folder_ : folder);
   });
 }
 
 void MainWindow::open_save_folder() {
-  const QString location = control_as<QLineEdit>("编辑框_保存位置")->text();
+  const QString location = catalogue_.save_location->text();
   // A typed relative path names the folder under the working folder, where the download puts
   // the albums; a file address must carry it whole or the file manager finds nothing.
   const QString folder =
@@ -308,7 +313,7 @@ void MainWindow::open_on_desktop(const QUrl& address, const QString& when_no_pro
 }
 
 void MainWindow::check_for_update() {
-  const std::string current = to_local(control_as<QLabel>("标签_banben")->text());
+  const std::string current = to_local(help_.version->text());
   workers_.start_worker_thread([this, current, product = product_identifier_, gate = update_gate_] {
     const UpdateVerdict verdict =
         judge_update_page(fetch_update_page(gate.get()), current, product);
@@ -318,8 +323,8 @@ void MainWindow::check_for_update() {
 }
 
 void MainWindow::show_update_verdict(const UpdateVerdict& verdict) {
-  control_as<QLabel>("标签_zxbanben")->setText(to_qt(verdict.newest));
-  auto* result = control_as<QLabel>("标签_banbenjieguo");
+  help_.newest_version->setText(to_qt(verdict.newest));
+  QLabel* result = help_.update_result;
   switch (verdict.outcome) {
     case UpdateOutcome::up_to_date:
       result->setText(utf8("无需更新"));

@@ -1,25 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "catalogue/session_state.h"
 #include "shell/message_routine.h"
 #include "shell/stop_signal.h"
+#include "shell/window_pages.h"
 #include "shell/window_thread.h"
 #include "shell/worker_threads.h"
 
-class QHBoxLayout;
 class QUrl;
 
 // The main window: the login page with the embedded browser, the catalogue page with the album
-// list, progress and log, and the help page. Controls carry their names as object names.
+// list, progress and log, and the help page. The pages hold their controls typed
+// (shell/window_pages.h); the controls carry the old window's names as object names.
 namespace tamberlo {
 
 class AccessTask;
@@ -65,14 +64,12 @@ class MainWindow final : public QWidget {
   explicit MainWindow(Options options);
   ~MainWindow() override;
 
-  QWidget* control(std::string_view name) const;
-  template <typename Control>
-  Control* control_as(std::string_view name) const {
-    return qobject_cast<Control*>(control(name));
-  }
-
-  AlbumListView& album_list() const { return *album_list_; }
-  EmbeddedBrowser& browser() const { return *browser_; }
+  QTabWidget& tabs() const { return *tabs_; }  // 选择夹1
+  const LoginPage& login_page() const { return login_; }
+  const CataloguePage& catalogue_page() const { return catalogue_; }
+  const HelpPage& help_page() const { return help_; }
+  AlbumListView& album_list() const { return *catalogue_.albums; }
+  EmbeddedBrowser& browser() const { return *login_.browser; }
   AccessTask& access() const { return *access_; }
   MessageRoutine& messages() { return messages_; }
   StopSignal& stop_signal() { return stop_; }
@@ -80,9 +77,6 @@ class MainWindow final : public QWidget {
   WorkerThreads& workers() { return workers_; }
   SessionState& session() { return session_; }
   FindWindow& find_window();
-  // The row of "3：下载选中" (and its turns "暂停下载", "继续下载"): the download's options go
-  // here, after the button, with addWidget.
-  QHBoxLayout* download_row() const { return download_row_; }
   const QString& program_folder() const { return program_folder_; }
   const QString& cover_cache_folder() const { return cover_cache_folder_; }
   const std::string& product_identifier() const { return product_identifier_; }
@@ -96,8 +90,6 @@ class MainWindow final : public QWidget {
   // The operation log keeps exactly what was appended, "\r\n" included.
   void append_log(const std::string& local_text);
   const std::string& log_text() const { return log_text_; }
-  // Captions of labels.
-  void set_caption(std::string_view label, const QString& text);
   // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same.
   void set_progress(int position, int maximum);
   void set_page(int page);
@@ -129,10 +121,6 @@ class MainWindow final : public QWidget {
 
  private:
   void build_layout(bool with_browser);
-  void build_login_page(QWidget* login, bool with_browser);
-  void build_catalogue_page(QWidget* catalogue);
-  void build_help_page(QWidget* help);
-  void index_controls();
   void connect_handlers();
   void show_update_verdict(const UpdateVerdict& verdict);
   void follow_browser(const QUrl& address);
@@ -153,10 +141,11 @@ class MainWindow final : public QWidget {
   bool asking_to_leave_ = false;
   FolderChooser folder_chooser_;
   DesktopOpener desktop_opener_;
-  QHash<QString, QWidget*> controls_;
-  AlbumListView* album_list_ = nullptr;
-  QHBoxLayout* download_row_ = nullptr;
-  EmbeddedBrowser* browser_ = nullptr;
+  // Before the tasks, which keep references to the pages.
+  QTabWidget* tabs_ = nullptr;
+  LoginPage login_;
+  CataloguePage catalogue_;
+  HelpPage help_;
   std::unique_ptr<FindWindow> find_window_;
   std::shared_ptr<TransferGate> update_gate_;
   std::unique_ptr<RetrievalTask> retrieval_;

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -77,12 +78,12 @@ QString percentage(int position, int maximum) {
 
 }  // namespace
 
-RetrievalTask::RetrievalTask(MainWindow& window)
+RetrievalTask::RetrievalTask(MainWindow& window, const CataloguePage& page)
     : window_(window),
+      page_(page),
       gate_(std::make_shared<TransferGate>()),
       covers_(std::make_unique<CoverLoader>(window)) {
-  connect(window.control_as<QPushButton>("按钮_获取相册封面"), &QPushButton::clicked, this,
-          &RetrievalTask::start);
+  connect(page.fetch, &QPushButton::clicked, this, &RetrievalTask::start);
   // Raised on the window thread as the window closes, before the workers are joined.
   connect(&window.stop_signal(), &StopSignal::stopping, this, &RetrievalTask::cancel);
 }
@@ -93,7 +94,7 @@ void RetrievalTask::start() {
   // The button is off while a batch runs; Enter in the address box and a click already queued
   // must not start one either.
   if (window_.downloading()) return;
-  auto* input = window_.control_as<QLineEdit>("编辑框_号码");
+  QLineEdit* input = page_.owner_address;
   // Only a truly empty box is refused here; blanks go on and are refused by the engine.
   if (input->text().isEmpty()) {
     window_.show_message(utf8("您输入的内容为空"), [input] { input->setFocus(); },
@@ -115,18 +116,18 @@ void RetrievalTask::start() {
 
 void RetrievalTask::begin(int run, const QString& cookies) {
   if (run != run_ || window_.stop_signal().raised()) return;
-  if (window_.control_as<QComboBox>("组合框1")->currentIndex() != 0) {
+  if (page_.service->currentIndex() != 0) {
     set_running(false);
     return;
   }
   process_cookie_store().set_browser_cookie_text(to_local(cookies));
-  window_.set_caption("标签_动态", utf8("温馨提示：正在获取相册列表..."));
+  page_.status->setText(utf8("温馨提示：正在获取相册列表..."));
   window_.append_log(catalogue_log::retrieval_starting());
-  window_.control("画板1")->setVisible(false);
+  page_.canvas->setVisible(false);
 
-  request_.owner_input = to_local(window_.control_as<QLineEdit>("编辑框_号码")->text());
-  request_.own_albums = window_.control_as<QCheckBox>("选择框_自己的")->isChecked();
-  with_covers_ = window_.control_as<QCheckBox>("选择框_有封面")->isChecked();
+  request_.owner_input = to_local(page_.owner_address->text());
+  request_.own_albums = page_.own_albums->isChecked();
+  with_covers_ = page_.with_covers->isChecked();
   // The retrieval a new press replaces stops where it is.
   gate_->cancel();
   gate_ = std::make_shared<TransferGate>();
@@ -143,11 +144,11 @@ void RetrievalTask::begin(int run, const QString& cookies) {
 
 void RetrievalTask::worker_started(int run) {
   if (run != run_) return;
-  window_.control("画板1")->setVisible(true);
-  window_.set_caption("标签_动态", utf8("群相册获取中，耐心等待..."));
+  page_.canvas->setVisible(true);
+  page_.status->setText(utf8("群相册获取中，耐心等待..."));
   window_.set_progress(0, 1);
   // The share a previous list or batch reached is not this retrieval's.
-  window_.set_caption("标签_进度条比例", QString());
+  page_.percentage->setText(QString());
 }
 
 // The rows of the previous retrieval stay until this one has a list to show: a list that could
@@ -178,7 +179,7 @@ void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums
   const int total = static_cast<int>(albums.size());
   if (total > 0) {
     window_.set_progress(total, total);
-    window_.set_caption("标签_进度条比例", percentage(total, total));
+    page_.percentage->setText(percentage(total, total));
   }
   window_.album_list().albums().append_rows(std::move(rows));
   if (with_covers_) covers_->start(albums);
@@ -211,17 +212,16 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
     case AlbumListOutcome::not_a_list:
       // The list shown stays, and so does the owner account it belongs to: a mistyped address
       // asked for nothing, and a list that could not be had is no list of nothing.
-      window_.control("画板1")->setVisible(false);
-      window_.set_caption("标签_动态", to_qt(result.message));
+      page_.canvas->setVisible(false);
+      page_.status->setText(to_qt(result.message));
       window_.messages().show(to_qt(result.message), false, {}, MessageKind::warning);
       break;
   }
 }
 
 void RetrievalTask::show_total(int albums) {
-  window_.control("画板1")->setVisible(false);
-  window_.set_caption("标签_动态",
-                      utf8("相册获取完毕，共计：") + QString::number(albums) + utf8("个,"));
+  page_.canvas->setVisible(false);
+  page_.status->setText(utf8("相册获取完毕，共计：") + QString::number(albums) + utf8("个,"));
 }
 
 void RetrievalTask::cancel() { gate_->cancel(); }

@@ -7,6 +7,7 @@
 
 #include "catalogue/album_list_retrieval.h"
 #include "shell/album_list_model.h"
+#include "shell/window_pages.h"
 
 // "2:获取相册": reads the browser's cookies, runs the album list retrieval on a worker and shows
 // its events in the window as they come: the whole list at once, the probes' answers, the end;
@@ -23,7 +24,7 @@ class RetrievalTask final : public QObject {
   Q_OBJECT
 
  public:
-  explicit RetrievalTask(MainWindow& window);
+  RetrievalTask(MainWindow& window, const CataloguePage& page);
   ~RetrievalTask() override;
 
   void start();
@@ -50,6 +51,7 @@ class RetrievalTask final : public QObject {
   void set_running(bool running);
 
   MainWindow& window_;
+  const CataloguePage& page_;
   int run_ = 0;
   bool running_ = false;
   int rows_of_run_ = 0;  // the retrieval whose rows the list shows

@@ -73,10 +73,10 @@ TEST_F(AccessibilityTest, TextBoxesAreNamedByTheirLabels) {
   };
   for (const auto& [box, label] : named_by) {
     SCOPED_TRACE(box);
-    EXPECT_EQ(window.control_as<QLabel>(label)->buddy(), window.control(box));
-    EXPECT_EQ(spoken_name(window.control(box)), window.control_as<QLabel>(label)->text());
+    EXPECT_EQ(named<QLabel>(window, label)->buddy(), named(window, box));
+    EXPECT_EQ(spoken_name(named(window, box)), named<QLabel>(window, label)->text());
   }
-  auto* keyword = window.find_window().findChild<QLineEdit*>(utf8("编辑框1"));
+  QLineEdit* keyword = window.find_window().page().keyword;
   EXPECT_EQ(spoken_name(keyword), utf8("要查找的相册名称："));
 }
 
@@ -99,12 +99,13 @@ TEST_F(AccessibilityTest, TheListAnnouncesItsColumnsAndTheBarItsValue) {
   EXPECT_EQ(list->tableInterface()->columnDescription(2), utf8("相册名称"));
 
   window.set_progress(3, 8);
-  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.control("进度条1"));
+  QAccessibleInterface* bar =
+      QAccessible::queryAccessibleInterface(window.catalogue_page().progress);
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 3);
   EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 8);
-  EXPECT_EQ(spoken_name(window.control("进度条1")), utf8("下载进度："));
+  EXPECT_EQ(spoken_name(window.catalogue_page().progress), utf8("下载进度："));
 }
 
 }  // namespace

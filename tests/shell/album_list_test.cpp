@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shell/album_list_view.h"
+#include "shell/clickable_label.h"
 #include "shell/cover_picture.h"
 #include "shell/find_window.h"
 #include "shell/main_window.h"
@@ -46,10 +47,9 @@ class AlbumListTest : public ::testing::Test {
     for (int row = 0; row < albums().rowCount(); ++row) result.push_back(albums().ticked(row));
     return result;
   }
-  void click(const char* name) {
-    QTest::mouseClick(window.control_as<QCheckBox>(name), Qt::LeftButton);
-  }
-  bool checked(const char* name) { return window.control_as<QCheckBox>(name)->isChecked(); }
+  const CataloguePage& page() const { return window.catalogue_page(); }
+  void click(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton); }
+  bool checked(const QCheckBox* box) const { return box->isChecked(); }
 
   MainWindow window;
   RecordedMessages messages;
@@ -57,36 +57,36 @@ class AlbumListTest : public ::testing::Test {
 
 TEST_F(AlbumListTest, SelectAllTicksEveryRowAndClearsInvertUntickingKeepsTicks) {
   fill({"a", "b", "c"}, {0, 1, 0});
-  click("选择框_反选");  // ticks "反选" and inverts: 1, 0, 1
+  click(page().invert_ticks);  // ticks "反选" and inverts: 1, 0, 1
   ASSERT_EQ(ticks(), (std::vector<int>{1, 0, 1}));
-  click("选择框_全选");
-  EXPECT_TRUE(checked("选择框_全选"));
-  EXPECT_FALSE(checked("选择框_反选"));
+  click(page().tick_all);
+  EXPECT_TRUE(checked(page().tick_all));
+  EXPECT_FALSE(checked(page().invert_ticks));
   EXPECT_EQ(ticks(), (std::vector<int>{1, 1, 1}));
   albums().set_ticked(1, false);
-  click("选择框_全选");  // unticking "全选" leaves the rows alone
-  EXPECT_FALSE(checked("选择框_全选"));
+  click(page().tick_all);  // unticking "全选" leaves the rows alone
+  EXPECT_FALSE(checked(page().tick_all));
   EXPECT_EQ(ticks(), (std::vector<int>{1, 0, 1}));
 }
 
 TEST_F(AlbumListTest, InvertWorksOnlyOnTheClickThatTicksIt) {
   fill({"a", "b", "c"}, {1, 0, 1});
-  click("选择框_全选");
+  click(page().tick_all);
   albums().set_ticked(1, false);
-  click("选择框_反选");
-  EXPECT_FALSE(checked("选择框_全选"));
+  click(page().invert_ticks);
+  EXPECT_FALSE(checked(page().tick_all));
   EXPECT_EQ(ticks(), (std::vector<int>{0, 1, 0}));
-  click("选择框_反选");  // unticking changes nothing
+  click(page().invert_ticks);  // unticking changes nothing
   EXPECT_EQ(ticks(), (std::vector<int>{0, 1, 0}));
-  click("选择框_反选");
+  click(page().invert_ticks);
   EXPECT_EQ(ticks(), (std::vector<int>{1, 0, 1}));
 }
 
 TEST_F(AlbumListTest, SelectAllAndInvertOnAnEmptyListOnlyChangeTheBoxes) {
-  click("选择框_全选");
-  click("选择框_反选");
-  EXPECT_FALSE(checked("选择框_全选"));
-  EXPECT_TRUE(checked("选择框_反选"));
+  click(page().tick_all);
+  click(page().invert_ticks);
+  EXPECT_FALSE(checked(page().tick_all));
+  EXPECT_TRUE(checked(page().invert_ticks));
   EXPECT_EQ(albums().rowCount(), 0);
 }
 
@@ -249,11 +249,11 @@ struct FindCase {
 
 void PrintTo(const FindCase& c, std::ostream* out) { *out << c.title; }
 
-const char* button_name(const char* caption) {
+QPushButton* button_of(const FindPage& page, const char* caption) {
   const std::string text = caption;
-  if (text == "查找") return "按钮_查找";
-  if (text == "下一个") return "按钮_查找下一个";
-  return "按钮_查找上一个";
+  if (text == "查找") return page.find;
+  if (text == "下一个") return page.next;
+  return page.previous;
 }
 
 class FindWindowTest : public AlbumListTest, public ::testing::WithParamInterface<FindCase> {};
@@ -261,11 +261,11 @@ class FindWindowTest : public AlbumListTest, public ::testing::WithParamInterfac
 TEST_P(FindWindowTest, PressesShowRowsOrMessages) {
   const FindCase& story = GetParam();
   fill(story.names);
-  QTest::mouseClick(window.control("标签_查找相册"), Qt::LeftButton);
+  QTest::mouseClick(window.catalogue_page().find, Qt::LeftButton);
   FindWindow& find = window.find_window();
   ASSERT_TRUE(find.isVisible());
-  auto* keyword = find.findChild<QLineEdit*>(QString::fromUtf8("编辑框1"));
-  auto* shown = find.findChild<QLabel*>(QString::fromUtf8("标签_行位置"));
+  QLineEdit* keyword = find.page().keyword;
+  QLabel* shown = find.page().row;
   if (story.start_position >= 0) {
     // Reach the wanted find position through the window itself: find the row by its own name.
     keyword->setText(QString::fromUtf8(story.names[story.start_position]));
@@ -280,9 +280,7 @@ TEST_P(FindWindowTest, PressesShowRowsOrMessages) {
     if (std::string(press.button) == "回车") {
       QTest::keyClick(keyword, Qt::Key_Return);
     } else {
-      QTest::mouseClick(
-          find.findChild<QPushButton*>(QString::fromUtf8(button_name(press.button))),
-          Qt::LeftButton);
+      QTest::mouseClick(button_of(find.page(), press.button), Qt::LeftButton);
     }
     if (press.message != nullptr) {
       EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(press.message)});
@@ -356,12 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AlbumListTest, FindPositionSurvivesClosingTheFindWindow) {
   fill({"x", "猫", "猫"});
-  QTest::mouseClick(window.control("标签_查找相册"), Qt::LeftButton);
+  QTest::mouseClick(window.catalogue_page().find, Qt::LeftButton);
   FindWindow& find = window.find_window();
-  find.findChild<QLineEdit*>(QString::fromUtf8("编辑框1"))->setText(QString::fromUtf8("猫"));
+  find.page().keyword->setText(QString::fromUtf8("猫"));
   find.find_first();
   find.close();
-  QTest::mouseClick(window.control("标签_查找相册"), Qt::LeftButton);
+  QTest::mouseClick(window.catalogue_page().find, Qt::LeftButton);
   EXPECT_TRUE(window.find_window().isVisible());
   window.find_window().find_next();
   EXPECT_EQ(window.find_window().find_position(), 2);

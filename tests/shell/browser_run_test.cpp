@@ -54,8 +54,8 @@ class BrowserRunTest : public ::testing::Test {
 
   // Loads the address through the "打开" button and waits for the page.
   void open(const QString& address) {
-    window->control_as<QLineEdit>("编辑框_url")->setText(address);
-    run_to_load([&] { click("按钮1"); });
+    window->login_page().address->setText(address);
+    run_to_load([&] { click(window->login_page().open); });
   }
   template <typename Action>
   void run_to_load(Action action) {
@@ -67,10 +67,7 @@ class BrowserRunTest : public ::testing::Test {
     QObject::disconnect(connection);
   }
   void run_script(const QString& script) { window->browser().page()->runJavaScript(script); }
-  void click(const char* name) {
-    QTest::mouseClick(window->control_as<QPushButton>(name), Qt::LeftButton);
-  }
-  QString caption(const char* name) { return window->control_as<QLabel>(name)->text(); }
+  void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   int row_of(const char* album_id) { return window->album_list().albums().row_of(album_id); }
   // What document.cookie gives on the browser's page now.
   std::string browser_cookies() {
@@ -98,7 +95,7 @@ class BrowserRunTest : public ::testing::Test {
     return count;
   }
   void save_screenshots() {
-    auto* tabs = window->control_as<QTabWidget>("选择夹1");
+    auto* tabs = &window->tabs();
     const char* names[] = {"page-login", "page-catalogue", "page-help"};
     for (int page = 0; page < 3; ++page) {
       tabs->setCurrentIndex(page);
@@ -149,17 +146,20 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
       [&] { return browser_cookies().find("from_answer=1") != std::string::npos; }, 10000));
 
   // The owner's albums, with covers.
-  auto* tabs = window->control_as<QTabWidget>("选择夹1");
+  auto* tabs = &window->tabs();
   tabs->setCurrentIndex(1);
-  window->control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/demo/"));
-  window->control_as<QCheckBox>("选择框_有封面")->setChecked(true);
-  click("按钮_获取相册封面");
+  window->catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/demo/"));
+  window->catalogue_page().with_covers->setChecked(true);
+  click(window->catalogue_page().fetch);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return caption("标签_动态").startsWith(QString::fromUtf8("相册获取完毕")); }, 60000));
+      [&] {
+        return window->catalogue_page().status->text().startsWith(
+            QString::fromUtf8("相册获取完毕"));
+      },
+      60000));
   AlbumListView& list = window->album_list();
   AlbumListModel& albums = list.albums();
-  EXPECT_EQ(caption("标签_动态"), QString::fromUtf8("相册获取完毕，共计：7个,"));
+  EXPECT_EQ(window->catalogue_page().status->text(), QString::fromUtf8("相册获取完毕，共计：7个,"));
   ASSERT_EQ(albums.rowCount(), 7);
   EXPECT_FALSE(list.isColumnHidden(AlbumListModel::kCover));
   EXPECT_TRUE(QTest::qWaitFor([&] { return albums.has_cover(0); }, 20000));  // behind the list
@@ -176,8 +176,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, cell.center());
   });
   EXPECT_EQ(tabs->currentIndex(), 0);
-  EXPECT_TRUE(
-      window->control_as<QLineEdit>("编辑框_url")->text().contains(QStringLiteral("aid=1003")));
+  EXPECT_TRUE(window->login_page().address->text().contains(QStringLiteral("aid=1003")));
   EXPECT_EQ(window->access().pending_album(), "1003");
 
   // Answer the album's password form in the page, then ask the service again.
@@ -190,10 +189,10 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   QTest::qWait(300);
   // The address box follows the browser to the form's answer, which names no album: the button
   // asks for the album the double-click opened.
-  auto* address = window->control_as<QLineEdit>("编辑框_url");
+  auto* address = window->login_page().address;
   EXPECT_TRUE(address->text().endsWith(QStringLiteral("/demo/unlock"))) << address->text().toStdString();
-  EXPECT_TRUE(window->control("按钮_后退")->isEnabled());
-  click("按钮4");
+  EXPECT_TRUE(window->login_page().back->isEnabled());
+  click(window->login_page().access);
   // The service is asked on a worker; the answer switches to the catalogue page.
   ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->currentIndex() == 1; }, 10000));
   EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(" | ").toStdString();
@@ -206,7 +205,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   // page: the browser skips pages that a script, not a person, moved on from.)
   tabs->setCurrentIndex(0);
   const QUrl answer = window->browser().view()->url();
-  run_to_load([&] { click("按钮_后退"); });
+  run_to_load([&] { click(window->login_page().back); });
   EXPECT_NE(window->browser().view()->url(), answer);
   EXPECT_EQ(address->text(), window->browser().view()->url().toString());
   tabs->setCurrentIndex(1);
@@ -216,33 +215,32 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   for (int row = 0; row < albums.rowCount(); ++row) albums.set_ticked(row, false);
   albums.set_ticked(locked, true);
   albums.set_ticked(spring, true);
-  window->control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
+  window->catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
 
   messages->clear();
   // Slow photo bodies so the pause lands in the middle.
   service->faults().photo_chunk_delay_ms = 20;
-  click("按钮_下载选中");
-  EXPECT_FALSE(window->control("按钮_暂停线程")->isHidden());
-  EXPECT_TRUE(window->control("按钮_下载选中")->isHidden());
+  click(window->catalogue_page().download);
+  EXPECT_FALSE(window->catalogue_page().pause->isHidden());
+  EXPECT_TRUE(window->catalogue_page().download->isHidden());
   ASSERT_TRUE(QTest::qWaitFor([&] { return photos_on_disk(sandbox.path()) >= 2; }, 60000));
-  click("按钮_暂停线程");
-  EXPECT_FALSE(window->control("按钮_继续下载")->isHidden());
-  EXPECT_TRUE(window->control("按钮_暂停线程")->isHidden());
+  click(window->catalogue_page().pause);
+  EXPECT_FALSE(window->catalogue_page().resume->isHidden());
+  EXPECT_TRUE(window->catalogue_page().pause->isHidden());
   QTest::qWait(300);
   const int at_pause = photos_on_disk(sandbox.path());
   QTest::qWait(1500);
   EXPECT_EQ(photos_on_disk(sandbox.path()), at_pause);  // no progress while paused
   EXPECT_LT(at_pause, 8);
-  click("按钮_继续下载");
+  click(window->catalogue_page().resume);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages->texts().isEmpty(); }, 120000));
   EXPECT_EQ(messages->texts().first(), QString::fromUtf8("全部下载完毕\r\n共保存照片8张，失败0张"));
   EXPECT_EQ(messages->kinds().first(), MessageKind::information);
   EXPECT_NE(log_utf8(*window).find("-------全部下载完毕--------\r\n\r\n共保存照片8张，失败0张"),
             std::string::npos)
       << log_utf8(*window);
-  EXPECT_EQ(caption("标签_第多少张照片"), QString::fromUtf8("下载完成"));
-  EXPECT_FALSE(window->control("按钮_下载选中")->isHidden());
+  EXPECT_EQ(window->catalogue_page().photos_done->text(), QString::fromUtf8("下载完成"));
+  EXPECT_FALSE(window->catalogue_page().download->isHidden());
 
   // Five photos of 春游 and three of 家人相册, each a whole picture, in the owner's folder.
   const fs::path owner = sandbox.path() / "demo";
@@ -290,15 +288,17 @@ TEST_F(BrowserRunTest, CookiesStayTheSameOnBothSidesWhenAValueIsReplaced) {
 }
 
 TEST_F(BrowserRunTest, ClosingDuringADownloadStopsCleanlyWithoutPartFiles) {
-  window->control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/travel/"));
-  click("按钮_获取相册封面");
+  window->catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/travel/"));
+  click(window->catalogue_page().fetch);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return caption("标签_动态").startsWith(QString::fromUtf8("相册获取完毕")); }, 60000));
-  window->control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
+      [&] {
+        return window->catalogue_page().status->text().startsWith(
+            QString::fromUtf8("相册获取完毕"));
+      },
+      60000));
+  window->catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   service->faults().photo_chunk_delay_ms = 50;
-  click("按钮_下载选中");
+  click(window->catalogue_page().download);
   ASSERT_TRUE(QTest::qWaitFor([&] { return photos_on_disk(sandbox.path()) >= 1; }, 60000));
   // Closing asks first; the answer yes closes at once, cancelling and joining the worker (a
   // hang here fails by the test's time limit).
@@ -316,14 +316,14 @@ TEST_F(BrowserRunTest, ClosingDuringADownloadStopsCleanlyWithoutPartFiles) {
 
 TEST_F(BrowserRunTest, ClosingDuringARetrievalStopsIt) {
   service->faults().answer_delay_ms = 300;
-  window->control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/travel/"));
-  click("按钮_获取相册封面");
+  window->catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/travel/"));
+  click(window->catalogue_page().fetch);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->workers().running() == 1; }, 5000));
   QTest::qWait(500);
   window->close();
   EXPECT_EQ(window->workers().running(), 0);
-  EXPECT_FALSE(caption("标签_动态").startsWith(QString::fromUtf8("相册获取完毕")));
+  EXPECT_FALSE(
+      window->catalogue_page().status->text().startsWith(QString::fromUtf8("相册获取完毕")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -48,7 +49,7 @@ class CatalogueRunTest : public ::testing::Test {
   ~CatalogueRunTest() override { window.stop_tasks(); }
 
   AlbumListModel& albums() { return window.album_list().albums(); }
-  QTabWidget* tabs() { return window.control_as<QTabWidget>("选择夹1"); }
+  QTabWidget* tabs() { return &window.tabs(); }
   int requests_to(const std::string& host) {
     int count = 0;
     for (const auto& request : service->received()) count += request.host == host ? 1 : 0;
@@ -70,7 +71,7 @@ class CatalogueRunTest : public ::testing::Test {
   // Presses "已经取得进入相册权限" and waits for the answer to show.
   void press_access_button() {
     tabs()->setCurrentIndex(MainWindow::kLoginPage);
-    QTest::mouseClick(window.control_as<QPushButton>("按钮4"), Qt::LeftButton);
+    QTest::mouseClick(window.login_page().access, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return tabs()->currentIndex() == MainWindow::kCataloguePage; }, 10000));
   }
@@ -82,13 +83,13 @@ class CatalogueRunTest : public ::testing::Test {
 
 TEST_F(CatalogueRunTest, AnEmptyInputIsRefusedWithoutAskingTheService) {
   albums().append(album_entry(1, "留下"), false);
-  QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
+  QTest::mouseClick(window.catalogue_page().fetch, Qt::LeftButton);
   EXPECT_EQ(messages.texts(), QStringList{utf8("您输入的内容为空")});
   EXPECT_EQ(messages.held_window(), QList<bool>{true});
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
-  EXPECT_EQ(QApplication::focusWidget(), window.control("编辑框_号码"));
+  EXPECT_EQ(QApplication::focusWidget(), window.catalogue_page().owner_address);
   QTest::qWait(300);
-  EXPECT_EQ(caption(window, "标签_动态"), QString());
+  EXPECT_EQ(window.catalogue_page().status->text(), QString());
   EXPECT_EQ(window.log_text(), "");
   EXPECT_EQ(albums().rowCount(), 1);
   EXPECT_TRUE(service->received().empty());
@@ -96,14 +97,15 @@ TEST_F(CatalogueRunTest, AnEmptyInputIsRefusedWithoutAskingTheService) {
 
 // Enter in the owner's address does what "2:获取相册" does.
 TEST_F(CatalogueRunTest, EnterInTheAddressBoxFetchesTheAlbums) {
-  auto* input = window.control_as<QLineEdit>("编辑框_号码");
+  auto* input = window.catalogue_page().owner_address;
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_EQ(messages.texts(), QStringList{utf8("您输入的内容为空")});
   input->setText(QStringLiteral("http://photo.163.com/demo/"));
   QTest::keyClick(input, Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return caption(window, "标签_动态").startsWith(utf8("相册获取完毕")); }, 60000));
-  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+      [&] { return window.catalogue_page().status->text().startsWith(utf8("相册获取完毕")); },
+      60000));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8("相册获取完毕，共计：7个,"));
   EXPECT_EQ(albums().rowCount(), 7);
 }
 
@@ -118,10 +120,10 @@ class CatalogueListTest : public CatalogueRunTest,
                           public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(CatalogueListTest, EveryAlbumGetsItsRowProgressAndLogLine) {
-  window.control_as<QCheckBox>("选择框_有封面")->setChecked(GetParam().with_covers);
+  window.catalogue_page().with_covers->setChecked(GetParam().with_covers);
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
 
-  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8("相册获取完毕，共计：7个,"));
   EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(" | ").toStdString();
   EXPECT_EQ(names(),
             (std::vector<std::string>{"春游", " \u3000我的 相册：春游\u3000 ", "家人相册",
@@ -155,11 +157,11 @@ TEST_P(CatalogueListTest, EveryAlbumGetsItsRowProgressAndLogLine) {
   EXPECT_TRUE(list.isColumnHidden(AlbumListModel::kAlbumId));
   EXPECT_TRUE(list.isColumnHidden(AlbumListModel::kDataAddress));
   EXPECT_FALSE(list.isColumnHidden(AlbumListModel::kAccess));
-  EXPECT_TRUE(window.control("画板1")->isHidden());
-  auto* bar = window.control_as<QProgressBar>("进度条1");
+  EXPECT_TRUE(window.catalogue_page().canvas->isHidden());
+  auto* bar = window.catalogue_page().progress;
   EXPECT_EQ(bar->maximum(), 7);
   EXPECT_EQ(bar->value(), 7);
-  EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
+  EXPECT_EQ(window.catalogue_page().percentage->text(), QStringLiteral("100%"));
 
   const std::string log = log_utf8(window);
   EXPECT_EQ(
@@ -203,24 +205,24 @@ TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
   const std::size_t log_before = window.log_text().size();
   service->clear_received();
 
-  window.control_as<QLineEdit>("编辑框_号码")->setText(utf8(c.address));
-  QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
+  window.catalogue_page().owner_address->setText(utf8(c.address));
+  QTest::mouseClick(window.catalogue_page().fetch, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 30000));
   default_http_client().set_proxy(service->proxy_url());
 
   const QString message = messages.texts().first();
   EXPECT_TRUE(message.startsWith(utf8(c.message_start))) << message.toStdString();
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
-  EXPECT_EQ(caption(window, "标签_动态"), message);
+  EXPECT_EQ(window.catalogue_page().status->text(), message);
   EXPECT_EQ(local_to_utf8(window.log_text().substr(log_before)),
             "正努力获取相册列表，耐心等待哈！\r\n\r\n-----" + message.toStdString() + "\r\n\r\n");
   EXPECT_EQ(albums().rowCount(), 7);
   EXPECT_EQ(albums().shown(0, AlbumListModel::kName), utf8("春游"));
   EXPECT_EQ(window.session().owner_account(), "demo");
-  EXPECT_TRUE(window.control("画板1")->isHidden());
+  EXPECT_TRUE(window.catalogue_page().canvas->isHidden());
   // The bar and its share are not left at the earlier list's 100 %.
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 0);
-  EXPECT_EQ(caption(window, "标签_进度条比例"), QString());
+  EXPECT_EQ(window.catalogue_page().progress->value(), 0);
+  EXPECT_EQ(window.catalogue_page().percentage->text(), QString());
   if (c.asks_nothing) {
     EXPECT_TRUE(service->received().empty());
   }
@@ -261,20 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CatalogueRunTest, AnOwnerWithoutAlbumsEmptiesTheList) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/newcomer/")));
-  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：0个,"));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8("相册获取完毕，共计：0个,"));
   EXPECT_EQ(albums().rowCount(), 0);
   EXPECT_EQ(window.session().owner_account(), "newcomer");
 }
 
 TEST_F(CatalogueRunTest, ANewPressReplacesTheRetrievalStillRunning) {
   service->faults().answer_delay_ms = 200;
-  window.control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/travel/"));
-  QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
+  window.catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/travel/"));
+  QTest::mouseClick(window.catalogue_page().fetch, Qt::LeftButton);
   QTest::qWait(300);
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   QTest::qWait(500);  // whatever the first retrieval still had on its way
-  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8("相册获取完毕，共计：7个,"));
   EXPECT_EQ(albums().rowCount(), 7);
   EXPECT_EQ(albums().shown(0, AlbumListModel::kName), utf8("春游"));
   EXPECT_EQ(window.session().owner_account(), "demo");
@@ -284,7 +285,7 @@ TEST_F(CatalogueRunTest, DoubleClickOpensTheWithheldAlbumAndGrantedAccessFillsIt
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   const int family = albums().row_of("1003");
   ASSERT_GE(family, 0);
-  auto* access_button = window.control_as<QPushButton>("按钮4");
+  auto* access_button = window.login_page().access;
   EXPECT_FALSE(access_button->isEnabled()) << "nothing is waiting for access yet";
   double_click(albums().row_of("1001"));  // an album already granted: nothing happens
   EXPECT_EQ(tabs()->currentIndex(), MainWindow::kCataloguePage);
@@ -293,7 +294,7 @@ TEST_F(CatalogueRunTest, DoubleClickOpensTheWithheldAlbumAndGrantedAccessFillsIt
 
   double_click(family);
   EXPECT_TRUE(access_button->isEnabled());
-  const QString page = window.control_as<QLineEdit>("编辑框_url")->text();
+  const QString page = window.login_page().address->text();
   EXPECT_TRUE(page.contains(QStringLiteral("photo.163.com/demo/")));
   EXPECT_TRUE(page.contains(QStringLiteral("aid=1003")));
   EXPECT_EQ(window.browser().last_address(), page);
@@ -316,10 +317,10 @@ TEST_F(CatalogueRunTest, DoubleClickOpensTheWithheldAlbumAndGrantedAccessFillsIt
 // even with an album page in the address box whose album the user has unlocked.
 TEST_F(CatalogueRunTest, TheAccessButtonIsOffWhileNoAlbumIsPending) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
-  window.control_as<QLineEdit>("编辑框_url")
-      ->setText(QStringLiteral("http://photo.163.com/demo/#m=1&aid=1003&p=1"));
+  window.login_page().address->setText(
+      QStringLiteral("http://photo.163.com/demo/#m=1&aid=1003&p=1"));
   unlock_in_browser("1003", "1234");
-  auto* access_button = window.control_as<QPushButton>("按钮4");
+  auto* access_button = window.login_page().access;
   EXPECT_FALSE(access_button->isEnabled());
   EXPECT_FALSE(access_button->toolTip().isEmpty()) << "a disabled control says why";
   const QString before = albums().shown(albums().row_of("1003"), AlbumListModel::kAccess);
@@ -381,7 +382,7 @@ TEST_P(AccessRefusalTest, FailureIsToldAndNoRowChanges) {
         << row;
   }
   EXPECT_EQ(window.access().pending_album(), "");
-  EXPECT_FALSE(window.control("按钮4")->isEnabled());
+  EXPECT_FALSE(window.login_page().access->isEnabled());
   // The service was asked all the same.
   EXPECT_GT(static_cast<int>(service->received().size()), requests_before);
 }

@@ -35,7 +35,7 @@ class CoverRunTest : public ::testing::Test {
   CoverRunTest() : window(options()), messages(window) {
     window.show();
     window.set_page(MainWindow::kCataloguePage);
-    window.control_as<QCheckBox>("选择框_有封面")->setChecked(true);
+    window.catalogue_page().with_covers->setChecked(true);
     // The first cover's row count: the list must be whole by then.
     QObject::connect(&albums(), &AlbumListModel::dataChanged,
                      [this](const QModelIndex& from, const QModelIndex&) {
@@ -142,9 +142,9 @@ TEST_F(CoverRunTest, AnotherOwnersListStopsTheOldCovers) {
 TEST_F(CoverRunTest, ADownloadStartedWhileCoversLoadDoesNotWaitForThem) {
   ASSERT_TRUE(fetch_albums(window, kMany));
   for (int row = 1; row < albums().rowCount(); ++row) albums().set_ticked(row, false);
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString((sandbox / "saved").string()));
-  QTest::mouseClick(window.control_as<QPushButton>("按钮_下载选中"), Qt::LeftButton);
+  window.catalogue_page().save_location->setText(
+      QString::fromStdString((sandbox / "saved").string()));
+  QTest::mouseClick(window.catalogue_page().download, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 30000));
   const int covers_when_saved = covers_shown();
   ASSERT_TRUE(wait_for_every_cover());

@@ -65,10 +65,9 @@ class DownloadRunTest : public ::testing::TestWithParam<DownloadCase> {
     return result;
   }
   AlbumListModel& albums() { return window.album_list().albums(); }
-  bool shown(const char* button) { return !window.control(button)->isHidden(); }
-  void press(const char* button) {
-    QTest::mouseClick(window.control_as<QPushButton>(button), Qt::LeftButton);
-  }
+  const CataloguePage& page() const { return window.catalogue_page(); }
+  bool shown(const QWidget* button) const { return !button->isHidden(); }
+  void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   // Ticks exactly the albums with these ids.
   void tick_only(std::initializer_list<const char*> ids) {
     for (int row = 0; row < albums().rowCount(); ++row) albums().set_ticked(row, false);
@@ -90,31 +89,31 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   // 春游 (5 photos), 家人相册 (withheld: passed over), 路上风景 (3 photos).
   tick_only({"1001", "1003", "1006"});
   const fs::path root = sandbox / (story.typed_folder ? story.typed_folder : "program");
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(story.typed_folder ? QString::fromStdString(root.string()) : QString());
+  window.catalogue_page().save_location->setText(
+      story.typed_folder ? QString::fromStdString(root.string()) : QString());
   service->faults().primary_image_404 = story.photos_refused;
   service->faults().alternate_image_404 = story.photos_refused;
 
-  press("按钮_下载选中");
-  EXPECT_FALSE(shown("按钮_下载选中"));
-  EXPECT_TRUE(shown("按钮_暂停线程"));
-  EXPECT_FALSE(shown("按钮_继续下载"));
+  press(page().download);
+  EXPECT_FALSE(shown(page().download));
+  EXPECT_TRUE(shown(page().pause));
+  EXPECT_FALSE(shown(page().resume));
   ASSERT_TRUE(wait_for_message());
 
   EXPECT_EQ(messages.texts(), QStringList{utf8(story.message)});
   EXPECT_EQ(messages.held_window(), QList<bool>{false});  // the window stays usable
   // The withheld album was not saved: the batch cannot say everything was.
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
-  EXPECT_TRUE(shown("按钮_下载选中"));
-  EXPECT_FALSE(shown("按钮_暂停线程"));
-  EXPECT_FALSE(shown("按钮_继续下载"));
-  EXPECT_EQ(caption(window, "标签_选择了相册数量"), utf8("总共需下载[2]个相册"));
-  EXPECT_EQ(caption(window, "标签_正在下载相册"), utf8("下载到第[2]个相册"));
-  EXPECT_EQ(caption(window, "标签_第多少张照片"), utf8("下载完成"));
-  EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
+  EXPECT_TRUE(shown(page().download));
+  EXPECT_FALSE(shown(page().pause));
+  EXPECT_FALSE(shown(page().resume));
+  EXPECT_EQ(window.catalogue_page().albums_chosen->text(), utf8("总共需下载[2]个相册"));
+  EXPECT_EQ(window.catalogue_page().album_reached->text(), utf8("下载到第[2]个相册"));
+  EXPECT_EQ(window.catalogue_page().photos_done->text(), utf8("下载完成"));
+  EXPECT_EQ(window.catalogue_page().percentage->text(), QStringLiteral("100%"));
   // The bar follows the whole batch: every photo of both albums is done, saved or not.
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 8);
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 8);
+  EXPECT_EQ(window.catalogue_page().progress->value(), 8);
+  EXPECT_EQ(window.catalogue_page().progress->maximum(), 8);
   const auto state = [&](const char* id) {
     return albums().shown(albums().row_of(id), AlbumListModel::kState);
   };
@@ -183,14 +182,14 @@ TEST_F(DownloadRunTest, ARelativeSaveLocationIsRefusedBeforeAnyRequest) {
   for (const char* typed : {"相册", "./photos", "../up"}) {
     SCOPED_TRACE(typed);
     messages.clear();
-    window.control_as<QLineEdit>("编辑框_保存位置")->setText(utf8(typed));
-    press("按钮_下载选中");
+    window.catalogue_page().save_location->setText(utf8(typed));
+    press(page().download);
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(messages.texts().first(),
               utf8("相册保存位置“") + utf8(typed) +
                   utf8("”不是完整的路径，请填写完整的文件夹路径，或按“选择存放位置”选择文件夹"));
     EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
-    EXPECT_TRUE(shown("按钮_下载选中"));
+    EXPECT_TRUE(shown(page().download));
     EXPECT_EQ(window.workers().running(), 0);
   }
   QTest::qWait(200);
@@ -205,12 +204,12 @@ TEST_F(DownloadRunTest, NothingTickedStartsNothingAndSaysSo) {
   tick_only({});
   service->clear_received();
 
-  press("按钮_下载选中");
+  press(page().download);
 
   EXPECT_EQ(messages.texts(), QStringList{utf8("当前未选择任何相册")});
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
-  EXPECT_TRUE(shown("按钮_下载选中"));
-  EXPECT_FALSE(shown("按钮_暂停线程"));
+  EXPECT_TRUE(shown(page().download));
+  EXPECT_FALSE(shown(page().pause));
   EXPECT_EQ(window.workers().running(), 0);
   EXPECT_TRUE(log_utf8(window).ends_with("当前未选择任何相册\r\n\r\n"));
   QTest::qWait(200);
@@ -221,18 +220,17 @@ TEST_F(DownloadRunTest, NothingTickedStartsNothingAndSaysSo) {
 TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   tick_only({"1007"});
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   QStringList percentages;
   QStringList counts;  // beside the bar: photos done and the batch's total
-  auto* percent = window.control_as<QLabel>("标签_进度条比例");
-  press("按钮_下载选中");
+  auto* percent = window.catalogue_page().percentage;
+  press(page().download);
   // Every caption the bar's percentage shows on the way.
   while (messages.texts().isEmpty() && percentages.size() < 10000) {
     if (percentages.isEmpty() || percentages.last() != percent->text()) {
       percentages.append(percent->text());
     }
-    const QString count = caption(window, "标签_第多少张照片");
+    const QString count = window.catalogue_page().photos_done->text();
     if (!count.isEmpty() && count != utf8("下载完成") &&
         (counts.isEmpty() || counts.last() != count)) {
       counts.append(count);
@@ -241,8 +239,8 @@ TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   }
   ASSERT_TRUE(wait_for_message());
   EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片7张，失败0张")});
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 7);
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 7);
+  EXPECT_EQ(window.catalogue_page().progress->maximum(), 7);
+  EXPECT_EQ(window.catalogue_page().progress->value(), 7);
   EXPECT_EQ(percent->text(), QStringLiteral("100%"));
   ASSERT_FALSE(counts.isEmpty());
   // Done first, then the total (listed as 5, then 7 once the album data is read).
@@ -269,8 +267,7 @@ TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
 TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
   tick_only({"2001"});  // 8 photos
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   service->faults().photo_chunk_delay_ms = 20;
   const auto saved = [&] {
     const auto photos = photos_by_folder(sandbox / "travel");
@@ -279,9 +276,8 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   // Whichever button shows, it is at the same place, of the same size, as a person sees it.
   const auto shown_button = [&] {
     QTest::qWait(0);
-    for (const char* name : {"按钮_下载选中", "按钮_暂停线程", "按钮_继续下载"}) {
-      if (shown(name)) return QRect(window.control(name)->mapTo(&window, QPoint(0, 0)),
-                                    window.control(name)->size());
+    for (const QWidget* button : {page().download, page().pause, page().resume}) {
+      if (shown(button)) return QRect(button->mapTo(&window, QPoint(0, 0)), button->size());
     }
     return QRect();
   };
@@ -290,14 +286,14 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   };
   window.set_page(MainWindow::kCataloguePage);  // as a person sees it, for the screenshot
   const QRect spot = shown_button();
-  press("按钮_下载选中");
+  press(page().download);
   EXPECT_EQ(shown_button(), spot);
   ASSERT_TRUE(QTest::qWaitFor([&] { return saved() >= 1; }, 30000));
-  const QString status_before = caption(window, "标签_动态");
-  press("按钮_暂停线程");
-  EXPECT_FALSE(shown("按钮_暂停线程"));
-  EXPECT_TRUE(shown("按钮_继续下载"));
-  EXPECT_FALSE(shown("按钮_下载选中"));
+  const QString status_before = window.catalogue_page().status->text();
+  press(page().pause);
+  EXPECT_FALSE(shown(page().pause));
+  EXPECT_TRUE(shown(page().resume));
+  EXPECT_FALSE(shown(page().download));
   EXPECT_EQ(shown_button(), spot);
   QTest::qWait(500);
   const int at_pause = saved();
@@ -309,15 +305,15 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
   const QString paused_state = state("2001");
   EXPECT_TRUE(paused_state.startsWith(utf8("已暂停 ") + QString::number(at_pause) + "/8"))
       << paused_state.toStdString();
-  EXPECT_EQ(caption(window, "标签_动态"), utf8("下载已暂停，按“继续下载”接着下载"));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8("下载已暂停，按“继续下载”接着下载"));
   EXPECT_TRUE(log_utf8(window).ends_with("-----下载已暂停\r\n\r\n")) << log_utf8(window);
   EXPECT_TRUE(save_screenshot(window, "paused-batch"));
-  press("按钮_继续下载");
-  EXPECT_TRUE(shown("按钮_暂停线程"));
-  EXPECT_FALSE(shown("按钮_继续下载"));
+  press(page().resume);
+  EXPECT_TRUE(shown(page().pause));
+  EXPECT_FALSE(shown(page().resume));
   EXPECT_EQ(shown_button(), spot);
   EXPECT_TRUE(state("2001").startsWith(utf8("下载中 "))) << state("2001").toStdString();
-  EXPECT_EQ(caption(window, "标签_动态"), status_before);
+  EXPECT_EQ(window.catalogue_page().status->text(), status_before);
   ASSERT_TRUE(wait_for_message());
   EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片8张，失败0张")});
   EXPECT_EQ(saved(), 8);
@@ -334,17 +330,16 @@ TEST_F(DownloadRunTest, PauseHoldsTheBatchAndResumeLetsItFinish) {
 TEST_F(DownloadRunTest, AListFetchCannotStartDuringABatchWhichKeepsItsRowsToTheEnd) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   tick_only({"1001", "1006"});
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   service->faults().photo_chunk_delay_ms = 20;
-  auto* fetch = window.control_as<QPushButton>("按钮_获取相册封面");
-  auto* address = window.control_as<QLineEdit>("编辑框_号码");
-  press("按钮_下载选中");
+  auto* fetch = window.catalogue_page().fetch;
+  auto* address = window.catalogue_page().owner_address;
+  press(page().download);
   EXPECT_FALSE(fetch->isEnabled());
   EXPECT_FALSE(fetch->toolTip().isEmpty());
 
   address->setText(QStringLiteral("http://photo.163.com/travel/"));
-  press("按钮_获取相册封面");
+  press(page().fetch);
   QTest::keyClick(address, Qt::Key_Return);
   fetch->click();
   QTest::qWait(300);
@@ -366,22 +361,20 @@ TEST_F(DownloadRunTest, AListFetchCannotStartDuringABatchWhichKeepsItsRowsToTheE
 TEST_F(DownloadRunTest, TheDownloadButtonWaitsForTheListBeingFetched) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   tick_only({"1001"});
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   service->faults().answer_delay_ms = 100;
-  auto* download = window.control_as<QPushButton>("按钮_下载选中");
-  window.control_as<QLineEdit>("编辑框_号码")
-      ->setText(QStringLiteral("http://photo.163.com/demo/"));
-  press("按钮_获取相册封面");
+  auto* download = window.catalogue_page().download;
+  window.catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/demo/"));
+  press(page().fetch);
   EXPECT_FALSE(download->isEnabled());
   EXPECT_FALSE(download->toolTip().isEmpty());
-  press("按钮_下载选中");
+  press(page().download);
   download->click();
   EXPECT_EQ(log_utf8(window).find("当前被选择"), std::string::npos);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return download->isEnabled(); }, 30000));
   EXPECT_TRUE(download->toolTip().isEmpty());
-  EXPECT_EQ(caption(window, "标签_动态"), utf8("相册获取完毕，共计：7个,"));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8("相册获取完毕，共计：7个,"));
   EXPECT_EQ(log_utf8(window).find("当前被选择"), std::string::npos);
   EXPECT_TRUE(photos_by_folder(sandbox.path()).empty());
 }
@@ -391,11 +384,10 @@ TEST_F(DownloadRunTest, TheDownloadButtonWaitsForTheListBeingFetched) {
 TEST_F(DownloadRunTest, ClosingDuringADownloadAsksFirst) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
   tick_only({"2001"});  // 8 photos
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   service->faults().photo_chunk_delay_ms = 20;
   const QString question = utf8("下载尚未完成，确定要退出吗？");
-  press("按钮_下载选中");
+  press(page().download);
   messages.answer_questions(false);
   EXPECT_FALSE(window.close());
   QTest::qWait(100);
@@ -420,9 +412,8 @@ TEST_F(DownloadRunTest, ClosingDuringADownloadAsksFirst) {
 TEST_F(DownloadRunTest, ClosingAfterTheDownloadEndedAsksNothing) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   tick_only({"1001"});
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
-  press("按钮_下载选中");
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
+  press(page().download);
   ASSERT_TRUE(wait_for_message());
   EXPECT_TRUE(window.close());
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::information});
@@ -432,9 +423,8 @@ TEST_F(DownloadRunTest, SeveralAlbumsAtOnceEachWithItsStateAndTheBarOverTheWhole
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
   // 春游 (5), 家人相册 (withheld), 路上风景 (3), 毕业典礼 (lists 5, holds 7).
   tick_only({"1001", "1003", "1006", "1007"});
-  window.control_as<QLineEdit>("编辑框_保存位置")
-      ->setText(QString::fromStdString(sandbox.path().string()));
-  auto* at_once = window.control_as<QSpinBox>("数值框_同时下载");
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
+  auto* at_once = window.catalogue_page().albums_at_once;
   EXPECT_EQ(at_once->value(), 1);
   EXPECT_EQ(at_once->minimum(), 1);
   EXPECT_EQ(at_once->maximum(), 8);
@@ -445,7 +435,7 @@ TEST_F(DownloadRunTest, SeveralAlbumsAtOnceEachWithItsStateAndTheBarOverTheWhole
     return albums().shown(albums().row_of(id), AlbumListModel::kState);
   };
 
-  press("按钮_下载选中");
+  press(page().download);
   EXPECT_EQ(state("1003"), utf8("跳过（无权限）"));
   // While the batch runs, the three albums show their own progress at the same time.
   int most_downloading = 0;
@@ -469,9 +459,9 @@ TEST_F(DownloadRunTest, SeveralAlbumsAtOnceEachWithItsStateAndTheBarOverTheWhole
             QStringList{utf8("下载结束，未能全部保存\r\n共保存照片15张，失败0张，"
                              "1个相册未取得访问权限，已跳过")});
   // The whole batch: 5 + 3 + 7 photos, the last album's count as its data gave it.
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->value(), 15);
-  EXPECT_EQ(window.control_as<QProgressBar>("进度条1")->maximum(), 15);
-  EXPECT_EQ(caption(window, "标签_进度条比例"), QStringLiteral("100%"));
+  EXPECT_EQ(window.catalogue_page().progress->value(), 15);
+  EXPECT_EQ(window.catalogue_page().progress->maximum(), 15);
+  EXPECT_EQ(window.catalogue_page().percentage->text(), QStringLiteral("100%"));
   EXPECT_EQ(photos_by_folder(sandbox / "demo"),
             (std::map<std::string, int>{{"春游5", 5}, {"路上风景3", 3}, {"毕业典礼5", 7}}));
 }
@@ -480,9 +470,7 @@ TEST(AlbumsAtOnceSetting, IsRememberedBetweenStartsAndAStrangeValueGivesOne) {
   Sandbox sandbox;
   MainWindow::Options options = window_options();
   options.settings_file = QString::fromStdString((sandbox / "tamberlo.conf").string());
-  const auto at_once = [](MainWindow& window) {
-    return window.control_as<QSpinBox>("数值框_同时下载");
-  };
+  const auto at_once = [](MainWindow& window) { return window.catalogue_page().albums_at_once; };
   {
     MainWindow first(options);
     first.show();

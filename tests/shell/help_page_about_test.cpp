@@ -17,8 +17,8 @@ namespace {
 TEST(HelpPageAbout, NamesVersionLicenceAndTheLibrariesItRunsWith) {
   MainWindow window(window_options());
   window.show();
-  window.control_as<QTabWidget>("选择夹1")->setCurrentIndex(2);
-  auto* about = window.control_as<QLabel>("标签_关于");
+  window.tabs().setCurrentIndex(2);
+  auto* about = window.help_page().about;
   const QString text = about->text();
   const QString curl = QString::fromUtf8(curl_version_info(CURLVERSION_NOW)->version);
   for (const QString& named :

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include "shell/album_list_view.h"
+#include "shell/clickable_label.h"
 #include "shell/embedded_browser.h"
 #include "shell/find_window.h"
 #include "shell/main_window.h"
@@ -51,7 +53,7 @@ class KeyboardTest : public ::testing::Test {
 
 TEST_F(KeyboardTest, EnterInTheLoginAddressBoxOpensTheAddress) {
   window.set_page(MainWindow::kLoginPage);
-  auto* address = window.control_as<QLineEdit>("编辑框_url");
+  auto* address = window.login_page().address;
   address->setFocus();
   address->setText(QStringLiteral("http://photo.163.com/demo/"));
   QTest::keyClick(address, Qt::Key_Return);
@@ -61,12 +63,12 @@ TEST_F(KeyboardTest, EnterInTheLoginAddressBoxOpensTheAddress) {
 // The find window opens from the keyboard in both ways, and Esc closes it.
 TEST_F(KeyboardTest, FindAlbumsOpensWithTabAndSpaceOrCtrlFAndEscClosesIt) {
   window.set_page(MainWindow::kCataloguePage);
-  window.control("编辑框_号码")->setFocus();
-  QWidget* find_link = window.control("标签_查找相册");
+  window.catalogue_page().owner_address->setFocus();
+  QWidget* find_link = window.catalogue_page().find;
   ASSERT_TRUE(tab_to(find_link)) << "reachable with Tab";
   QTest::keyClick(find_link, Qt::Key_Space);
   ASSERT_TRUE(find_window_open());
-  QTest::keyClick(window.find_window().findChild<QLineEdit*>(utf8("编辑框1")), Qt::Key_Escape);
+  QTest::keyClick(window.find_window().page().keyword, Qt::Key_Escape);
   EXPECT_FALSE(find_window_open());
 
   window.activateWindow();
@@ -88,20 +90,21 @@ TEST_F(KeyboardTest, TheFindWindowOpensBesideTheList) {
   FindWindow& find = window.find_window();
   ASSERT_TRUE(find_window_open());
   const QRect placed = find.frameGeometry();
-  EXPECT_FALSE(placed.intersects(global_rect(window.control("分组框2")))) << "address row";
+  EXPECT_FALSE(placed.intersects(global_rect(window.catalogue_page().input))) << "address row";
   EXPECT_FALSE(placed.intersects(global_rect(&window.album_list()))) << "the list";
   EXPECT_LE(std::abs(placed.top() - global_rect(&window.album_list()).top()), 1);
-  find.findChild<QLineEdit*>(utf8("编辑框1"))->setText(utf8("春"));
+  find.page().keyword->setText(utf8("春"));
   EXPECT_TRUE(save_screenshot(window, "find-window-beside-the-list", &find));
 }
 
 // Each kind of control looks different with the keyboard's focus than without it.
 TEST_F(KeyboardTest, FocusShowsOnButtonsCheckBoxesAndTheFindLink) {
   window.set_page(MainWindow::kCataloguePage);
-  QWidget* elsewhere = window.control("编辑框_号码");
-  for (const char* name : {"按钮_选择位置", "选择框_全选", "选择框_跳过已下载", "标签_查找相册"}) {
-    SCOPED_TRACE(name);
-    QWidget* control = window.control(name);
+  const CataloguePage& page = window.catalogue_page();
+  QWidget* elsewhere = page.owner_address;
+  for (QWidget* control : std::initializer_list<QWidget*>{page.choose_location, page.tick_all,
+                                                          page.skip_saved, page.find}) {
+    SCOPED_TRACE(control->objectName().toStdString());
     elsewhere->setFocus(Qt::TabFocusReason);
     QTest::qWait(20);
     const QImage without = control->grab().toImage();

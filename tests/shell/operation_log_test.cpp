@@ -18,7 +18,7 @@ TEST(OperationLog, ShowsControlCharactersAsQuestionMarks) {
   window.append_log(utf8_to_local("准备下载相册《\x1b]0;owned\x07\x1b[2J春游\r游\x7f》\r\n\t下一行\r\n"));
 
   EXPECT_EQ(local_to_utf8(window.log_text()), "准备下载相册《?]0;owned??[2J春游?游?》\r\n\t下一行\r\n");
-  EXPECT_EQ(window.control_as<QPlainTextEdit>("编辑框_操作记录")->toPlainText(),
+  EXPECT_EQ(window.catalogue_page().log->toPlainText(),
             QString::fromUtf8("准备下载相册《?]0;owned??[2J春游?游?》\n\t下一行\n"));
 }
 

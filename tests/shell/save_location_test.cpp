@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "shell/clickable_label.h"
 #include "shell/folder_chooser.h"
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
@@ -38,10 +39,8 @@ class SaveLocationTest : public ::testing::Test {
     });
     window.show();
   }
-  QLineEdit* location() { return window.control_as<QLineEdit>("编辑框_保存位置"); }
-  void press(const char* name) {
-    QTest::mouseClick(window.control_as<QPushButton>(name), Qt::LeftButton);
-  }
+  QLineEdit* location() { return window.catalogue_page().save_location; }
+  void press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
   MainWindow window;
   RecordedMessages messages{window};
@@ -65,7 +64,7 @@ TEST_F(SaveLocationTest, ChosenFolderGoesIntoTheBoxAndTheChooserStartsAtTheBoxsF
     SCOPED_TRACE(typed.toStdString());
     location()->setText(typed);
     chooser_answer = QString::fromUtf8("/home/user/照片");
-    press("按钮_选择位置");
+    press(window.catalogue_page().choose_location);
     EXPECT_EQ(asked_title, QString::fromUtf8("选择相册的存放位置"));
     EXPECT_EQ(asked_initial, initial);
     EXPECT_EQ(location()->text(), QString::fromUtf8("/home/user/照片"));
@@ -75,18 +74,18 @@ TEST_F(SaveLocationTest, ChosenFolderGoesIntoTheBoxAndTheChooserStartsAtTheBoxsF
 TEST_F(SaveLocationTest, CancellingPutsTheProgramFolderBack) {
   location()->setText(QStringLiteral("/somewhere/else"));
   chooser_answer.clear();
-  press("按钮_选择位置");
+  press(window.catalogue_page().choose_location);
   EXPECT_EQ(location()->text(), window.program_folder());
   EXPECT_EQ(window.program_folder(), QStringLiteral("/tmp/tamberlo-program"));
 }
 
 TEST_F(SaveLocationTest, OpenFolderOpensTheTypedPathOrTheProgramFolder) {
   location()->setText(QString::fromUtf8("/data/相册 备份"));
-  press("按钮3");
+  press(window.catalogue_page().open_folder);
   location()->clear();
-  press("按钮3");
+  press(window.catalogue_page().open_folder);
   location()->setText(QString::fromUtf8("相册"));
-  press("按钮3");
+  press(window.catalogue_page().open_folder);
   ASSERT_EQ(opened.size(), 3);
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromUtf8("/data/相册 备份")));
   EXPECT_EQ(opened[1], QUrl::fromLocalFile(QStringLiteral("/tmp/tamberlo-program")));
@@ -95,8 +94,8 @@ TEST_F(SaveLocationTest, OpenFolderOpensTheTypedPathOrTheProgramFolder) {
 }
 
 TEST_F(SaveLocationTest, HelpPageLinksOpenTheMakersPagesAndChangeNothing) {
-  QTest::mouseClick(window.control("标签7"), Qt::LeftButton);
-  QTest::mouseClick(window.control_as<QPushButton>("按钮2"), Qt::LeftButton);
+  QTest::mouseClick(window.help_page().home_page, Qt::LeftButton);
+  QTest::mouseClick(window.help_page().support_page, Qt::LeftButton);
   EXPECT_EQ(opened,
             (QList<QUrl>{QUrl(QStringLiteral("http://www.tamberlo.example/")),
                          QUrl(QStringLiteral("http://www.tamberlo.example/support.html"))}));
@@ -107,9 +106,9 @@ TEST_F(SaveLocationTest, HelpPageLinksOpenTheMakersPagesAndChangeNothing) {
 TEST_F(SaveLocationTest, WithoutAProgramToOpenItTheUserIsToldThePathOrAddress) {
   desktop_has_programs = false;
   location()->setText(QString::fromUtf8("/data/相册 备份"));
-  press("按钮3");
-  QTest::mouseClick(window.control("标签7"), Qt::LeftButton);
-  QTest::mouseClick(window.control_as<QPushButton>("按钮2"), Qt::LeftButton);
+  press(window.catalogue_page().open_folder);
+  QTest::mouseClick(window.help_page().home_page, Qt::LeftButton);
+  QTest::mouseClick(window.help_page().support_page, Qt::LeftButton);
   EXPECT_EQ(messages.texts(),
             (QStringList{QString::fromUtf8("没有能打开文件夹的程序，请自行打开：\n/data/相册 备份"),
                          QString::fromUtf8("没有能打开网页的浏览器，请自行访问：\n"
@@ -140,7 +139,7 @@ class FolderChooserTest : public ::testing::Test {
   }
   // Presses "选择存放位置" and lets `while_open` work the chooser; false when none opened.
   bool choose(const std::function<void(QFileDialog&)>& while_open) {
-    QTest::mouseClick(window.control_as<QPushButton>("按钮_选择位置"), Qt::LeftButton);
+    QTest::mouseClick(window.catalogue_page().choose_location, Qt::LeftButton);
     // The press returns at once; the chooser stays open beside the window.
     QFileDialog* dialog = nullptr;
     if (!QTest::qWaitFor([&] { return (dialog = open_chooser()) != nullptr; }, 5000)) return false;
@@ -149,7 +148,7 @@ class FolderChooserTest : public ::testing::Test {
     QTest::qWait(0);
     return true;
   }
-  QLineEdit* location() { return window.control_as<QLineEdit>("编辑框_保存位置"); }
+  QLineEdit* location() { return window.catalogue_page().save_location; }
 
   MainWindow window;
   QList<QUrl> opened;
@@ -172,7 +171,7 @@ TEST_F(FolderChooserTest, LeavesTheMainWindowUsableAndCancellingPutsTheProgramFo
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The window's other buttons still answer while the chooser is open.
-    QTest::mouseClick(window.control_as<QPushButton>("按钮3"), Qt::LeftButton);
+    QTest::mouseClick(window.catalogue_page().open_folder, Qt::LeftButton);
     dialog.reject();
   }));
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/somewhere/else"))});

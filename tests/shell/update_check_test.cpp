@@ -53,12 +53,12 @@ TEST_P(UpdateCheckTest, ShowsTheNewestVersionAndItsVerdict) {
   service.start();
   default_http_client().set_proxy(service.proxy_url());
   RecordedMessages messages(*window);
-  auto* result = window->control_as<QLabel>("标签_banbenjieguo");
+  auto* result = window->help_page().update_result;
   result->setText(QString::fromUtf8(kKept));
-  auto* newest = window->control_as<QLabel>("标签_zxbanben");
+  auto* newest = window->help_page().newest_version;
   newest->setText(QStringLiteral("(before)"));
 
-  QTest::mouseClick(window->control_as<QPushButton>("按钮_checknew"), Qt::LeftButton);
+  QTest::mouseClick(window->help_page().check_update, Qt::LeftButton);
   // The page is read on a worker; the window shows the answer when it comes.
   ASSERT_TRUE(QTest::qWaitFor([&] { return newest->text() != QStringLiteral("(before)"); }, 10000));
 
@@ -88,16 +88,15 @@ TEST(UpdateCheckOffline, AnUnreachablePageSaysTheCheckFailed) {
   // Nothing listens on the discard port of the loopback address.
   default_http_client().set_proxy("http://127.0.0.1:9");
   RecordedMessages messages(window);
-  window.control_as<QLabel>("标签_zxbanben")->setText(QStringLiteral("2.0"));
-  window.control_as<QLabel>("标签_banbenjieguo")->setText(QString::fromUtf8("无需更新"));
+  window.help_page().newest_version->setText(QStringLiteral("2.0"));
+  window.help_page().update_result->setText(QString::fromUtf8("无需更新"));
   window.check_for_update();
-  auto* newest = window.control_as<QLabel>("标签_zxbanben");
+  auto* newest = window.help_page().newest_version;
   ASSERT_TRUE(QTest::qWaitFor([&] { return newest->text().isEmpty(); }, 30000));
   default_http_client().set_proxy("");
-  EXPECT_TRUE(window.control_as<QLabel>("标签_banbenjieguo")
-                  ->text()
-                  .startsWith(QString::fromUtf8("检查更新失败：无应答（")))
-      << window.control_as<QLabel>("标签_banbenjieguo")->text().toStdString();
+  EXPECT_TRUE(window.help_page().update_result->text().startsWith(
+      QString::fromUtf8("检查更新失败：无应答（")))
+      << window.help_page().update_result->text().toStdString();
   EXPECT_TRUE(messages.texts().isEmpty());
 }
 

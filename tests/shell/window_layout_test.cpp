@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "shell/album_list_view.h"
+#include "shell/clickable_label.h"
 #include "shell/embedded_browser.h"
 #include "shell/find_window.h"
 #include "shell/main_window.h"
@@ -130,7 +132,7 @@ class WindowLayoutTest : public ::testing::Test {
 TEST_F(WindowLayoutTest, EveryControlHasItsNameKindParentCaptionAndVisibility) {
   for (const Placed& expected : kMainWindow) {
     SCOPED_TRACE(expected.name);
-    QWidget* widget = window.control(expected.name);
+    QWidget* widget = named(window, expected.name);
     ASSERT_NE(widget, nullptr);
     EXPECT_STREQ(widget->metaObject()->className(), expected.kind);
     ASSERT_NE(widget->parentWidget(), nullptr);
@@ -154,7 +156,7 @@ const Placed* placed(const QString& name) {
 // and push their neighbours along.
 TEST_F(WindowLayoutTest, AtTheStartingSizeEveryControlStandsAtItsPlace) {
   constexpr int kSlack = 12;
-  auto* tabs = window.control_as<QTabWidget>("选择夹1");
+  auto* tabs = &window.tabs();
   EXPECT_EQ(window.size(), QSize(936, 627));
   EXPECT_EQ(tabs->geometry().topLeft(), QPoint(5, 8));
   EXPECT_EQ(tabs->width(), 923);
@@ -166,12 +168,12 @@ TEST_F(WindowLayoutTest, AtTheStartingSizeEveryControlStandsAtItsPlace) {
     tabs->setCurrentIndex(page);
     QTest::qWait(20);
     for (const Placed& expected : kMainWindow) {
-      QWidget* widget = window.control(expected.name);
+      QWidget* widget = named(window, expected.name);
       if (!widget->isVisible()) continue;
       SCOPED_TRACE(expected.name);
       QPoint in_tabs = expected.place;
       for (const Placed* parent = placed(widget->parentWidget()->objectName()); parent != nullptr;
-           parent = placed(window.control(parent->name)->parentWidget()->objectName())) {
+           parent = placed(named(window, parent->name)->parentWidget()->objectName())) {
         in_tabs += parent->place;
       }
       const QPoint seen = widget->mapTo(tabs, QPoint(0, 0));
@@ -183,14 +185,15 @@ TEST_F(WindowLayoutTest, AtTheStartingSizeEveryControlStandsAtItsPlace) {
 
 // Only one of the three download buttons shows at a time, so they share one spot.
 TEST_F(WindowLayoutTest, DownloadPauseAndResumeButtonsShareOneSpot) {
-  const QRect download = window.control("按钮_下载选中")->geometry();
-  for (const char* name : {"按钮_暂停线程", "按钮_继续下载"}) {
-    EXPECT_EQ(window.control(name)->geometry(), download) << name;
+  const QRect download = window.catalogue_page().download->geometry();
+  for (const QPushButton* button :
+       {window.catalogue_page().pause, window.catalogue_page().resume}) {
+    EXPECT_EQ(button->geometry(), download) << button->objectName().toStdString();
   }
 }
 
 TEST_F(WindowLayoutTest, FindWindowHasItsControls) {
-  QTest::mouseClick(window.control("标签_查找相册"), Qt::LeftButton);
+  QTest::mouseClick(window.catalogue_page().find, Qt::LeftButton);
   FindWindow& find = window.find_window();
   ASSERT_TRUE(find.isVisible());
   EXPECT_EQ(find.windowTitle(), QString::fromUtf8("查找功能："));
@@ -212,7 +215,7 @@ TEST_F(WindowLayoutTest, FindWindowHasItsControls) {
 
 TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Tamberlo 网易163相册 批量下载"));
-  auto* tabs = window.control_as<QTabWidget>("选择夹1");
+  auto* tabs = &window.tabs();
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("  第一步：登录  "));
@@ -220,11 +223,13 @@ TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
   EXPECT_EQ(tabs->tabText(2), QString::fromUtf8("  帮助"));
   EXPECT_EQ(tabs->currentIndex(), 0);
 
-  auto* service = window.control_as<QComboBox>("组合框1");
+  auto* service = window.catalogue_page().service;
   EXPECT_EQ(service->count(), 1);
   EXPECT_EQ(service->currentIndex(), 0);
-  for (const char* name : {"选择框_自己的", "选择框_全选", "选择框_反选", "选择框_有封面"}) {
-    EXPECT_FALSE(window.control_as<QCheckBox>(name)->isChecked()) << name;
+  const CataloguePage& page = window.catalogue_page();
+  for (const QCheckBox* box :
+       {page.own_albums, page.tick_all, page.invert_ticks, page.with_covers}) {
+    EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
   }
 
   AlbumListView& list = window.album_list();
@@ -243,24 +248,24 @@ TEST_F(WindowLayoutTest, WindowTabsAndListStartAsLaidOut) {
 // The help page tells a new user the three steps, where the photos go and how to open an album
 // the service withholds, in the captions the window shows.
 TEST_F(WindowLayoutTest, HelpPageTellsHowToUseTheProgram) {
-  const QString usage = window.control_as<QTextBrowser>("编辑框_使用说明")->toPlainText();
+  const QString usage = window.help_page().usage->toPlainText();
   for (const char* named : {"第一步：登录", "1》用户主页：", "2:获取相册", "3：下载选中",
                             "相册保存位置：", "保存位置/用户名/相册名称和照片数/", "双击获取权限",
                             "已经取得进入相册权限", "同时下载", "跳过已下载的照片"}) {
     EXPECT_TRUE(usage.contains(QString::fromUtf8(named))) << named;
   }
   // The link shows whole; the customer-service button says what it opens.
-  auto* link = window.control_as<QLabel>("标签7");
+  auto* link = window.help_page().home_page;
   EXPECT_GE(link->width(), link->sizeHint().width());
-  EXPECT_TRUE(window.control("按钮2")->toolTip().contains(
+  EXPECT_TRUE(window.help_page().support_page->toolTip().contains(
       QStringLiteral("http://www.tamberlo.example/support.html")));
 }
 
 TEST_F(WindowLayoutTest, OpenSendsTheAddressBoxTextUnchecked) {
-  auto* address = window.control_as<QLineEdit>("编辑框_url");
+  auto* address = window.login_page().address;
   for (const char* typed : {"not an address at all", "", "http://photo.163.com/abc/#m=0"}) {
     address->setText(QString::fromUtf8(typed));
-    QTest::mouseClick(window.control_as<QAbstractButton>("按钮1"), Qt::LeftButton);
+    QTest::mouseClick(window.login_page().open, Qt::LeftButton);
     EXPECT_EQ(window.browser().last_address(), QString::fromUtf8(typed));
     EXPECT_EQ(address->text(), QString::fromUtf8(typed));
   }
@@ -272,10 +277,9 @@ TEST(StartupSequence, SetsVersionAndSaveLocationThenSendsTheBrowserHome) {
   MainWindow window(options);
   window.show();
   window.run_startup_sequence();
-  EXPECT_EQ(window.control_as<QLabel>("标签_banben")->text(), QStringLiteral("2.0"));
+  EXPECT_EQ(window.help_page().version->text(), QStringLiteral("2.0"));
   EXPECT_EQ(window.product_identifier(), "lumarokh");
-  EXPECT_EQ(window.control_as<QLineEdit>("编辑框_保存位置")->text(),
-            QStringLiteral("/opt/tamberlo"));
+  EXPECT_EQ(window.catalogue_page().save_location->text(), QStringLiteral("/opt/tamberlo"));
   // The start-up worker's address arrives through the event loop.
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return window.browser().last_address() == QStringLiteral("http://photo.163.com/"); },
@@ -287,8 +291,8 @@ TEST(StartupSequence, ButtonsWorkBeforeTheHomePageOpens) {
   window.show();
   window.run_startup_sequence();
   // The sequence returns at once: the window answers while the home page is still to come.
-  window.control_as<QLineEdit>("编辑框_url")->setText(QStringLiteral("http://example.test/"));
-  QTest::mouseClick(window.control_as<QAbstractButton>("按钮1"), Qt::LeftButton);
+  window.login_page().address->setText(QStringLiteral("http://example.test/"));
+  QTest::mouseClick(window.login_page().open, Qt::LeftButton);
   EXPECT_EQ(window.browser().last_address(), QStringLiteral("http://example.test/"));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return window.browser().last_address() == QStringLiteral("http://photo.163.com/"); },

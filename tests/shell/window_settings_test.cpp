@@ -40,12 +40,6 @@ class WindowSettingsTest : public ::testing::Test {
   QString settings_file() const {
     return QString::fromStdString((sandbox / "config" / "tamberlo.conf").string());
   }
-  static QCheckBox* box(MainWindow& window, const char* name) {
-    return window.control_as<QCheckBox>(name);
-  }
-  static QLineEdit* edit(MainWindow& window, const char* name) {
-    return window.control_as<QLineEdit>(name);
-  }
 
   Sandbox sandbox;
 };
@@ -54,14 +48,14 @@ TEST_F(WindowSettingsTest, WhatTheUserSetSurvivesARestart) {
   {
     const auto first = start_window();
     // The first start saves into a folder of the user's own, not the program's folder.
-    EXPECT_EQ(edit(*first, "编辑框_保存位置")->text(), pictures_save_folder());
+    EXPECT_EQ(first->catalogue_page().save_location->text(), pictures_save_folder());
     // A second run of the same download would otherwise write every photo twice.
-    EXPECT_TRUE(box(*first, "选择框_跳过已下载")->isChecked()) << "on for a new user";
-    edit(*first, "编辑框_保存位置")->setText(utf8("/home/user/照片 备份"));
-    edit(*first, "编辑框_号码")->setText(QStringLiteral("http://photo.163.com/travel/"));
-    box(*first, "选择框_自己的")->setChecked(true);
-    box(*first, "选择框_有封面")->setChecked(true);
-    box(*first, "选择框_跳过已下载")->setChecked(false);
+    EXPECT_TRUE(first->catalogue_page().skip_saved->isChecked()) << "on for a new user";
+    first->catalogue_page().save_location->setText(utf8("/home/user/照片 备份"));
+    first->catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/travel/"));
+    first->catalogue_page().own_albums->setChecked(true);
+    first->catalogue_page().with_covers->setChecked(true);
+    first->catalogue_page().skip_saved->setChecked(false);
     first->resize(1200, 800);
     first->move(40, 30);
     QTest::qWait(20);
@@ -70,21 +64,22 @@ TEST_F(WindowSettingsTest, WhatTheUserSetSurvivesARestart) {
   ASSERT_TRUE(fs::exists(sandbox / "config" / "tamberlo.conf"));
 
   const auto second = start_window();
-  EXPECT_EQ(edit(*second, "编辑框_保存位置")->text(), utf8("/home/user/照片 备份"));
-  EXPECT_EQ(edit(*second, "编辑框_号码")->text(), QStringLiteral("http://photo.163.com/travel/"));
-  EXPECT_TRUE(box(*second, "选择框_自己的")->isChecked());
-  EXPECT_TRUE(box(*second, "选择框_有封面")->isChecked());
-  EXPECT_FALSE(box(*second, "选择框_跳过已下载")->isChecked()) << "the user's choice stays";
+  EXPECT_EQ(second->catalogue_page().save_location->text(), utf8("/home/user/照片 备份"));
+  EXPECT_EQ(second->catalogue_page().owner_address->text(),
+            QStringLiteral("http://photo.163.com/travel/"));
+  EXPECT_TRUE(second->catalogue_page().own_albums->isChecked());
+  EXPECT_TRUE(second->catalogue_page().with_covers->isChecked());
+  EXPECT_FALSE(second->catalogue_page().skip_saved->isChecked()) << "the user's choice stays";
   EXPECT_EQ(second->size(), QSize(1200, 800));
 
   // Changed again, the boxes keep the new choice at the next start too.
-  box(*second, "选择框_自己的")->setChecked(false);
-  box(*second, "选择框_跳过已下载")->setChecked(true);
+  second->catalogue_page().own_albums->setChecked(false);
+  second->catalogue_page().skip_saved->setChecked(true);
   second->close();
   const auto third = start_window();
-  EXPECT_FALSE(box(*third, "选择框_自己的")->isChecked());
-  EXPECT_TRUE(box(*third, "选择框_跳过已下载")->isChecked());
-  EXPECT_TRUE(box(*third, "选择框_有封面")->isChecked());
+  EXPECT_FALSE(third->catalogue_page().own_albums->isChecked());
+  EXPECT_TRUE(third->catalogue_page().skip_saved->isChecked());
+  EXPECT_TRUE(third->catalogue_page().with_covers->isChecked());
 }
 
 TEST_F(WindowSettingsTest, ValuesEditedIntoNonsenseAreNotUsed) {
@@ -92,8 +87,8 @@ TEST_F(WindowSettingsTest, ValuesEditedIntoNonsenseAreNotUsed) {
   std::ofstream(sandbox / "config" / "tamberlo.conf")
       << "[General]\nown_albums=perhaps\nskip_saved=2\nwindow_geometry=@ByteArray(garbage)\n";
   const auto window = start_window();
-  EXPECT_FALSE(box(*window, "选择框_自己的")->isChecked());
-  EXPECT_TRUE(box(*window, "选择框_跳过已下载")->isChecked()) << "as for a new user";
+  EXPECT_FALSE(window->catalogue_page().own_albums->isChecked());
+  EXPECT_TRUE(window->catalogue_page().skip_saved->isChecked()) << "as for a new user";
   EXPECT_EQ(window->size(), QSize(936, 627)) << "a geometry that cannot be read is left alone";
 }
 
@@ -117,10 +112,10 @@ TEST(SkipSavedInTheWindow, ASecondDownloadSkipsWhatTheFirstSaved) {
   AlbumListModel& albums = window.album_list().albums();
   for (int row = 0; row < albums.rowCount(); ++row) albums.set_ticked(row, false);
   albums.set_ticked(albums.row_of("2003"), true);  // 海边日落, 3 photos
-  window.control_as<QLineEdit>("编辑框_保存位置")->setText(QString::fromStdString(sandbox.path().string()));
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   const auto download = [&] {
     messages.clear();
-    QTest::mouseClick(window.control_as<QPushButton>("按钮_下载选中"), Qt::LeftButton);
+    QTest::mouseClick(window.catalogue_page().download, Qt::LeftButton);
     return QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 60000);
   };
   const auto photos = [&] {
@@ -130,7 +125,7 @@ TEST(SkipSavedInTheWindow, ASecondDownloadSkipsWhatTheFirstSaved) {
     }
     return count;
   };
-  window.control_as<QCheckBox>("选择框_跳过已下载")->setChecked(true);
+  window.catalogue_page().skip_saved->setChecked(true);
   ASSERT_TRUE(download());
   ASSERT_EQ(photos(), 3);
   service->clear_received();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -38,7 +39,7 @@ const char* name_of(WindowSize size) {
   return "";
 }
 
-QTabWidget* tabs_of(const MainWindow& window) { return window.control_as<QTabWidget>("选择夹1"); }
+QTabWidget* tabs_of(const MainWindow& window) { return &window.tabs(); }
 
 // Brings the window to the size and shows the page, with its layout settled.
 void show_at(MainWindow& window, WindowSize size, int page) {
@@ -92,14 +93,14 @@ void fill_as_in_use(MainWindow& window) {
   albums.append(album_entry(3, "家人相册", AlbumAccess::needs_access, "1003", "3"), false);
   window.album_list().hide_program_columns();
   window.album_list().show_covers(false);
-  window.control_as<QLineEdit>("编辑框_号码")->setText(QStringLiteral("http://photo.163.com/demo/"));
-  window.set_caption("标签_动态", QString::fromUtf8("相册获取完毕，共计：3个,"));
+  window.catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/demo/"));
+  window.catalogue_page().status->setText(QString::fromUtf8("相册获取完毕，共计：3个,"));
   window.append_log(to_local(QString::fromUtf8("当前被选择相册编号:1、2、\r\n\r\n准备下载相册《春游》\r\n\r\n")));
   window.set_progress(3, 5);
-  window.set_caption("标签_进度条比例", QStringLiteral("60%"));
-  window.set_caption("标签_选择了相册数量", QString::fromUtf8("总共需下载[2]个相册"));
-  window.set_caption("标签_正在下载相册", QString::fromUtf8("下载到第[1]个相册"));
-  window.set_caption("标签_第多少张照片", QStringLiteral("5/3"));
+  window.catalogue_page().percentage->setText(QStringLiteral("60%"));
+  window.catalogue_page().albums_chosen->setText(QString::fromUtf8("总共需下载[2]个相册"));
+  window.catalogue_page().album_reached->setText(QString::fromUtf8("下载到第[1]个相册"));
+  window.catalogue_page().photos_done->setText(QStringLiteral("5/3"));
 }
 
 class WindowSizeTest : public ::testing::TestWithParam<WindowSize> {
@@ -221,7 +222,7 @@ TEST(WindowSizes, TheVersionBoxIsNeitherSqueezedNorCut) {
   // The box's size, and the place and size of each control in it, counted from the box.
   auto version_box = [&](WindowSize size) {
     show_at(window, size, kHelpPage);
-    QWidget* box = window.control("分组框4");
+    QWidget* box = window.help_page().version_box;
     std::map<std::string, QRect> seen{{"", QRect(QPoint(0, 0), box->size())}};
     for (QWidget* inside : box->findChildren<QWidget*>()) {
       if (!inside->objectName().isEmpty()) seen[name(inside).toStdString()] = inside->geometry();
@@ -230,7 +231,7 @@ TEST(WindowSizes, TheVersionBoxIsNeitherSqueezedNorCut) {
     EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << name_of(size);
     // Its frame keeps clear of the page's right edge by as much as of the left one, instead of
     // pressing the box against the edge.
-    const QWidget* frame = window.control("分组框7");
+    const QWidget* frame = window.help_page().support;
     EXPECT_GE(frame->parentWidget()->width() - 1 - frame->geometry().right(), frame->x())
         << name_of(size) << ": frame at " << describe(frame->geometry()) << " in a page "
         << frame->parentWidget()->width() << " wide";

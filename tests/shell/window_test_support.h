@@ -57,7 +57,11 @@ class ServiceForTest final {
 AlbumEntry album_entry(int serial, const char* name, AlbumAccess access = AlbumAccess::granted,
                        const char* id = "", const char* listed_count = "3");
 
-QString caption(const MainWindow& window, const char* label);
+// A control by its object name, the old window's name, for tests that go through tables of names.
+template <typename Control = QWidget>
+Control* named(const QWidget& window, const char* name) {
+  return window.findChild<Control*>(QString::fromUtf8(name));
+}
 // Types the address into 编辑框_号码, presses "2:获取相册" and waits for the end caption.
 bool fetch_albums(MainWindow& window, const QString& address);
 // The texts in the log as a person reads them (UTF-8).
