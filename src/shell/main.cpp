@@ -17,44 +17,65 @@
 #include "shell/window_settings.h"
 #include "shell/window_style.h"
 
+namespace {
+
+// What the program takes from its command line.
+struct ProgramOptions {
+  ProgramOptions() {
+    parser.setApplicationDescription(QStringLiteral("Downloads whole NetEase photo albums."));
+    parser.addOption(proxy);
+    parser.addOption(demo);
+  }
+
+  QCommandLineParser parser;
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption proxy{QStringLiteral("proxy"),
+                                 QStringLiteral("Send every request through this HTTP proxy."),
+                                 QStringLiteral("URL")};
+  const QCommandLineOption demo{
+      QStringLiteral("demo"),
+      QStringLiteral("Run the sample album service inside the program and use it instead of the "
+                     "real service.")};
+};
+
+// --help and --version are answered before the window system is reached, so they work
+// without a display; everything else is read after Qt has taken its own options. True when
+// one of them was answered.
+bool answered_without_display(ProgramOptions& options, int argc, char* argv[]) {
+  QStringList arguments;
+  for (int at = 0; at < argc; ++at) arguments.append(QString::fromLocal8Bit(argv[at]));
+  options.parser.parse(arguments);
+  if (options.parser.isSet(options.help)) {
+    // Without an application object yet, Qt cannot name the program in its usage line.
+    QString text = options.parser.helpText();
+    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("tamberlo"));
+    std::printf("%s", qPrintable(text));
+    return true;
+  }
+  if (options.parser.isSet(options.version)) {
+    std::printf("%s\n",
+                tamberlo::version_text("tamberlo", tamberlo::window_library_versions()).c_str());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("tamberlo"));
   QApplication::setApplicationVersion(QStringLiteral(TAMBERLO_VERSION));
 
-  QCommandLineParser options;
-  options.setApplicationDescription(QStringLiteral("Downloads whole NetEase photo albums."));
-  const QCommandLineOption help = options.addHelpOption();
-  const QCommandLineOption version = options.addVersionOption();
-  const QCommandLineOption proxy(QStringLiteral("proxy"),
-                                 QStringLiteral("Send every request through this HTTP proxy."),
-                                 QStringLiteral("URL"));
-  const QCommandLineOption demo(
-      QStringLiteral("demo"),
-      QStringLiteral("Run the sample album service inside the program and use it instead of the "
-                     "real service."));
-  options.addOption(proxy);
-  options.addOption(demo);
-  // --help and --version are answered before the window system is reached, so they work
-  // without a display; everything else is read after Qt has taken its own options.
-  QStringList arguments;
-  for (int at = 0; at < argc; ++at) arguments.append(QString::fromLocal8Bit(argv[at]));
-  options.parse(arguments);
-  if (options.isSet(help)) {
-    // Without an application object yet, Qt cannot name the program in its usage line.
-    QString text = options.helpText();
-    text.replace(QStringLiteral("<executable_name>"), QStringLiteral("tamberlo"));
-    std::printf("%s", qPrintable(text));
-    return 0;
-  }
-  if (options.isSet(version)) {
-    std::printf("%s\n",
-                tamberlo::version_text("tamberlo", tamberlo::window_library_versions()).c_str());
-    return 0;
-  }
+  ProgramOptions program_options;
+  if (answered_without_display(program_options, argc, argv)) return 0;
+  const QCommandLineParser& options = program_options.parser;
+  const QCommandLineOption& proxy = program_options.proxy;
+  const QCommandLineOption& demo = program_options.demo;
 
   tamberlo::allow_browser_for_root();
   QApplication application(argc, argv);
-  options.process(application);
+  program_options.parser.process(application);
   tamberlo::apply_program_identity();
   std::unique_ptr<tamberlo::sample::SampleService> demo_service;
   if (options.isSet(demo)) {
