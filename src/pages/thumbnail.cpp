@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pages/thumbnail.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "download/record_file.h"
+
+namespace tamberlo::pages {
+namespace {
+
+constexpr std::uintmax_t kPhotoLimitBytes = 256u * 1024 * 1024;
+constexpr int kThumbnailQuality = 82;
+
+// libjpeg reports a fatal error through error_exit, which must not return: it jumps back to
+// the call that started the work, whose frame holds nothing with a destructor.
+struct JpegError {
+  jpeg_error_mgr manager{};
+  std::jmp_buf back{};
+  char message[JMSG_LENGTH_MAX] = {};
+};
+
+void jump_back(j_common_ptr info) {
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, error->message);
+  std::longjmp(error->back, 1);
+}
+
+// Warnings (a few missing bytes at the end, a stray marker) leave a usable picture.
+void ignore_message(j_common_ptr, int) {}
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;  // rows of width * 3 bytes
+};
+
+// Reads the photo's header, picks the smallest DCT scale (n/8) that still gives at least the
+// thumbnail's size and decodes at that scale into `pixels`, which the caller sized from the
+// header through `prepare`. False with the library's message on a damaged photo.
+bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted,
+                   JpegError& error) {
+  jpeg_decompress_struct info{};
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jump_back;
+  error.manager.emit_message = ignore_message;
+  if (setjmp(error.back) != 0) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()),
+               static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    std::snprintf(error.message, sizeof error.message, "CMYK");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  wanted = thumbnail_size(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+  info.out_color_space = JCS_RGB;
+  info.scale_denom = 8;
+  info.scale_num = 8;
+  for (unsigned int n = 1; n < 8; ++n) {
+    if (info.image_width * n >= static_cast<unsigned int>(wanted.width) * 8 &&
+        info.image_height * n >= static_cast<unsigned int>(wanted.height) * 8) {
+      info.scale_num = n;
+      break;
+    }
+  }
+  // Speed over the last bit of precision: the picture is shrunk further anyway.
+  info.dct_method = JDCT_IFAST;
+  info.do_fancy_upsampling = FALSE;
+  jpeg_start_decompress(&info);
+  pixels.width = static_cast<int>(info.output_width);
+  pixels.height = static_cast<int>(info.output_height);
+  pixels.rgb.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = pixels.rgb.data() + static_cast<std::size_t>(info.output_scanline) *
+                                           pixels.width * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+// Shrinks by averaging every source pixel into the target pixels it overlaps (a box filter
+// with fractional edges), which keeps fine detail calm instead of sparkling.
+Pixels shrink(const Pixels& source, ThumbnailSize size) {
+  if (size.width >= source.width && size.height >= source.height) return source;
+  Pixels target;
+  target.width = size.width;
+  target.height = size.height;
+  target.rgb.assign(static_cast<std::size_t>(size.width) * size.height * 3, 0);
+  const double x_step = static_cast<double>(source.width) / size.width;
+  const double y_step = static_cast<double>(source.height) / size.height;
+  std::vector<double> row_sum(static_cast<std::size_t>(size.width) * 3);
+  for (int y = 0; y < size.height; ++y) {
+    const double top = y * y_step;
+    const double bottom = top + y_step;
+    std::fill(row_sum.begin(), row_sum.end(), 0.0);
+    for (int sy = static_cast<int>(top); sy < source.height && sy < bottom; ++sy) {
+      const double y_weight = std::min<double>(sy + 1, bottom) - std::max<double>(sy, top);
+      const unsigned char* line = source.rgb.data() + static_cast<std::size_t>(sy) * source.width * 3;
+      for (int x = 0; x < size.width; ++x) {
+        const double left = x * x_step;
+        const double right = left + x_step;
+        double sum[3] = {0, 0, 0};
+        for (int sx = static_cast<int>(left); sx < source.width && sx < right; ++sx) {
+          const double weight = std::min<double>(sx + 1, right) - std::max<double>(sx, left);
+          for (int c = 0; c < 3; ++c) sum[c] += weight * line[sx * 3 + c];
+        }
+        for (int c = 0; c < 3; ++c) row_sum[x * 3 + c] += y_weight * sum[c];
+      }
+    }
+    const double area = x_step * y_step;
+    unsigned char* out = target.rgb.data() + static_cast<std::size_t>(y) * size.width * 3;
+    for (int i = 0; i < size.width * 3; ++i) {
+      out[i] = static_cast<unsigned char>(std::clamp(row_sum[i] / area + 0.5, 0.0, 255.0));
+    }
+  }
+  return target;
+}
+
+bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
+  jpeg_compress_struct info{};
+  unsigned char* buffer = nullptr;
+  unsigned long buffer_size = 0;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = jump_back;
+  error.manager.emit_message = ignore_message;
+  if (setjmp(error.back) != 0) {
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &buffer_size);
+  info.image_width = static_cast<JDIMENSION>(pixels.width);
+  info.image_height = static_cast<JDIMENSION>(pixels.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, kThumbnailQuality, TRUE);
+  info.optimize_coding = TRUE;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<unsigned char*>(pixels.rgb.data()) +
+                   static_cast<std::size_t>(info.next_scanline) * pixels.width * 3;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg.assign(reinterpret_cast<const char*>(buffer), buffer_size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return true;
+}
+
+bool at_least_as_new(const std::filesystem::path& thumbnail, const std::filesystem::path& photo) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(thumbnail, error))) {
+    return false;
+  }
+  const auto thumbnail_time = std::filesystem::last_write_time(thumbnail, error);
+  if (error) return false;
+  const auto photo_time = std::filesystem::last_write_time(photo, error);
+  return !error && thumbnail_time >= photo_time;
+}
+
+}  // namespace
+
+ThumbnailSize thumbnail_size(int photo_width, int photo_height) {
+  if (photo_width <= 0 || photo_height <= 0) return {};
+  const int short_side = std::min(photo_width, photo_height);
+  const int long_side = std::max(photo_width, photo_height);
+  double scale = std::min(static_cast<double>(kThumbnailShortSide) / short_side,
+                          static_cast<double>(kThumbnailLongSideLimit) / long_side);
+  scale = std::min(scale, 1.0);
+  return {std::max(1, static_cast<int>(photo_width * scale + 0.5)),
+          std::max(1, static_cast<int>(photo_height * scale + 0.5))};
+}
+
+bool looks_like_jpeg(std::string_view bytes) {
+  return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+}
+
+std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem) {
+  JpegError error;
+  Pixels decoded;
+  ThumbnailSize wanted;
+  if (!decode_scaled(jpeg_photo, decoded, wanted, error)) {
+    problem = error.message;
+    return {};
+  }
+  std::string thumbnail;
+  if (!encode(shrink(decoded, wanted), thumbnail, error)) {
+    problem = error.message;
+    return {};
+  }
+  return thumbnail;
+}
+
+ThumbnailState update_thumbnail(const std::filesystem::path& photo,
+                                const std::filesystem::path& thumbnail, std::string& problem) {
+  if (at_least_as_new(thumbnail, photo)) return ThumbnailState::kept;
+  std::string bytes;
+  std::error_code error;
+  switch (read_plain_file(photo, kPhotoLimitBytes, bytes, error)) {
+    case PlainFileRead::read:
+      break;
+    case PlainFileRead::missing:
+      problem = "照片文件不在";
+      return ThumbnailState::missing;
+    case PlainFileRead::not_regular:
+      problem = "照片不是普通文件";
+      return ThumbnailState::missing;
+    case PlainFileRead::too_large:
+      problem = "照片过大";
+      return ThumbnailState::failed;
+    case PlainFileRead::failed:
+      problem = "照片无法读取：" + error.message();
+      return ThumbnailState::failed;
+  }
+  if (!looks_like_jpeg(bytes)) return ThumbnailState::not_jpeg;
+  const std::string small = make_thumbnail(bytes, problem);
+  if (small.empty()) {
+    problem = "照片无法解码：" + problem;
+    return ThumbnailState::failed;
+  }
+  std::filesystem::create_directory(thumbnail.parent_path(), error);
+  if (!replace_plain_file(thumbnail, small, error)) {
+    problem = "缩略图无法写入：" + error.message();
+    return ThumbnailState::failed;
+  }
+  return ThumbnailState::made;
+}
+
+}  // namespace tamberlo::pages
