@@ -32,8 +32,10 @@ std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool 
     const int y = static_cast<int>(info.next_scanline);
     for (int x = 0; x < width; ++x) {
       const int grain = noisy ? static_cast<int>(random() % 48) - 24 : 0;
+      // The third channel rises and falls again (a triangle), so no edge runs through it.
+      const int wave = (tint + (x + y) * 255 / (width + height)) % 510;
       const int values[3] = {x * 255 / width + grain, y * 255 / height + grain,
-                             (tint + (x + y) * 128 / (width + height)) % 256 + grain};
+                             (wave < 255 ? wave : 510 - wave) + grain};
       for (int c = 0; c < 3; ++c) {
         row[x * 3 + c] = static_cast<unsigned char>(values[c] < 0 ? 0 : values[c] > 255 ? 255 : values[c]);
       }
