@@ -92,39 +92,68 @@ bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted,
   return true;
 }
 
+// The source pixels one target pixel covers along one axis, with the share of each (the
+// edges count in part), the shares adding up to 1.
+struct Span {
+  int first = 0;
+  std::vector<float> weights;
+};
+
+std::vector<Span> spans(int source_length, int target_length) {
+  std::vector<Span> result(static_cast<std::size_t>(target_length));
+  const double step = static_cast<double>(source_length) / target_length;
+  for (int t = 0; t < target_length; ++t) {
+    const double start = t * step;
+    const double end = std::min<double>(start + step, source_length);
+    Span& span = result[static_cast<std::size_t>(t)];
+    span.first = static_cast<int>(start);
+    for (int s = span.first; s < end; ++s) {
+      const double covered = std::min<double>(s + 1, end) - std::max<double>(s, start);
+      span.weights.push_back(static_cast<float>(covered / step));
+    }
+  }
+  return result;
+}
+
 // Shrinks by averaging every source pixel into the target pixels it overlaps (a box filter
-// with fractional edges), which keeps fine detail calm instead of sparkling.
+// with fractional edges), which keeps fine detail calm instead of sparkling: first along the
+// rows, then down the columns.
 Pixels shrink(const Pixels& source, ThumbnailSize size) {
   if (size.width >= source.width && size.height >= source.height) return source;
+  const std::vector<Span> columns = spans(source.width, size.width);
+  const std::vector<Span> rows = spans(source.height, size.height);
+  const std::size_t narrow_row = static_cast<std::size_t>(size.width) * 3;
+  std::vector<float> narrow(narrow_row * source.height);
+  for (int y = 0; y < source.height; ++y) {
+    const unsigned char* line = source.rgb.data() + static_cast<std::size_t>(y) * source.width * 3;
+    float* out = narrow.data() + narrow_row * y;
+    for (int x = 0; x < size.width; ++x) {
+      const Span& span = columns[static_cast<std::size_t>(x)];
+      float sum[3] = {0, 0, 0};
+      const unsigned char* pixel = line + static_cast<std::size_t>(span.first) * 3;
+      for (const float weight : span.weights) {
+        for (int c = 0; c < 3; ++c) sum[c] += weight * pixel[c];
+        pixel += 3;
+      }
+      for (int c = 0; c < 3; ++c) out[x * 3 + c] = sum[c];
+    }
+  }
   Pixels target;
   target.width = size.width;
   target.height = size.height;
-  target.rgb.assign(static_cast<std::size_t>(size.width) * size.height * 3, 0);
-  const double x_step = static_cast<double>(source.width) / size.width;
-  const double y_step = static_cast<double>(source.height) / size.height;
-  std::vector<double> row_sum(static_cast<std::size_t>(size.width) * 3);
+  target.rgb.resize(narrow_row * size.height);
+  std::vector<float> sum(narrow_row);
   for (int y = 0; y < size.height; ++y) {
-    const double top = y * y_step;
-    const double bottom = top + y_step;
-    std::fill(row_sum.begin(), row_sum.end(), 0.0);
-    for (int sy = static_cast<int>(top); sy < source.height && sy < bottom; ++sy) {
-      const double y_weight = std::min<double>(sy + 1, bottom) - std::max<double>(sy, top);
-      const unsigned char* line = source.rgb.data() + static_cast<std::size_t>(sy) * source.width * 3;
-      for (int x = 0; x < size.width; ++x) {
-        const double left = x * x_step;
-        const double right = left + x_step;
-        double sum[3] = {0, 0, 0};
-        for (int sx = static_cast<int>(left); sx < source.width && sx < right; ++sx) {
-          const double weight = std::min<double>(sx + 1, right) - std::max<double>(sx, left);
-          for (int c = 0; c < 3; ++c) sum[c] += weight * line[sx * 3 + c];
-        }
-        for (int c = 0; c < 3; ++c) row_sum[x * 3 + c] += y_weight * sum[c];
-      }
+    const Span& span = rows[static_cast<std::size_t>(y)];
+    std::fill(sum.begin(), sum.end(), 0.0f);
+    const float* in = narrow.data() + narrow_row * span.first;
+    for (const float weight : span.weights) {
+      for (std::size_t i = 0; i < narrow_row; ++i) sum[i] += weight * in[i];
+      in += narrow_row;
     }
-    const double area = x_step * y_step;
-    unsigned char* out = target.rgb.data() + static_cast<std::size_t>(y) * size.width * 3;
-    for (int i = 0; i < size.width * 3; ++i) {
-      out[i] = static_cast<unsigned char>(std::clamp(row_sum[i] / area + 0.5, 0.0, 255.0));
+    unsigned char* out = target.rgb.data() + narrow_row * y;
+    for (std::size_t i = 0; i < narrow_row; ++i) {
+      out[i] = static_cast<unsigned char>(std::clamp(sum[i] + 0.5f, 0.0f, 255.0f));
     }
   }
   return target;
@@ -166,7 +195,8 @@ bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
 
 bool at_least_as_new(const std::filesystem::path& thumbnail, const std::filesystem::path& photo) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(thumbnail, error))) {
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(thumbnail, error)) ||
+      std::filesystem::file_size(thumbnail, error) == 0 || error) {
     return false;
   }
   const auto thumbnail_time = std::filesystem::last_write_time(thumbnail, error);
@@ -237,7 +267,9 @@ ThumbnailState update_thumbnail(const std::filesystem::path& photo,
     return ThumbnailState::failed;
   }
   std::filesystem::create_directory(thumbnail.parent_path(), error);
-  if (!replace_plain_file(thumbnail, small, error)) {
+  // Not flushed: a thumbnail is made again at will, and the wait for the disk would cost more
+  // than making it. One a crash left empty is made again on the next run.
+  if (!replace_plain_file(thumbnail, small, error, FileFlush::none)) {
     problem = "缩略图无法写入：" + error.message();
     return ThumbnailState::failed;
   }

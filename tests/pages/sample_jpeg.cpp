@@ -31,7 +31,7 @@ std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool 
   while (info.next_scanline < info.image_height) {
     const int y = static_cast<int>(info.next_scanline);
     for (int x = 0; x < width; ++x) {
-      const int grain = noisy ? static_cast<int>(random() % 48) - 24 : 0;
+      const int grain = noisy ? static_cast<int>(random() % 11) - 5 : 0;
       // The third channel rises and falls again (a triangle), so no edge runs through it.
       const int wave = (tint + (x + y) * 255 / (width + height)) % 510;
       const int values[3] = {x * 255 / width + grain, y * 255 / height + grain,

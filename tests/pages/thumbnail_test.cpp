@@ -91,6 +91,12 @@ TEST_F(ThumbnailFiles, MadeOnceThenKeptUntilThePhotoIsNewer) {
   EXPECT_EQ(update_thumbnail(photo, thumbnail, problem), ThumbnailState::made);
   EXPECT_NE(file_text(thumbnail), made);
   EXPECT_EQ(jpeg_dimensions(file_text(thumbnail)).width, 240);
+
+  // Thumbnails are not flushed to the disk: one that a crash left empty is made again.
+  write_text(thumbnail, "");
+  fs::last_write_time(thumbnail, made_at + std::chrono::seconds(20));
+  EXPECT_EQ(update_thumbnail(photo, thumbnail, problem), ThumbnailState::made);
+  EXPECT_EQ(jpeg_dimensions(file_text(thumbnail)).width, 240);
 }
 
 TEST_F(ThumbnailFiles, NoThumbnailForWhatIsNoJpegOrIsNotThere) {
