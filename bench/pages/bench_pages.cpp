@@ -9,22 +9,21 @@
 // download.
 // Usage: bench_pages [--no-download]
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "bench_album.h"
 #include "download/album_download.h"
 #include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "pages/backup_pages.h"
 #include "pages/sample_jpeg.h"
 #include "sample-service/sample_service.h"
-#include "bench_album.h"
 #include "sleeping_pacing.h"
 
 namespace tamberlo::bench {
@@ -55,19 +54,25 @@ std::uintmax_t write_album(const std::filesystem::path& album) {
   nlohmann::json photos = nlohmann::json::array();
   std::uintmax_t bytes = 0;
   for (int number = 1; number <= kPhotos; ++number) {
-    const std::string jpeg =
-        test::sample_jpeg(1600, 1200, 85, static_cast<unsigned>(number), true);
-    const std::string file = std::to_string(number) + "_" + std::to_string(number * 7 % 2000) + ".jpg";
+    const std::string jpeg = test::sample_jpeg(1600, 1200, 85, static_cast<unsigned>(number), true);
+    const std::string file =
+        std::to_string(number) + "_" + std::to_string(number * 7 % 2000) + ".jpg";
     write_file(album / file, jpeg);
     bytes += jpeg.size();
-    photos.push_back({{"number", number}, {"file", file},
-                      {"source", "http://img.example/" + file}, {"size", jpeg.size()},
+    photos.push_back({{"number", number},
+                      {"file", file},
+                      {"source", "http://img.example/" + file},
+                      {"size", jpeg.size()},
                       {"sha256", std::string(64, '0')}});
   }
-  const nlohmann::json record = {{"format", 1}, {"owner", "bench"}, {"album_id", "9001"},
-                                 {"name", "bench"}, {"listed_count", kPhotos},
+  const nlohmann::json record = {{"format", 1},
+                                 {"owner", "bench"},
+                                 {"album_id", "9001"},
+                                 {"name", "bench"},
+                                 {"listed_count", kPhotos},
                                  {"album_page", "http://photo.163.com/bench/#m=1&aid=9001"},
-                                 {"downloaded_at", "2026-12-13T08:00:00Z"}, {"photos", photos}};
+                                 {"downloaded_at", "2026-12-13T08:00:00Z"},
+                                 {"photos", photos}};
   write_file(album / "album.json", record.dump(2));
   return bytes;
 }
@@ -125,14 +130,16 @@ int run(bool with_download) {
 
   const PagesRun first = make_pages(owner);
   const PagesRun again = make_pages(owner);
-  std::printf("pages, first run: %7.3f s (processor %6.3f s), %d thumbnails made   %5.1f %% of "
-              "%d x 100 ms\n",
-              first.seconds, first.processor_seconds, first.made,
-              100 * first.seconds / kPacedDownloadSeconds, kPhotos);
-  std::printf("pages, rerun:     %7.3f s (processor %6.3f s), %d thumbnails kept   %5.1f %% of "
-              "%d x 100 ms\n",
-              again.seconds, again.processor_seconds, again.kept,
-              100 * again.seconds / kPacedDownloadSeconds, kPhotos);
+  std::printf(
+      "pages, first run: %7.3f s (processor %6.3f s), %d thumbnails made   %5.1f %% of "
+      "%d x 100 ms\n",
+      first.seconds, first.processor_seconds, first.made,
+      100 * first.seconds / kPacedDownloadSeconds, kPhotos);
+  std::printf(
+      "pages, rerun:     %7.3f s (processor %6.3f s), %d thumbnails kept   %5.1f %% of "
+      "%d x 100 ms\n",
+      again.seconds, again.processor_seconds, again.kept,
+      100 * again.seconds / kPacedDownloadSeconds, kPhotos);
   if (with_download) {
     const double download = paced_download_seconds();
     std::printf("download of the sample service's album of %d x 200 KB with the pauses: %.2f s\n",

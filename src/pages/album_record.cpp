@@ -2,9 +2,8 @@
 #include "pages/album_record.h"
 
 #include <limits>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "download/record_file.h"
 
@@ -103,8 +102,8 @@ RecordRead read_album_record(const std::filesystem::path& album_folder, AlbumRec
                              std::string& problem) {
   std::string content;
   std::error_code error;
-  switch (read_plain_file(album_folder / std::string(kAlbumRecordName), kRecordLimitBytes,
-                          content, error)) {
+  switch (read_plain_file(album_folder / std::string(kAlbumRecordName), kRecordLimitBytes, content,
+                          error)) {
     case PlainFileRead::read:
       return parse_album_record(content, record, problem);
     case PlainFileRead::missing:

@@ -12,7 +12,7 @@ namespace tamberlo::pages {
 
 struct RecordedPhoto {
   int number = 0;
-  std::string file;    // the photo's file name in the album folder; empty when it failed
+  std::string file;  // the photo's file name in the album folder; empty when it failed
   bool failed = false;
   std::string reason;  // why it failed
 };
@@ -23,7 +23,7 @@ struct AlbumRecord {
   std::string name;
   int listed_count = 0;
   std::string album_page;
-  std::string downloaded_at;  // as written, e.g. 2026-12-13T08:00:00Z
+  std::string downloaded_at;          // as written, e.g. 2026-12-13T08:00:00Z
   std::vector<RecordedPhoto> photos;  // in album order
 };
 

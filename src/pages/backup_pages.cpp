@@ -170,8 +170,7 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given) {
   if (owner.owner.empty()) owner.owner = utf8_from_path(owner_folder.filename());
 
   problem.clear();
-  report.owner_page_written =
-      write_if_changed(report.owner_page, owner_page_html(owner), problem);
+  report.owner_page_written = write_if_changed(report.owner_page, owner_page_html(owner), problem);
   if (!report.owner_page_written) report.problems.push_back(problem);
   return report;
 }

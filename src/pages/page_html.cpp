@@ -78,8 +78,8 @@ std::string album_page_html(const AlbumPageContent& album) {
       continue;
     }
     out += "<a class=\"photo\" id=\"photo-" + number + "\" href=\"" + html_text(photo.photo_url) +
-           "\" data-caption=\"第 " + number + " 张\"><img src=\"" +
-           html_text(photo.thumbnail_url) + "\" alt=\"第 " + number + " 张\"";
+           "\" data-caption=\"第 " + number + " 张\"><img src=\"" + html_text(photo.thumbnail_url) +
+           "\" alt=\"第 " + number + " 张\"";
     out += index++ < kEagerThumbnails ? "" : " loading=\"lazy\"";
     out += " decoding=\"async\"><span class=\"number\">" + number + "</span></a>\n";
   }
@@ -99,7 +99,8 @@ std::string owner_page_html(const OwnerPageContent& owner) {
   out += "</h1>\n<p class=\"summary\">" + std::to_string(owner.albums.size()) + " 个相册 · " +
          std::to_string(photos) + " 张照片</p>\n</header>\n<main>\n<div class=\"albums\">\n";
   for (const AlbumCard& album : owner.albums) {
-    out += "<a class=\"album\" href=\"" + html_text(album.folder_url) + std::string(kPageName) + "\">";
+    out +=
+        "<a class=\"album\" href=\"" + html_text(album.folder_url) + std::string(kPageName) + "\">";
     if (album.cover_url.empty()) {
       out += "<span class=\"cover empty\">没有照片</span>";
     } else {
@@ -117,7 +118,8 @@ std::string owner_page_html(const OwnerPageContent& owner) {
   out += "</div>\n";
   if (!owner.problems.empty()) {
     out += "<section class=\"problems\">\n<h2>无法显示的相册</h2>\n<ul>\n";
-    for (const std::string& problem : owner.problems) out += "<li>" + html_text(problem) + "</li>\n";
+    for (const std::string& problem : owner.problems)
+      out += "<li>" + html_text(problem) + "</li>\n";
     out += "</ul>\n</section>\n";
   }
   out += "</main>\n<footer>Tamberlo 相册备份</footer>\n</body>\n</html>\n";

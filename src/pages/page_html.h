@@ -20,7 +20,7 @@ struct AlbumPageContent {
   std::string name;
   std::string owner;
   std::string downloaded_at;
-  std::string album_page;  // the address on the service; linked only when it is http(s)
+  std::string album_page;         // the address on the service; linked only when it is http(s)
   std::vector<PhotoTile> photos;  // in album order
 };
 

@@ -45,8 +45,7 @@ struct Pixels {
 // Reads the photo's header, picks the smallest DCT scale (n/8) that still gives at least the
 // thumbnail's size and decodes at that scale into `pixels`, which the caller sized from the
 // header through `prepare`. False with the library's message on a damaged photo.
-bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted,
-                   JpegError& error) {
+bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted, JpegError& error) {
   jpeg_decompress_struct info{};
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jump_back;
@@ -83,8 +82,8 @@ bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted,
   pixels.height = static_cast<int>(info.output_height);
   pixels.rgb.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = pixels.rgb.data() + static_cast<std::size_t>(info.output_scanline) *
-                                           pixels.width * 3;
+    JSAMPROW row =
+        pixels.rgb.data() + static_cast<std::size_t>(info.output_scanline) * pixels.width * 3;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
@@ -220,7 +219,8 @@ ThumbnailSize thumbnail_size(int photo_width, int photo_height) {
 
 bool looks_like_jpeg(std::string_view bytes) {
   return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-         static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF;
+         static_cast<unsigned char>(bytes[1]) == 0xD8 &&
+         static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
 std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem) {

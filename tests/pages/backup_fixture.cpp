@@ -2,9 +2,8 @@
 #include "pages/backup_fixture.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "pages/sample_jpeg.h"
 #include "text/utf8_path.h"
@@ -19,15 +18,20 @@ std::filesystem::path write_album(const std::filesystem::path& owner_folder,
   for (const FixturePhoto& photo : album.photos) {
     const std::string source = "http://img.example/photo/" + std::to_string(photo.number) + ".jpg";
     if (photo.file.empty()) {
-      photos.push_back({{"number", photo.number}, {"failed", true}, {"reason", photo.reason},
+      photos.push_back({{"number", photo.number},
+                        {"failed", true},
+                        {"reason", photo.reason},
                         {"source", source}});
       continue;
     }
-    const std::string jpeg = sample_jpeg(photo.width, photo.height, 85,
-                                         static_cast<unsigned>(photo.number), false);
+    const std::string jpeg =
+        sample_jpeg(photo.width, photo.height, 85, static_cast<unsigned>(photo.number), false);
     write_text(folder / path_from_utf8(photo.file), jpeg);
-    photos.push_back({{"number", photo.number}, {"file", photo.file}, {"source", source},
-                      {"size", jpeg.size()}, {"sha256", std::string(64, '0')}});
+    photos.push_back({{"number", photo.number},
+                      {"file", photo.file},
+                      {"source", source},
+                      {"size", jpeg.size()},
+                      {"sha256", std::string(64, '0')}});
   }
   const nlohmann::json record = {{"format", 1},
                                  {"owner", "fixture-owner"},

@@ -33,7 +33,8 @@ class BackupPages : public test::SandboxTest {
  protected:
   BackupPages() {
     owner = sandbox / "fixture-owner";
-    family = write_album(owner, {"家人 #1 100%", kHostileName,
+    family = write_album(owner, {"家人 #1 100%",
+                                 kHostileName,
                                  {{1, "1_ab12.jpg", "", 640, 480},
                                   {2, "", "HTTP 404 <b>gone</b>"},
                                   {3, "3 a#b%c&'d.jpg", "", 480, 640},
@@ -41,7 +42,8 @@ class BackupPages : public test::SandboxTest {
                                   {5, "5_png.png", ""}}});
     // The fifth photo is a PNG, whatever the download named it.
     write_text(family / "5_png.png", std::string("\x89PNG\r\n\x1a\n", 8) + "picture");
-    travel = write_album(owner, {"旅行20", "旅行 & 风景", {{1, "1_x.jpg", ""}, {2, "2_y.jpg", ""}}});
+    travel =
+        write_album(owner, {"旅行20", "旅行 & 风景", {{1, "1_x.jpg", ""}, {2, "2_y.jpg", ""}}});
     fs::create_directories(owner / "broken5");
     write_text(owner / "broken5/album.json", R"({"format": 1, "name": "cut)");
     fs::create_directories(owner / "old3");

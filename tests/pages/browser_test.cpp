@@ -3,11 +3,10 @@
 // The DOM it dumps after the pages' own script ran shows what a person would see; its
 // screenshots of the owner's page, an album page and the viewer go to build/screenshots/.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,11 +75,13 @@ class PagesInBrowser : public test::SandboxTest {
         continue;
       }
       const bool portrait = number % 5 == 0;
-      photos.push_back({number, std::to_string(number) + (number == 3 ? " a#b%c&'d 中文.jpg" : "_x.jpg"),
+      photos.push_back({number,
+                        std::to_string(number) + (number == 3 ? " a#b%c&'d 中文.jpg" : "_x.jpg"),
                         "", portrait ? 600 : 800, portrait ? 800 : 600});
     }
     hostile = write_album(owner, {"家人 #1 100%", kHostileName, photos});
-    write_album(owner, {"旅行 & 风景 2008", "旅行 & 风景 2008",
+    write_album(owner, {"旅行 & 风景 2008",
+                        "旅行 & 风景 2008",
                         {{1, "1_a.jpg", "", 900, 600}, {2, "2_b.jpg", "", 600, 900}}});
     write_album(owner, {"空相册0", "空相册", {}});
     const PagesReport report = make_backup_pages(owner);
@@ -95,11 +96,19 @@ class PagesInBrowser : public test::SandboxTest {
     const fs::path profile = sandbox / ("profile-" + std::to_string(++runs));
     const fs::path output = sandbox / "chromium.out";
     const fs::path errors = sandbox / "chromium.err";
-    std::vector<std::string> arguments = {
-        "timeout", "120", chromium.string(), "--headless", "--no-sandbox", "--disable-gpu",
-        "--disable-quic", "--no-first-run", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-        "--user-data-dir=" + profile.string()};
+    std::vector<std::string> arguments = {"timeout",
+                                          "120",
+                                          chromium.string(),
+                                          "--headless",
+                                          "--no-sandbox",
+                                          "--disable-gpu",
+                                          "--disable-quic",
+                                          "--no-first-run",
+                                          "--disable-background-networking",
+                                          "--disable-component-update",
+                                          "--disable-sync",
+                                          "--hide-scrollbars",
+                                          "--user-data-dir=" + profile.string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(address);
     std::vector<char*> argv;
@@ -117,7 +126,8 @@ class PagesInBrowser : public test::SandboxTest {
     int status = 0;
     if (started == 0) ::waitpid(child, &status, 0);
     EXPECT_TRUE(started == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "chromium failed on " << address << ":\n" << file_text(errors);
+        << "chromium failed on " << address << ":\n"
+        << file_text(errors);
     return file_text(output);
   }
 

@@ -20,7 +20,10 @@ TEST(PageText, HtmlTextLeavesNoMarkupAndNoControlCharacters) {
       {"' onload='x'", "&#39; onload=&#39;x&#39;"},
       {"&amp; stays text", "&amp;amp; stays text"},
       {"家人相册 2008", "家人相册 2008"},
-      {std::string("a\0b\x01\x7f" "c\td\ne", 10), "abc\td\ne"},
+      {std::string("a\0b\x01\x7f"
+                   "c\td\ne",
+                   10),
+       "abc\td\ne"},
   };
   for (const TextCase& c : cases) EXPECT_EQ(html_text(c.raw), c.expected) << c.raw;
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/sample_jpeg.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace tamberlo::test {
 
@@ -37,7 +37,9 @@ std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool 
       const int values[3] = {x * 255 / width + grain, y * 255 / height + grain,
                              (wave < 255 ? wave : 510 - wave) + grain};
       for (int c = 0; c < 3; ++c) {
-        row[x * 3 + c] = static_cast<unsigned char>(values[c] < 0 ? 0 : values[c] > 255 ? 255 : values[c]);
+        row[x * 3 + c] = static_cast<unsigned char>(values[c] < 0     ? 0
+                                                    : values[c] > 255 ? 255
+                                                                      : values[c]);
       }
     }
     JSAMPROW pointer = row.data();

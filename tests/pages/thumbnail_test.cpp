@@ -29,8 +29,7 @@ TEST(Thumbnail, SizeKeepsTheShapeAndNeverGrows) {
       {1200, 1600, 240, 320},  // portrait
       {4000, 1000, 480, 120},  // panorama: the longer side is held at 480
       {300, 240, 300, 240},    // already small: kept
-      {100, 80, 100, 80},
-      {0, 5, 0, 0},
+      {100, 80, 100, 80},     {0, 5, 0, 0},
   };
   for (const Case& c : cases) {
     const ThumbnailSize size = thumbnail_size(c.width, c.height);
@@ -107,10 +106,9 @@ TEST_F(ThumbnailFiles, NoThumbnailForWhatIsNoJpegOrIsNotThere) {
     const char* photo;
     ThumbnailState expected;
   };
-  for (const Case c : {Case{"photo.png", ThumbnailState::not_jpeg},
-                       Case{"gone.jpg", ThumbnailState::missing},
-                       Case{"folder.jpg", ThumbnailState::missing},
-                       Case{"broken.jpg", ThumbnailState::failed}}) {
+  for (const Case c :
+       {Case{"photo.png", ThumbnailState::not_jpeg}, Case{"gone.jpg", ThumbnailState::missing},
+        Case{"folder.jpg", ThumbnailState::missing}, Case{"broken.jpg", ThumbnailState::failed}}) {
     const fs::path thumbnail = sandbox / ".thumbnails" / c.photo;
     std::string problem;
     EXPECT_EQ(update_thumbnail(sandbox / c.photo, thumbnail, problem), c.expected) << c.photo;
