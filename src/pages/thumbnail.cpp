@@ -42,9 +42,10 @@ struct Pixels {
   std::vector<unsigned char> rgb;  // rows of width * 3 bytes
 };
 
-// Reads the photo's header, picks the smallest DCT scale (n/8) that still gives at least the
-// thumbnail's size and decodes at that scale into `pixels`, which the caller sized from the
-// header through `prepare`. False with the library's message on a damaged photo.
+// Reads the photo's header, sets `wanted` to the thumbnail's size, picks the smallest DCT scale
+// (n/8) that still gives at least that size and decodes at that scale into `pixels`. False with
+// the library's message on a damaged photo. Nothing in this frame has a destructor: the error
+// handler jumps back into it.
 bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted, JpegError& error) {
   jpeg_decompress_struct info{};
   info.err = jpeg_std_error(&error.manager);
