@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::uintmax_t kPhotoLimitBytes = 256u * 1024 * 1024;
 constexpr int kThumbnailQuality = 82;
+constexpr double kPixelLimit = 250e6;
 
 // libjpeg reports a fatal error through error_exit, which must not return: it jumps back to
 // the call that started the work, whose frame holds nothing with a destructor.
@@ -61,6 +62,13 @@ bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted,
   jpeg_read_header(&info, TRUE);
   if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
     std::snprintf(error.message, sizeof error.message, "CMYK");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  // A header may claim any size up to 65535 x 65535; no camera comes near this.
+  if (static_cast<double>(info.image_width) * info.image_height > kPixelLimit) {
+    std::snprintf(error.message, sizeof error.message, "%ux%u", info.image_width,
+                  info.image_height);
     jpeg_destroy_decompress(&info);
     return false;
   }

@@ -59,8 +59,13 @@ TEST(Thumbnail, IsASmallJpegOfThePhoto) {
 
 TEST(Thumbnail, UndecodablePhotoIsTold) {
   const std::string photo = sample_jpeg(64, 48, 85, 1, false);
+  // The same photo with a frame header that claims 60000 x 60000 pixels.
+  std::string claimed = photo;
+  const std::size_t frame = claimed.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  claimed.replace(frame + 5, 4, "\xEA\x60\xEA\x60");
   for (const std::string& broken :
-       {std::string("\xFF\xD8\xFF garbage that is no JPEG"), photo.substr(0, 20)}) {
+       {std::string("\xFF\xD8\xFF garbage that is no JPEG"), photo.substr(0, 20), claimed}) {
     std::string problem;
     EXPECT_EQ(make_thumbnail(broken, problem), "");
     EXPECT_FALSE(problem.empty());
