@@ -4,12 +4,13 @@
 // thumbnail kept, and sets each time against the download of such an album: 300 requests with
 // the engine's 100 ms pause after each take at least 30 s. The goal: the first run within 20 %
 // of that. Unless --no-download is given, the same album is also downloaded from the sample
-// service with the real pauses (as bench_download does) and the pages are set against that too.
+// service with the real pauses (by bench_download) and the pages are set against that too.
 // The photos are read from the page cache (they were just written), as they are right after a
 // download.
 // Usage: bench_pages [--no-download]
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -18,19 +19,13 @@
 #include <string_view>
 
 #include "bench_album.h"
-#include "download/album_download.h"
-#include "http/http_client.h"
-#include "http/transfer_gate.h"
 #include "pages/backup_pages.h"
 #include "pages/sample_jpeg.h"
-#include "sample-service/sample_service.h"
-#include "sleeping_pacing.h"
 
 namespace tamberlo::bench {
 namespace {
 
 constexpr int kPhotos = 300;
-constexpr int kPhotoSize = 200 * 1024;
 constexpr double kPacedDownloadSeconds = kPhotos * 0.1;
 constexpr double kGoal = 0.20;
 
@@ -99,24 +94,18 @@ PagesRun make_pages(const std::filesystem::path& owner) {
   return run;
 }
 
-// The sample service's bench album of 300 photos of 200 KB, downloaded with the real pauses.
-double paced_download_seconds() {
-  sample::SampleService service(sample::Fixture::bench(kPhotos, kPhotoSize));
-  service.start();
-  default_http_client().set_proxy(service.proxy_url());
-  ScratchFolder save;
-  SleepingPacing pacing(true);
-  SilentObserver observer;
-  TransferGate gate;
-  DownloadContext context{observer, default_http_client(), gate, pacing};
-  DownloadPlan plan;
-  plan.save_root = save.path();
-  plan.owner_account = "bench";
-  plan.albums.push_back(bench_album());
-  const Clock::time_point start = Clock::now();
-  const AlbumReport result = download_album(plan.albums.front(), 1, plan, context);
-  const double seconds = seconds_since(start);
-  if (result.photos_saved != kPhotos) throw std::runtime_error("the download was not whole");
+// The sample service's bench album of 300 photos of 200 KB, downloaded with the real pauses by
+// bench_download in a child run (`--album N FILE`, which leaves its seconds in FILE).
+double paced_download_seconds(const std::filesystem::path& scratch) {
+  const std::filesystem::path seconds_file = scratch / "download-seconds";
+  const std::string command = std::string("'") + TAMBERLO_BENCH_DOWNLOAD + "' --album " +
+                              std::to_string(kPhotos) + " '" + seconds_file.string() + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("the download failed");
+  double seconds = 0;
+  std::FILE* file = std::fopen(seconds_file.c_str(), "r");
+  const bool read = file != nullptr && std::fscanf(file, "%lf", &seconds) == 1;
+  if (file != nullptr) std::fclose(file);
+  if (!read) throw std::runtime_error("the download left no time");
   return seconds;
 }
 
@@ -141,7 +130,7 @@ int run(bool with_download) {
       again.seconds, again.processor_seconds, again.kept,
       100 * again.seconds / kPacedDownloadSeconds, kPhotos);
   if (with_download) {
-    const double download = paced_download_seconds();
+    const double download = paced_download_seconds(scratch.path());
     std::printf("download of the sample service's album of %d x 200 KB with the pauses: %.2f s\n",
                 kPhotos, download);
     std::printf("pages / that download: first run %.1f %%, rerun %.1f %%\n",
