@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "download/record_file.h"
+#include "pages/input_file.h"
 
 namespace tamberlo::pages {
 namespace {
@@ -102,24 +103,11 @@ RecordRead read_album_record(const std::filesystem::path& album_folder, AlbumRec
                              std::string& problem) {
   std::string content;
   std::error_code error;
-  switch (read_plain_file(album_folder / std::string(kAlbumRecordName), kRecordLimitBytes, content,
-                          error)) {
-    case PlainFileRead::read:
-      return parse_album_record(content, record, problem);
-    case PlainFileRead::missing:
-      problem = "没有 album.json";
-      return RecordRead::missing;
-    case PlainFileRead::not_regular:
-      problem = "album.json 不是普通文件";
-      return RecordRead::broken;
-    case PlainFileRead::too_large:
-      problem = "album.json 过大";
-      return RecordRead::broken;
-    case PlainFileRead::failed:
-      break;
-  }
-  problem = "album.json 无法读取：" + error.message();
-  return RecordRead::broken;
+  const PlainFileRead outcome = read_plain_file(album_folder / std::string(kAlbumRecordName),
+                                                kRecordLimitBytes, content, error);
+  if (outcome == PlainFileRead::read) return parse_album_record(content, record, problem);
+  problem = read_problem(outcome, kAlbumRecordName, error);
+  return outcome == PlainFileRead::missing ? RecordRead::missing : RecordRead::broken;
 }
 
 }  // namespace tamberlo::pages

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "download/record_file.h"
+#include "pages/input_file.h"
 
 namespace tamberlo::pages {
 namespace {
@@ -253,21 +254,11 @@ ThumbnailState update_thumbnail(const std::filesystem::path& photo,
   if (at_least_as_new(thumbnail, photo)) return ThumbnailState::kept;
   std::string bytes;
   std::error_code error;
-  switch (read_plain_file(photo, kPhotoLimitBytes, bytes, error)) {
-    case PlainFileRead::read:
-      break;
-    case PlainFileRead::missing:
-      problem = "照片文件不在";
-      return ThumbnailState::missing;
-    case PlainFileRead::not_regular:
-      problem = "照片不是普通文件";
-      return ThumbnailState::missing;
-    case PlainFileRead::too_large:
-      problem = "照片过大";
-      return ThumbnailState::failed;
-    case PlainFileRead::failed:
-      problem = "照片无法读取：" + error.message();
-      return ThumbnailState::failed;
+  const PlainFileRead outcome = read_plain_file(photo, kPhotoLimitBytes, bytes, error);
+  if (outcome != PlainFileRead::read) {
+    problem = read_problem(outcome, "照片文件", error);
+    const bool gone = outcome == PlainFileRead::missing || outcome == PlainFileRead::not_regular;
+    return gone ? ThumbnailState::missing : ThumbnailState::failed;
   }
   if (!looks_like_jpeg(bytes)) return ThumbnailState::not_jpeg;
   const std::string small = make_thumbnail(bytes, problem);

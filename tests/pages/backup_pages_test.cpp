@@ -157,7 +157,7 @@ TEST_F(BackupPages, BrokenOrMissingAlbumDataIsToldNotFatal) {
   EXPECT_FALSE(fs::exists(owner / "broken5/index.html"));
   const std::string html = file_text(owner / "index.html");
   EXPECT_NE(html.find("<li>broken5："), std::string::npos);
-  EXPECT_NE(html.find("<li>old3：没有 album.json</li>"), std::string::npos);
+  EXPECT_NE(html.find("<li>old3：找不到album.json</li>"), std::string::npos);
 
   // Without them the backup's pages are whole.
   fs::remove_all(owner / "broken5");
@@ -188,7 +188,7 @@ TEST_F(BackupPages, PhotoGoneSinceTheDownloadIsShownAsMissing) {
   EXPECT_EQ(album(family).photos_missing, 1);
   EXPECT_EQ(album(family).photos_shown, 3);
   const std::string html = file_text(family / "index.html");
-  EXPECT_NE(html.find("第 1 张未能保存</strong><small>照片文件不在"), std::string::npos);
+  EXPECT_NE(html.find("第 1 张未能保存</strong><small>找不到照片文件"), std::string::npos);
   // The cover is then the first photo still there.
   EXPECT_NE(file_text(owner / "index.html").find("/.thumbnails/3%20a%23b%25c%26%27d.jpg"),
             std::string::npos);
