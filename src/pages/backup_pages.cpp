@@ -91,6 +91,7 @@ AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& own
         break;
       case ThumbnailState::missing:
         ++result.photos_missing;
+        tile.file_gone = true;
         tile.reason = problem;
         break;
       case ThumbnailState::failed:

@@ -59,7 +59,7 @@ std::string album_page_html(const AlbumPageContent& album) {
   out += html_text(album.name);
   out += "</h1>\n<p class=\"summary\">";
   out += std::to_string(shown) + " 张照片";
-  if (not_shown > 0) out += "（另有 " + std::to_string(not_shown) + " 张未能保存）";
+  if (not_shown > 0) out += "（另有 " + std::to_string(not_shown) + " 张未能显示）";
   if (!album.downloaded_at.empty()) {
     out += " · 下载于 <time datetime=\"" + html_text(album.downloaded_at) + "\">" +
            html_text(shown_time(album.downloaded_at)) + "</time>";
@@ -72,7 +72,8 @@ std::string album_page_html(const AlbumPageContent& album) {
   for (const PhotoTile& photo : album.photos) {
     const std::string number = std::to_string(photo.number);
     if (photo.photo_url.empty()) {
-      out += "<div class=\"photo failed\"><strong>第 " + number + " 张未能保存</strong>";
+      out += "<div class=\"photo failed\"><strong>第 " + number +
+             (photo.file_gone ? " 张的文件已不在" : " 张未能保存") + "</strong>";
       if (!photo.reason.empty()) out += "<small>" + html_text(photo.reason) + "</small>";
       out += "</div>\n";
       continue;

@@ -14,6 +14,7 @@ struct PhotoTile {
   std::string photo_url;      // empty when the photo is not there to show
   std::string thumbnail_url;  // the thumbnail, or the photo itself when it is no JPEG
   std::string reason;         // why it is not shown (failed download, file gone)
+  bool file_gone = false;     // saved by the download, but its file is no longer there
 };
 
 struct AlbumPageContent {

@@ -188,7 +188,7 @@ TEST_F(BackupPages, PhotoGoneSinceTheDownloadIsShownAsMissing) {
   EXPECT_EQ(album(family).photos_missing, 1);
   EXPECT_EQ(album(family).photos_shown, 3);
   const std::string html = file_text(family / "index.html");
-  EXPECT_NE(html.find("第 1 张未能保存</strong><small>找不到照片文件"), std::string::npos);
+  EXPECT_NE(html.find("第 1 张的文件已不在</strong><small>找不到照片文件"), std::string::npos);
   // The cover is then the first photo still there.
   EXPECT_NE(file_text(owner / "index.html").find("/.thumbnails/3%20a%23b%25c%26%27d.jpg"),
             std::string::npos);
