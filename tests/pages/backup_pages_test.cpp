@@ -182,6 +182,20 @@ TEST_F(BackupPages, RerunKeepsFreshThumbnailsAndUnchangedPages) {
   EXPECT_EQ(fs::last_write_time(owner / "index.html"), owner_page_time);
 }
 
+TEST_F(BackupPages, PageOfARunThatWasCutShortIsReplacedWhole) {
+  report = make_backup_pages(owner);
+  // A run killed while writing leaves its half page beside the old one, which still stands.
+  write_text(travel / "index.html.new", "<!DOCTYPE html><html><body><div class=\"photos\">");
+  const std::string before = file_text(travel / "index.html");
+  write_album(owner, {"旅行20", "旅行 & 风景 (2)", {{1, "1_x.jpg", ""}, {2, "2_y.jpg", ""}}});
+  report = make_backup_pages(owner);
+  const std::string after = file_text(travel / "index.html");
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("<h1>旅行 &amp; 风景 (2)</h1>"), std::string::npos);
+  EXPECT_NE(after.find("</html>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(travel / "index.html.new"));
+}
+
 TEST_F(BackupPages, PhotoGoneSinceTheDownloadIsShownAsMissing) {
   fs::remove(family / "1_ab12.jpg");
   report = make_backup_pages(owner);
