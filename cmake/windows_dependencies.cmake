@@ -27,6 +27,15 @@ target_link_libraries(CURL::libcurl INTERFACE
   ${tamberlo_mbedcrypto_library} ${tamberlo_zlib_library}
   bcrypt advapi32 crypt32 ws2_32 secur32 iphlpapi)
 
+# libjpeg-turbo, static, for the backup pages' thumbnails. A dependency folder made before it
+# was added lacks it until scripts/windows-deps.sh runs again; the pages are then left out.
+find_library(tamberlo_jpeg_library NAMES libjpeg.a)
+if(tamberlo_jpeg_library)
+  add_library(JPEG::JPEG INTERFACE IMPORTED)
+  target_include_directories(JPEG::JPEG INTERFACE ${tamberlo_deps_prefix}/include)
+  target_link_libraries(JPEG::JPEG INTERFACE ${tamberlo_jpeg_library})
+endif()
+
 # Header-only libraries, linked into the dependency folder from their Debian packages.
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE ${tamberlo_deps_prefix}/include)

@@ -13,6 +13,8 @@ packages=(
   # Qt's own dialogs and buttons in Chinese (qtbase_zh_CN.qm)
   qt6-translations-l10n
   libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libjpeg-dev
+  # libjpeg-turbo's scaled decoding makes the backup pages' thumbnails (src/pages)
+  libjpeg62-turbo-dev
   fonts-wqy-microhei xvfb xauth
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
@@ -21,6 +23,13 @@ packages=(
   # hardening-check; xmllint reads the AppStream metadata in the install tests
   devscripts libxml2-utils
 )
+
+# The page tests look at the backup pages in a real browser; with the tests turned off
+# (-DTAMBERLO_BUILD_TESTS=OFF) no browser is needed.
+case " $* " in
+  *" -DTAMBERLO_BUILD_TESTS=OFF "* | *" -DTAMBERLO_BUILD_TESTS=0 "* | *" -DTAMBERLO_BUILD_TESTS:BOOL=OFF "*) ;;
+  *) packages+=(chromium) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

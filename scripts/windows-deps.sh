@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds what the Windows programs link (libcurl over mbed TLS, RE2, GoogleTest) from Debian's
-# own source packages with MinGW-w64, into a folder outside the source tree. A part already built
-# there is reused, so running the script again does nothing.
+# Builds what the Windows programs link (libcurl over mbed TLS, RE2, libjpeg-turbo, GoogleTest)
+# from Debian's own source packages with MinGW-w64, into a folder outside the source tree. A part
+# already built there is reused, so running the script again does nothing.
 # Usage: scripts/windows-deps.sh            (prints nothing but progress; the folder is below)
 # The folder: $TAMBERLO_WINDOWS_DEPS, else ~/.cache/tamberlo-windows-deps.
 #
@@ -125,6 +125,19 @@ fi
 # Debian's source version, e.g. 20220601).
 basename "$(fetch_source re2)" | sed -e 's/^re2-//' -e 's/[+~].*//' >"$prefix/re2-version"
 
+if [ ! -f "$prefix/.libjpeg-turbo-done" ]; then
+  echo "windows-deps: libjpeg-turbo"
+  src=$(fetch_source libjpeg-turbo)
+  # The C code alone (no assembler for the SIMD parts), a static library, the libjpeg API.
+  cmake -S "$src" -B "$deps/build-libjpeg-turbo" "${cmake_windows[@]}" -DWITH_SIMD=OFF \
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF >/dev/null
+  cmake --build "$deps/build-libjpeg-turbo" -j"$jobs" --target jpeg-static >/dev/null
+  install -m 644 "$deps/build-libjpeg-turbo/libjpeg.a" "$prefix/lib/libjpeg.a"
+  install -m 644 "$deps/build-libjpeg-turbo/jconfig.h" "$src/jerror.h" "$src/jmorecfg.h" \
+    "$src/jpeglib.h" "$prefix/include/"
+  touch "$prefix/.libjpeg-turbo-done"
+fi
+
 if [ ! -f "$prefix/.googletest-done" ]; then
   echo "windows-deps: GoogleTest"
   cmake -S /usr/src/googletest -B "$deps/build-googletest" "${cmake_windows[@]}" \
@@ -139,12 +152,14 @@ fi
 headers=$prefix/include
 [ -e "$headers/CLI" ] || ln -s /usr/include/CLI "$headers/CLI"
 [ -e "$headers/nlohmann" ] || ln -s /usr/include/nlohmann "$headers/nlohmann"
-mkdir -p "$prefix/share/licenses"/{curl,mbedtls,re2,zlib}
+mkdir -p "$prefix/share/licenses"/{curl,mbedtls,re2,zlib,libjpeg-turbo}
 cp -u /etc/ssl/certs/ca-certificates.crt "$prefix/share/curl-ca-bundle.crt"
 # The licences of what is linked into the program, shipped with it.
 cp -u "$(fetch_source curl)/COPYING" "$prefix/share/licenses/curl/COPYING.txt"
 cp -u "$(fetch_source mbedtls)/LICENSE" "$prefix/share/licenses/mbedtls/LICENSE.txt"
 cp -u "$(fetch_source re2)/LICENSE" "$prefix/share/licenses/re2/LICENSE.txt"
+cp -u "$(fetch_source libjpeg-turbo)/LICENSE.md" "$prefix/share/licenses/libjpeg-turbo/LICENSE.md.txt"
+cp -u "$(fetch_source libjpeg-turbo)/README.ijg" "$prefix/share/licenses/libjpeg-turbo/README.ijg.txt"
 cp -u /usr/share/doc/libz-mingw-w64-dev/copyright "$prefix/share/licenses/zlib/copyright.txt"
 mkdir -p "$prefix/share/licenses/mingw-w64"
 cp -u /usr/share/doc/mingw-w64-common/copyright "$prefix/share/licenses/mingw-w64/copyright.txt"

@@ -26,11 +26,15 @@ enum class PlainFileRead {
 PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
                               std::string& content, std::error_code& error);
 
+// Whether replace_plain_file waits for the bytes to reach the disk before the rename. A file
+// that can be made again (a thumbnail) is not worth the wait.
+enum class FileFlush { before_rename, none };
+
 // Puts a file of exactly this content at `file`, replacing what is there: written whole and
 // flushed under the name with ".new" appended (created exclusively, never through a symlink
 // planted there), then moved in place, so a crash leaves the old or the new file.
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
-                        std::error_code& error);
+                        std::error_code& error, FileFlush flush = FileFlush::before_rename);
 
 // A regular file lines are appended to; a symlink or anything but a regular file is refused.
 class AppendOnlyFile final {

@@ -76,7 +76,7 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
 }
 
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
-                        std::error_code& error) {
+                        std::error_code& error, FileFlush flush) {
   const std::string fresh = file.string() + ".new";
   int descriptor = -1;
   for (int attempt = 0; attempt < 2 && descriptor < 0; ++attempt) {
@@ -91,7 +91,8 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
     return false;
   }
   bool written = write_all(descriptor, content, error);
-  if (written && ::fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) {
+  if (written && flush == FileFlush::before_rename && ::fsync(descriptor) != 0 &&
+      errno != EINVAL && errno != EROFS) {
     error = last_error();
     written = false;
   }

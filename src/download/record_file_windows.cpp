@@ -102,7 +102,7 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
 }
 
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
-                        std::error_code& error) {
+                        std::error_code& error, FileFlush flush) {
   std::filesystem::path fresh_path = file;
   fresh_path += L".new";
   const std::wstring fresh = extended_length_path(fresh_path);
@@ -123,7 +123,7 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
     return false;
   }
   bool written = write_all(handle, content, error);
-  if (written && !FlushFileBuffers(handle)) {
+  if (written && flush == FileFlush::before_rename && !FlushFileBuffers(handle)) {
     error = last_error();
     written = false;
   }

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Pages to browse a backup with, from the album.json each album folder holds: the owner
+// folder's index.html lists every album with its cover, name, photo count and date; each album
+// folder's index.html shows its photos as a grid of thumbnails (kept in the folder's hidden
+// .thumbnails folder) with a viewer. Plain files that work from file://; each is written under
+// another name first and then moved in place, so an interrupted run leaves the pages before it.
+// A rerun remakes only the thumbnails whose photo is newer and rewrites only pages that change.
+namespace tamberlo::pages {
+
+enum class AlbumPagesState {
+  written,        // the album's page is in place
+  no_record,      // a folder without album.json (saved by an older version, or not an album)
+  broken_record,  // album.json unreadable or not the program's album data
+  not_written,    // the page or a folder could not be written
+};
+
+struct AlbumPages {
+  std::filesystem::path folder;
+  AlbumPagesState state = AlbumPagesState::not_written;
+  std::string name;     // the album's name (UTF-8); the folder's name when there is no record
+  std::string problem;  // why the state is not `written`
+  int photos_shown = 0;
+  int photos_failed = 0;   // listed as failed in album.json: shown as failed tiles
+  int photos_missing = 0;  // listed as saved but their file is not there: shown as failed tiles
+  int thumbnails_made = 0;
+  int thumbnails_kept = 0;
+  int photos_not_jpeg = 0;  // no thumbnail: the grid shows the photo itself, scaled by the browser
+  // Photos whose thumbnail could not be made ("第N张：why"); the grid shows the photo itself.
+  std::vector<std::string> thumbnail_problems;
+};
+
+struct PagesReport {
+  std::filesystem::path owner_page;  // the owner folder's index.html
+  bool owner_page_written = false;
+  std::vector<AlbumPages> albums;     // every album folder (and folder without a record), by name
+  std::vector<std::string> problems;  // the owner folder's own: unreadable, style not written...
+
+  // Every album folder has its page, the owner's page is in place and nothing went wrong.
+  bool complete() const;
+};
+
+// The pages of every album folder under the owner folder (its subfolders; hidden ones are
+// passed over), the owner's page and the shared style sheet and script. Never throws for what
+// it finds on the disk: a missing or broken album.json is told in the report.
+PagesReport make_backup_pages(const std::filesystem::path& owner_folder);
+
+// One album folder's page and thumbnails, with the shared style sheet and script in the folder
+// above it (the owner folder); the owner's page is left as it is.
+AlbumPages make_album_pages(const std::filesystem::path& album_folder);
+
+}  // namespace tamberlo::pages

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "download/record_file.h"
+
+namespace tamberlo::pages {
+
+// What kept a file the pages are made from (album.json, a photo) from being read, for the
+// report and the pages, naming the file as `what`; "" when it was read.
+std::string read_problem(PlainFileRead outcome, std::string_view what,
+                         const std::error_code& error);
+
+}  // namespace tamberlo::pages

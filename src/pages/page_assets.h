@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string_view>
+
+// The one style sheet and the one script every page of an owner's backup shares, kept in the
+// owner folder under hidden names. Both are the program's own, and nothing on the pages is
+// fetched from anywhere but the backup itself.
+namespace tamberlo::pages {
+
+inline constexpr std::string_view kStyleSheetName = ".tamberlo-pages.css";
+inline constexpr std::string_view kScriptName = ".tamberlo-pages.js";
+inline constexpr std::string_view kPageName = "index.html";
+inline constexpr std::string_view kThumbnailFolderName = ".thumbnails";
+
+std::string_view style_sheet();
+// The album page's viewer: a click on a thumbnail shows the photo large, the arrow keys step
+// through the album, Esc returns to the grid. It reads the photos from the page's own links,
+// so it needs no data file (a page opened from file:// could not fetch one).
+std::string_view viewer_script();
+
+}  // namespace tamberlo::pages

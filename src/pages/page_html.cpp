@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pages/page_html.h"
+
+#include <string_view>
+
+#include "pages/page_assets.h"
+#include "pages/page_text.h"
+
+namespace tamberlo::pages {
+namespace {
+
+// The first screenful of thumbnails loads at once (a screenshot or a quick look sees them);
+// the rest as they scroll into view.
+constexpr int kEagerThumbnails = 48;
+
+std::string head(std::string_view title, std::string_view asset_prefix) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"generator\" content=\"Tamberlo\">\n<title>";
+  out += html_text(title);
+  out += "</title>\n<link rel=\"stylesheet\" href=\"";
+  out += asset_prefix;
+  out += kStyleSheetName;
+  out += "\">\n</head>\n";
+  return out;
+}
+
+bool is_web_address(std::string_view address) {
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
+std::string owner_title(const std::string& owner) {
+  return owner.empty() ? std::string("相册备份") : owner + " 的相册";
+}
+
+}  // namespace
+
+std::string shown_time(const std::string& iso_time) {
+  // 2026-12-13T08:00:00Z
+  if (iso_time.size() >= 17 && iso_time[4] == '-' && iso_time[7] == '-' && iso_time[10] == 'T' &&
+      iso_time.back() == 'Z') {
+    return iso_time.substr(0, 10) + " " + iso_time.substr(11, 5) + " UTC";
+  }
+  return iso_time;
+}
+
+std::string album_page_html(const AlbumPageContent& album) {
+  int shown = 0;
+  for (const PhotoTile& photo : album.photos) shown += photo.photo_url.empty() ? 0 : 1;
+  const int not_shown = static_cast<int>(album.photos.size()) - shown;
+
+  std::string out = head(album.name + " · " + owner_title(album.owner), "../");
+  out += "<body class=\"album-page\">\n<header class=\"bar\">\n<a class=\"back\" href=\"../";
+  out += kPageName;
+  out += "\">← ";
+  out += html_text(owner_title(album.owner));
+  out += "</a>\n<h1>";
+  out += html_text(album.name);
+  out += "</h1>\n<p class=\"summary\">";
+  out += std::to_string(shown) + " 张照片";
+  if (not_shown > 0) out += "（另有 " + std::to_string(not_shown) + " 张未能显示）";
+  if (!album.downloaded_at.empty()) {
+    out += " · 下载于 <time datetime=\"" + html_text(album.downloaded_at) + "\">" +
+           html_text(shown_time(album.downloaded_at)) + "</time>";
+  }
+  if (is_web_address(album.album_page)) {
+    out += " · <a href=\"" + html_text(album.album_page) + "\" rel=\"noreferrer\">相册原页面</a>";
+  }
+  out += "</p>\n</header>\n<main>\n<div class=\"photos\">\n";
+  int index = 0;
+  for (const PhotoTile& photo : album.photos) {
+    const std::string number = std::to_string(photo.number);
+    if (photo.photo_url.empty()) {
+      out += "<div class=\"photo failed\"><strong>第 " + number +
+             (photo.file_gone ? " 张的文件已不在" : " 张未能保存") + "</strong>";
+      if (!photo.reason.empty()) out += "<small>" + html_text(photo.reason) + "</small>";
+      out += "</div>\n";
+      continue;
+    }
+    out += "<a class=\"photo\" id=\"photo-" + number + "\" href=\"" + html_text(photo.photo_url) +
+           "\" data-caption=\"第 " + number + " 张\"><img src=\"" + html_text(photo.thumbnail_url) +
+           "\" alt=\"第 " + number + " 张\"";
+    out += index++ < kEagerThumbnails ? "" : " loading=\"lazy\"";
+    out += " decoding=\"async\"><span class=\"number\">" + number + "</span></a>\n";
+  }
+  out += "</div>\n</main>\n<footer>Tamberlo 相册备份 · 点击照片放大，← → 翻页，Esc 返回</footer>\n";
+  out += "<script src=\"../";
+  out += kScriptName;
+  out += "\"></script>\n</body>\n</html>\n";
+  return out;
+}
+
+std::string owner_page_html(const OwnerPageContent& owner) {
+  int photos = 0;
+  for (const AlbumCard& album : owner.albums) photos += album.photos_shown;
+  std::string out = head(owner_title(owner.owner), "");
+  out += "<body class=\"owner-page\">\n<header class=\"bar\">\n<h1>";
+  out += html_text(owner_title(owner.owner));
+  out += "</h1>\n<p class=\"summary\">" + std::to_string(owner.albums.size()) + " 个相册 · " +
+         std::to_string(photos) + " 张照片</p>\n</header>\n<main>\n<div class=\"albums\">\n";
+  for (const AlbumCard& album : owner.albums) {
+    out +=
+        "<a class=\"album\" href=\"" + html_text(album.folder_url) + std::string(kPageName) + "\">";
+    if (album.cover_url.empty()) {
+      out += "<span class=\"cover empty\">没有照片</span>";
+    } else {
+      out += "<span class=\"cover\"><img src=\"" + html_text(album.cover_url) +
+             "\" alt=\"\" decoding=\"async\"></span>";
+    }
+    out += "<span class=\"album-name\">" + html_text(album.name) + "</span>";
+    out += "<span class=\"album-facts\">" + std::to_string(album.photos_shown) + " 张";
+    if (!album.downloaded_at.empty()) {
+      out += " · <time datetime=\"" + html_text(album.downloaded_at) + "\">" +
+             html_text(album.downloaded_at.substr(0, 10)) + "</time>";
+    }
+    out += "</span></a>\n";
+  }
+  out += "</div>\n";
+  if (!owner.problems.empty()) {
+    out += "<section class=\"problems\">\n<h2>无法显示的相册</h2>\n<ul>\n";
+    for (const std::string& problem : owner.problems)
+      out += "<li>" + html_text(problem) + "</li>\n";
+    out += "</ul>\n</section>\n";
+  }
+  out += "</main>\n<footer>Tamberlo 相册备份</footer>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace tamberlo::pages

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A small backup as the downloads leave it: album folders holding photos and their album.json.
+namespace tamberlo::test {
+
+struct FixturePhoto {
+  int number = 0;
+  std::string file;    // UTF-8; empty for a failed photo
+  std::string reason;  // a failed photo's reason
+  int width = 64;      // a saved photo's size
+  int height = 48;
+};
+
+struct FixtureAlbum {
+  std::string folder;  // UTF-8
+  std::string name;
+  std::vector<FixturePhoto> photos;
+};
+
+// Writes the album folder under the owner folder: every saved photo as a small JPEG and the
+// album.json naming them all in order.
+std::filesystem::path write_album(const std::filesystem::path& owner_folder,
+                                  const FixtureAlbum& album);
+
+// The whole file, or "" when it cannot be read.
+std::string file_text(const std::filesystem::path& file);
+void write_text(const std::filesystem::path& file, const std::string& text);
+
+// The value of every `attribute="..."` in the (last) elements of the page that start with
+// `element_start` (e.g. `<a class="photo"`), in page order.
+std::vector<std::string> attribute_values(const std::string& html, const std::string& element_start,
+                                          const std::string& attribute);
+
+}  // namespace tamberlo::test

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pages/backup_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pages/backup_fixture.h"
+#include "pages/page_html.h"
+#include "pages/sample_jpeg.h"
+#include "support/sandbox.h"
+#include "text/utf8_path.h"
+
+namespace tamberlo::pages {
+namespace {
+
+using test::attribute_values;
+using test::file_text;
+using test::FixtureAlbum;
+using test::write_album;
+using test::write_text;
+namespace fs = std::filesystem;
+
+const std::string kHostileName = "<script>alert(1)</script>";
+const std::string kEscapedName = "&lt;script&gt;alert(1)&lt;/script&gt;";
+
+// Two albums (one with a hostile name, odd file names, a failed and a PNG photo), one folder
+// whose album.json is broken and one saved before album.json existed.
+class BackupPages : public test::SandboxTest {
+ protected:
+  BackupPages() {
+    owner = sandbox / "fixture-owner";
+    family = write_album(owner, {"家人 #1 100%",
+                                 kHostileName,
+                                 {{1, "1_ab12.jpg", "", 640, 480},
+                                  {2, "", "HTTP 404 <b>gone</b>"},
+                                  {3, "3 a#b%c&'d.jpg", "", 480, 640},
+                                  {4, "4_中文.jpg", ""},
+                                  {5, "5_png.png", ""}}});
+    // The fifth photo is a PNG, whatever the download named it.
+    write_text(family / "5_png.png", std::string("\x89PNG\r\n\x1a\n", 8) + "picture");
+    travel =
+        write_album(owner, {"旅行20", "旅行 & 风景", {{1, "1_x.jpg", ""}, {2, "2_y.jpg", ""}}});
+    fs::create_directories(owner / "broken5");
+    write_text(owner / "broken5/album.json", R"({"format": 1, "name": "cut)");
+    fs::create_directories(owner / "old3");
+    write_text(owner / "old3/1_a.jpg", test::sample_jpeg(32, 32, 80, 1, false));
+  }
+
+  const AlbumPages& album(const fs::path& folder) const {
+    const auto found = std::find_if(report.albums.begin(), report.albums.end(),
+                                    [&](const AlbumPages& a) { return a.folder == folder; });
+    EXPECT_NE(found, report.albums.end());
+    return *found;
+  }
+
+  fs::path owner, family, travel;
+  PagesReport report;
+};
+
+TEST_F(BackupPages, AlbumPageShowsEveryPhotoInAlbumOrder) {
+  report = make_backup_pages(owner);
+  const AlbumPages& pages = album(family);
+  ASSERT_EQ(pages.state, AlbumPagesState::written) << pages.problem;
+  EXPECT_EQ(pages.name, kHostileName);
+  EXPECT_EQ(pages.photos_shown, 4);
+  EXPECT_EQ(pages.photos_failed, 1);
+  EXPECT_EQ(pages.photos_not_jpeg, 1);
+  EXPECT_EQ(pages.thumbnails_made, 3);
+
+  const std::string html = file_text(family / "index.html");
+  const std::vector<std::string> expected_links = {"1_ab12.jpg", "3%20a%23b%25c%26%27d.jpg",
+                                                   "4_%E4%B8%AD%E6%96%87.jpg", "5_png.png"};
+  EXPECT_EQ(attribute_values(html, "<a class=\"photo\"", "href"), expected_links);
+  // JPEGs show their thumbnail; the PNG shows itself.
+  const std::vector<std::string> expected_images = {
+      ".thumbnails/1_ab12.jpg", ".thumbnails/3%20a%23b%25c%26%27d.jpg",
+      ".thumbnails/4_%E4%B8%AD%E6%96%87.jpg", "5_png.png"};
+  EXPECT_EQ(attribute_values(html, "<img", "src"), expected_images);
+  // The failed photo keeps its place between the first and the third, with its reason.
+  const std::size_t failed = html.find("第 2 张未能保存");
+  ASSERT_NE(failed, std::string::npos);
+  EXPECT_LT(html.find("1_ab12.jpg"), failed);
+  EXPECT_GT(html.find("3%20a%23b"), failed);
+  EXPECT_NE(html.find("HTTP 404 &lt;b&gt;gone&lt;/b&gt;"), std::string::npos);
+
+  for (const char* photo : {"1_ab12.jpg", "3 a#b%c&'d.jpg", "4_中文.jpg"}) {
+    const fs::path thumbnail = family / ".thumbnails" / path_from_utf8(photo);
+    ASSERT_TRUE(fs::is_regular_file(thumbnail)) << photo;
+    EXPECT_LT(fs::file_size(thumbnail), fs::file_size(family / path_from_utf8(photo))) << photo;
+  }
+  EXPECT_FALSE(fs::exists(family / ".thumbnails/5_png.png"));
+}
+
+TEST_F(BackupPages, HostileNamesStayText) {
+  report = make_backup_pages(owner);
+  const std::string album_html = file_text(family / "index.html");
+  const std::string owner_html = file_text(owner / "index.html");
+  for (const std::string* html : {&album_html, &owner_html}) {
+    EXPECT_NE(html->find(kEscapedName), std::string::npos);
+    EXPECT_EQ(html->find(kHostileName), std::string::npos);
+    EXPECT_EQ(html->find("<b>"), std::string::npos);
+  }
+  // The album page's one script element is the viewer; the owner's page has none.
+  EXPECT_EQ(attribute_values(album_html, "<script", "src"),
+            std::vector<std::string>{"../.tamberlo-pages.js"});
+  EXPECT_EQ(owner_html.find("<script"), std::string::npos);
+  EXPECT_NE(file_text(travel / "index.html").find("<h1>旅行 &amp; 风景</h1>"), std::string::npos);
+
+  // Names no Windows file can carry reach the page through album.json all the same.
+  AlbumPageContent content;
+  content.name = "\"><img src=x onerror=alert(1)>";
+  content.album_page = "javascript:alert(1)";
+  PhotoTile tile;
+  tile.number = 1;
+  tile.photo_url = tile.thumbnail_url = "\"><svg onload=alert(1)>";
+  content.photos.push_back(tile);
+  const std::string html = album_page_html(content);
+  EXPECT_EQ(html.find("<img src=x"), std::string::npos);
+  EXPECT_EQ(html.find("<svg"), std::string::npos);
+  EXPECT_EQ(html.find("javascript:"), std::string::npos);
+  EXPECT_NE(html.find("&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+}
+
+TEST_F(BackupPages, OwnerPageListsEveryAlbumWithCoverCountAndDate) {
+  report = make_backup_pages(owner);
+  ASSERT_TRUE(report.owner_page_written);
+  EXPECT_EQ(report.owner_page, owner / "index.html");
+  const std::string html = file_text(owner / "index.html");
+  const std::string family_url = "%E5%AE%B6%E4%BA%BA%20%231%20100%25/";
+  const std::string travel_url = "%E6%97%85%E8%A1%8C20/";
+  EXPECT_EQ(attribute_values(html, "<a class=\"album\"", "href"),
+            (std::vector<std::string>{family_url + "index.html", travel_url + "index.html"}));
+  // The cover is the first saved photo's thumbnail.
+  EXPECT_EQ(attribute_values(html, "<span class=\"cover\"><img", "src"),
+            (std::vector<std::string>{family_url + ".thumbnails/1_ab12.jpg",
+                                      travel_url + ".thumbnails/1_x.jpg"}));
+  EXPECT_NE(html.find("4 张 · <time datetime=\"2026-12-13T08:00:00Z\">2026-12-13</time>"),
+            std::string::npos);
+  EXPECT_NE(html.find("2 个相册 · 6 张照片"), std::string::npos);
+  EXPECT_NE(html.find("fixture-owner 的相册"), std::string::npos);
+  for (const auto* shared : {".tamberlo-pages.css", ".tamberlo-pages.js"}) {
+    EXPECT_GT(fs::file_size(owner / shared), 0u) << shared;
+  }
+}
+
+TEST_F(BackupPages, BrokenOrMissingAlbumDataIsToldNotFatal) {
+  report = make_backup_pages(owner);
+  EXPECT_FALSE(report.complete());
+  ASSERT_EQ(report.albums.size(), 4u);
+  EXPECT_EQ(album(owner / "broken5").state, AlbumPagesState::broken_record);
+  EXPECT_FALSE(album(owner / "broken5").problem.empty());
+  EXPECT_EQ(album(owner / "old3").state, AlbumPagesState::no_record);
+  EXPECT_FALSE(fs::exists(owner / "broken5/index.html"));
+  const std::string html = file_text(owner / "index.html");
+  EXPECT_NE(html.find("<li>broken5："), std::string::npos);
+  EXPECT_NE(html.find("<li>old3：找不到album.json</li>"), std::string::npos);
+
+  // Without them the backup's pages are whole.
+  fs::remove_all(owner / "broken5");
+  fs::remove_all(owner / "old3");
+  report = make_backup_pages(owner);
+  EXPECT_TRUE(report.complete());
+}
+
+TEST_F(BackupPages, RerunKeepsFreshThumbnailsAndUnchangedPages) {
+  report = make_backup_pages(owner);
+  const fs::path thumbnail = family / ".thumbnails/1_ab12.jpg";
+  const auto thumbnail_time = fs::last_write_time(thumbnail);
+  const auto page_time = fs::last_write_time(family / "index.html");
+  const auto owner_page_time = fs::last_write_time(owner / "index.html");
+
+  report = make_backup_pages(owner);
+  EXPECT_EQ(album(family).thumbnails_made, 0);
+  EXPECT_EQ(album(family).thumbnails_kept, 3);
+  EXPECT_EQ(album(travel).thumbnails_kept, 2);
+  EXPECT_EQ(fs::last_write_time(thumbnail), thumbnail_time);
+  EXPECT_EQ(fs::last_write_time(family / "index.html"), page_time);
+  EXPECT_EQ(fs::last_write_time(owner / "index.html"), owner_page_time);
+}
+
+TEST_F(BackupPages, PageOfARunThatWasCutShortIsReplacedWhole) {
+  report = make_backup_pages(owner);
+  // A run killed while writing leaves its half page beside the old one, which still stands.
+  write_text(travel / "index.html.new", "<!DOCTYPE html><html><body><div class=\"photos\">");
+  const std::string before = file_text(travel / "index.html");
+  write_album(owner, {"旅行20", "旅行 & 风景 (2)", {{1, "1_x.jpg", ""}, {2, "2_y.jpg", ""}}});
+  report = make_backup_pages(owner);
+  const std::string after = file_text(travel / "index.html");
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("<h1>旅行 &amp; 风景 (2)</h1>"), std::string::npos);
+  EXPECT_NE(after.find("</html>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(travel / "index.html.new"));
+}
+
+TEST_F(BackupPages, PhotoGoneSinceTheDownloadIsShownAsMissing) {
+  fs::remove(family / "1_ab12.jpg");
+  report = make_backup_pages(owner);
+  EXPECT_EQ(album(family).photos_missing, 1);
+  EXPECT_EQ(album(family).photos_shown, 3);
+  const std::string html = file_text(family / "index.html");
+  EXPECT_NE(html.find("第 1 张的文件已不在</strong><small>找不到照片文件"), std::string::npos);
+  // The cover is then the first photo still there.
+  EXPECT_NE(file_text(owner / "index.html").find("/.thumbnails/3%20a%23b%25c%26%27d.jpg"),
+            std::string::npos);
+}
+
+TEST_F(BackupPages, OneAlbumFolderAlone) {
+  // The download names its folders with a trailing separator.
+  const AlbumPages pages = make_album_pages(travel / "");
+  EXPECT_EQ(pages.state, AlbumPagesState::written) << pages.problem;
+  EXPECT_EQ(pages.photos_shown, 2);
+  EXPECT_TRUE(fs::is_regular_file(travel / "index.html"));
+  EXPECT_TRUE(fs::is_regular_file(owner / ".tamberlo-pages.css"));
+  EXPECT_FALSE(fs::exists(family / "index.html"));
+  EXPECT_FALSE(fs::exists(owner / "index.html"));
+}
+
+TEST_F(BackupPages, OwnerFolderThatIsNotThereIsTold) {
+  report = make_backup_pages(sandbox / "nobody");
+  EXPECT_FALSE(report.complete());
+  EXPECT_FALSE(report.owner_page_written);
+  EXPECT_EQ(report.problems.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tamberlo::pages

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pages/sample_jpeg.h"
+
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace tamberlo::test {
+
+std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool noisy) {
+  std::minstd_rand random(seed);
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  const int tint = static_cast<int>(seed * 37 % 256);
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      const int grain = noisy ? static_cast<int>(random() % 11) - 5 : 0;
+      // The third channel rises and falls again (a triangle), so no edge runs through it.
+      const int wave = (tint + (x + y) * 255 / (width + height)) % 510;
+      const int values[3] = {x * 255 / width + grain, y * 255 / height + grain,
+                             (wave < 255 ? wave : 510 - wave) + grain};
+      for (int c = 0; c < 3; ++c) {
+        row[x * 3 + c] = static_cast<unsigned char>(values[c] < 0     ? 0
+                                                    : values[c] > 255 ? 255
+                                                                      : values[c]);
+      }
+    }
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&info, &pointer, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return jpeg;
+}
+
+JpegDimensions jpeg_dimensions(std::string_view jpeg) {
+  // Walks the markers up to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
+  std::size_t at = 2;
+  if (jpeg.size() < 4 || static_cast<unsigned char>(jpeg[0]) != 0xFF ||
+      static_cast<unsigned char>(jpeg[1]) != 0xD8) {
+    return {};
+  }
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+  while (at + 9 < jpeg.size()) {
+    if (byte(at) != 0xFF) return {};
+    const unsigned marker = byte(at + 1);
+    const std::size_t length = byte(at + 2) << 8 | byte(at + 3);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      return {byte(at + 7) << 8 | byte(at + 8), byte(at + 5) << 8 | byte(at + 6)};
+    }
+    at += 2 + length;
+  }
+  return {};
+}
+
+}  // namespace tamberlo::test
