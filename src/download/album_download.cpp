@@ -50,8 +50,7 @@ enum class AnswerKind { page, picture };
 // Every download request carries the browser cookie text (to the service's own hosts only); the
 // client merges the answer's cookies into the text as it stands then, for the next request. A
 // successful answer's body goes to the sink when there is one.
-Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context,
-             BodySink* sink = nullptr) {
+Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context, BodySink* sink = nullptr) {
   HttpRequest request = object_get(url);
   request.body_sink = sink;
   request.cookies = CookiePolicy::browser_text;

@@ -29,9 +29,9 @@ class PhotoBodyCheck final {
   std::uint64_t size() const { return size_; }
 
  private:
-  std::string head_;          // the first bytes, as many as the formats' headers need
-  std::string tail_;          // the last bytes taken
-  std::string content_tail_;  // the last bytes before the padding that ends the body, if any
+  std::string head_;               // the first bytes, as many as the formats' headers need
+  std::string tail_;               // the last bytes taken
+  std::string content_tail_;       // the last bytes before the padding that ends the body, if any
   std::uint64_t content_end_ = 0;  // where that padding starts
   std::uint64_t size_ = 0;
 };

@@ -16,9 +16,9 @@ namespace tamberlo {
 
 // Finishes photos received into their temporary files on a thread of its own, one after
 // another, so that the flush of their bytes to the disk happens during the pause before the
-// next request instead of on the request path. One thread for an album's photos: starting a thread per photo cost
-// more than the request it hid behind. Without a thread to spare, each photo is finished at once
-// on the caller's thread.
+// next request instead of on the request path. One thread for an album's photos: starting a thread
+// per photo cost more than the request it hid behind. Without a thread to spare, each photo is
+// finished at once on the caller's thread.
 class PhotoWriter final {
  public:
   PhotoWriter();

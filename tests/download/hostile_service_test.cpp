@@ -119,7 +119,9 @@ std::uint64_t peak_memory() {
 }
 
 // Starts the peak over from what the process holds now.
-bool reset_peak_memory() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+bool reset_peak_memory() {
+  return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
+}
 #endif
 
 // Eight albums at once, each photo an endless body that starts as a JPEG: every photo goes to
@@ -133,7 +135,8 @@ TEST_F(HostileService, EndlessBodiesOfEightAlbumsAtOnceHoldNoBodyInMemoryAndEach
   constexpr int kAlbums = 8;
   constexpr std::size_t kLimit = std::size_t{16} << 20;
   std::vector<sample::Album> albums;
-  for (int n = 1; n <= kAlbums; ++n) albums.push_back(album(std::to_string(200 + n), "无尽" + std::to_string(n), 1));
+  for (int n = 1; n <= kAlbums; ++n)
+    albums.push_back(album(std::to_string(200 + n), "无尽" + std::to_string(n), 1));
   start({sample::Owner{"endless", albums}});
   choose_albums("endless");
   plan.options.albums_at_once = kAlbums;
@@ -150,8 +153,8 @@ TEST_F(HostileService, EndlessBodiesOfEightAlbumsAtOnceHoldNoBodyInMemoryAndEach
   EXPECT_EQ(result.photos_saved, 0);
   std::size_t told = 0;
   const std::string log = log_utf8();
-  for (std::size_t at = 0; (at = log.find("张照片下载失败：无应答（应答过大）", at)) != std::string::npos;
-       ++at) {
+  for (std::size_t at = 0;
+       (at = log.find("张照片下载失败：无应答（应答过大）", at)) != std::string::npos; ++at) {
     ++told;
   }
   EXPECT_EQ(told, static_cast<std::size_t>(kAlbums)) << log;

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"bmp_cut", kBmp.substr(0, 40), PhotoBody::incomplete},
         BodyCase{"html_page", "<html><body>busy</body></html>", PhotoBody::not_picture},
         BodyCase{"text_starting_like_a_bitmap", "BMW is not a picture", PhotoBody::not_picture},
-        BodyCase{"riff_that_is_not_webp", "RIFF" + little_endian(4) + "WAVE", PhotoBody::not_picture},
+        BodyCase{"riff_that_is_not_webp", "RIFF" + little_endian(4) + "WAVE",
+                 PhotoBody::not_picture},
         BodyCase{"empty", "", PhotoBody::not_picture},
         BodyCase{"jpeg_start_alone", "\xFF\xD8", PhotoBody::not_picture}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
