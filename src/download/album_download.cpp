@@ -48,9 +48,11 @@ bool success_status(int status) { return status >= 200 && status < 300; }
 enum class AnswerKind { page, picture };
 
 // Every download request carries the browser cookie text (to the service's own hosts only); the
-// client merges the answer's cookies into the text as it stands then, for the next request.
-Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context) {
+// client merges the answer's cookies into the text as it stands then, for the next request. A
+// successful answer's body goes to the sink when there is one.
+Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context, BodySink* sink = nullptr) {
   HttpRequest request = object_get(url);
+  request.body_sink = sink;
   request.cookies = CookiePolicy::browser_text;
   request.gate = &context.gate;
   request.connection = context.connection;
@@ -84,7 +86,7 @@ Text fetch_album_data(const AlbumEntry& album, DownloadContext& context) {
 }
 
 struct PhotoAnswer {
-  Answer answer;
+  std::optional<IncomingPhoto> photo;  // when ok: its bytes, in their temporary file
   bool ok = false;
   Text reason;  // GBK, when not ok
 };
@@ -97,23 +99,32 @@ bool safe_photo_addresses(const Text& path) {
          address_on_host(alternate_photo_address(path), hosts.alternate_image_host);
 }
 
-PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
+// The photo's body goes to a temporary file in the folder as it arrives, never whole into memory.
+PhotoAnswer fetch_photo(const Text& path, const std::filesystem::path& folder,
+                        DownloadContext& context) {
   PhotoAnswer photo;
-  photo.answer = fetch(photo_address(path), AnswerKind::picture, context);
-  if (photo.answer.status == kAlternateHostStatus && !context.gate.cancelled()) {
-    photo.answer = fetch(alternate_photo_address(path), AnswerKind::picture, context);
+  IncomingPhoto incoming(folder);
+  Answer answer = fetch(photo_address(path), AnswerKind::picture, context, &incoming);
+  if (answer.status == kAlternateHostStatus && !context.gate.cancelled()) {
+    answer = fetch(alternate_photo_address(path), AnswerKind::picture, context, &incoming);
   }
-  const int status = photo.answer.status;
-  if (status == 0) {
-    photo.reason = download_log::no_answer(failure_text(photo.answer.error));
+  const int status = answer.status;
+  if (incoming.write_failed()) {
+    // The folder could not take the photo: told, with the system's reason, when it is placed.
+    photo.ok = true;
+  } else if (status == 0 && answer.error == TransferError::refused_body) {
+    // Refused for its leading bytes, however long the rest would have been.
+    photo.reason = download_log::not_a_picture();
+  } else if (status == 0) {
+    photo.reason = download_log::no_answer(failure_text(answer.error));
   } else if (!success_status(status)) {
     photo.reason = download_log::status_reason(status);
-  } else if (photo.answer.body.empty()) {
+  } else if (incoming.size() == 0) {
     photo.reason = download_log::empty_answer();
   } else {
     // A status of 200 does not make the body a photo: an error page, or an answer without a
     // length that broke off half-way, must not be saved as one.
-    switch (check_photo_body(photo.answer.body)) {
+    switch (incoming.body()) {
       case PhotoBody::picture:
         photo.ok = true;
         break;
@@ -125,6 +136,7 @@ PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
         break;
     }
   }
+  if (photo.ok) photo.photo.emplace(std::move(incoming));
   return photo;
 }
 
@@ -255,22 +267,21 @@ class AlbumRun final {
   }
 
   // The record lost or refused, an earlier run's copy may still be there: taken as this photo
-  // (and recorded again) rather than saved a second time beside it.
-  bool take_same_photo(int number, const Text& path, const Bytes& body) {
+  // (and recorded again) rather than saved a second time beside it; the staged copy goes.
+  bool take_same_photo(int number, const Text& path, const StagedPhoto& staged) {
     if (!plan_.options.skip_saved) return false;
     const auto candidates = earlier_photo_files_.find(number);
     if (candidates == earlier_photo_files_.end()) return false;
-    const std::filesystem::path file = file_with_bytes(candidates->second, body);
+    const std::filesystem::path file = file_with_same_bytes(candidates->second, staged);
     if (file.empty()) return false;
     SavedPhoto found;
     found.saved = true;
     found.path = file;
-    found.size = body.size();
+    std::error_code error;
+    found.size = std::filesystem::file_size(file, error);
     record_saved(path, found);
     ++report_.photos_skipped;
     observer_.photo_skipped(number_, number, file);
-    // The pause the photo's request is owed all the same.
-    if (!wait(kPhotoWait)) cancel();
     return true;
   }
 
@@ -330,10 +341,9 @@ class AlbumRun final {
         return static_cast<void>(cancel());
       }
       if (!context_.gate.pass()) return static_cast<void>(cancel());
-      fetched = fetch_photo(path, context_);
+      fetched = fetch_photo(path, folder, context_);
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
-      if (fetched.ok && take_same_photo(number, path, fetched.answer.body)) return;
-      if (fetched.ok) staging = photo_writer_.stage(folder, std::move(fetched.answer.body));
+      if (fetched.ok) staging = photo_writer_.stage(std::move(*fetched.photo));
       if (!wait(kPhotoWait)) return static_cast<void>(cancel());
       if (fetched.ok) break;
     }
@@ -343,7 +353,9 @@ class AlbumRun final {
     }
     // A pause holds the photo here, before it appears under its name.
     if (!context_.gate.pass()) return static_cast<void>(cancel());
-    const SavedPhoto saved = place_photo(staging.get(), number, plan_.options.draw_suffix);
+    StagedPhoto staged = staging.get();
+    if (take_same_photo(number, path, staged)) return;
+    const SavedPhoto saved = place_photo(std::move(staged), number, plan_.options.draw_suffix);
     if (saved.saved) {
       ++report_.photos_saved;
       record_saved(path, saved);
@@ -366,7 +378,7 @@ class AlbumRun final {
   DownloadObserver& observer_;
   // Held until the run and its photo writer are done with the folder (destroyed after them).
   FolderLock folder_lock_;
-  // Writes each photo during the pause that follows its request.
+  // Flushes each photo to the disk during the pause that follows its request.
   PhotoWriter photo_writer_;
   Text photo_lines_album_;  // empty: the photo lines need not name the album
   int number_ = 0;          // among the albums of the batch

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "download/temporary_photo_file.h"
 
@@ -40,6 +42,31 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
   staged.file_ = std::make_unique<TemporaryPhotoFile>(folder);
   staged.file_->write_all(body);
   staged.size_ = body.size();
+  return staged;
+}
+
+IncomingPhoto::IncomingPhoto(std::filesystem::path folder) : folder_(std::move(folder)) {}
+IncomingPhoto::IncomingPhoto(IncomingPhoto&&) noexcept = default;
+IncomingPhoto& IncomingPhoto::operator=(IncomingPhoto&&) noexcept = default;
+IncomingPhoto::~IncomingPhoto() = default;
+
+bool IncomingPhoto::take(std::string_view bytes) {
+  if (write_failed_) return false;
+  if (!check_.take(bytes)) {
+    file_.reset();  // what came of it goes at once
+    return false;
+  }
+  if (!file_) file_ = std::make_unique<TemporaryPhotoFile>(folder_);
+  write_failed_ = !file_->append(bytes);
+  return !write_failed_;
+}
+
+StagedPhoto finish_photo(IncomingPhoto incoming) {
+  StagedPhoto staged;
+  staged.folder_ = std::move(incoming.folder_);
+  staged.size_ = incoming.size();
+  staged.file_ = std::move(incoming.file_);
+  if (staged.file_ && !incoming.write_failed_) staged.file_->finish();
   return staged;
 }
 
@@ -80,19 +107,22 @@ int photo_number_of(const std::string& name) {
   return std::stoi(std::string(number));
 }
 
-bool holds_bytes(const std::filesystem::path& file, std::string_view body) {
-  std::ifstream in(file, std::ios::binary);
-  char buffer[65536];
-  while (!body.empty()) {
-    const auto wanted = static_cast<std::streamsize>(std::min(body.size(), sizeof buffer));
-    if (!in.read(buffer, wanted)) return false;
-    if (std::string_view(buffer, static_cast<std::size_t>(wanted)) !=
-        body.substr(0, static_cast<std::size_t>(wanted))) {
-      return false;
-    }
-    body.remove_prefix(static_cast<std::size_t>(wanted));
+// Whether the two files hold the same bytes (their sizes known to be equal).
+bool same_bytes(const std::filesystem::path& one, const std::filesystem::path& other) {
+  std::ifstream first(one, std::ios::binary);
+  std::ifstream second(other, std::ios::binary);
+  if (!first || !second) return false;
+  constexpr std::size_t kBlock = 65536;
+  std::vector<char> a(kBlock);
+  std::vector<char> b(kBlock);
+  for (;;) {
+    first.read(a.data(), kBlock);
+    second.read(b.data(), kBlock);
+    const std::streamsize got = first.gcount();
+    if (got != second.gcount()) return false;
+    if (!std::equal(a.begin(), a.begin() + got, b.begin())) return false;
+    if (got < static_cast<std::streamsize>(kBlock)) return first.eof() && second.eof();
   }
-  return in.peek() == std::char_traits<char>::eof();
 }
 
 }  // namespace
@@ -112,13 +142,15 @@ PhotoFilesByNumber photo_files_by_number(const std::filesystem::path& folder) {
   return files;
 }
 
-std::filesystem::path file_with_bytes(const std::vector<std::filesystem::path>& files,
-                                      std::string_view body) {
+std::filesystem::path file_with_same_bytes(const std::vector<std::filesystem::path>& files,
+                                           const StagedPhoto& staged) {
+  if (!staged.file_ || !staged.file_->written()) return {};
+  const std::filesystem::path received = staged.file_->location();
   for (const std::filesystem::path& file : files) {
     std::error_code error;
     if (std::filesystem::is_symlink(file, error)) continue;
-    if (std::filesystem::file_size(file, error) != body.size() || error) continue;
-    if (holds_bytes(file, body)) return file;
+    if (std::filesystem::file_size(file, error) != staged.size_ || error) continue;
+    if (same_bytes(file, received)) return file;
   }
   return {};
 }

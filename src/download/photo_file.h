@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "download/photo_body.h"
+#include "http/http_request.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -30,6 +32,7 @@ struct SavedPhoto {
 };
 
 class TemporaryPhotoFile;
+class IncomingPhoto;
 
 // A photo written in full under a temporary name in its album folder, not yet under its own
 // name. Dropped without being placed, it takes its temporary file with it.
@@ -43,6 +46,9 @@ class StagedPhoto final {
  private:
   friend StagedPhoto stage_photo(const std::filesystem::path&, std::string_view);
   friend SavedPhoto place_photo(StagedPhoto, int, const SuffixSource&);
+  friend StagedPhoto finish_photo(IncomingPhoto);
+  friend std::filesystem::path file_with_same_bytes(const std::vector<std::filesystem::path>&,
+                                                    const StagedPhoto&);
   std::filesystem::path folder_;
   std::unique_ptr<TemporaryPhotoFile> file_;
   std::uintmax_t size_ = 0;
@@ -50,6 +56,36 @@ class StagedPhoto final {
 
 // Writes every byte of the photo to a temporary file in the folder.
 StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view body);
+
+// A photo's body received into a temporary file in its album folder as it arrives (the body
+// sink of the photo's request), so that no body is ever held whole in memory: the file is made
+// with the first bytes, and a body whose leading bytes are no picture's is refused at once, as
+// is the rest of a body the file cannot take. Dropped, it takes its temporary file with it.
+class IncomingPhoto final : public BodySink {
+ public:
+  explicit IncomingPhoto(std::filesystem::path folder);
+  IncomingPhoto(IncomingPhoto&&) noexcept;
+  IncomingPhoto& operator=(IncomingPhoto&&) noexcept;
+  ~IncomingPhoto() override;
+
+  bool take(std::string_view bytes) override;
+  // What the bytes received so far are, as a whole.
+  PhotoBody body() const { return check_.result(); }
+  std::uintmax_t size() const { return check_.size(); }
+  // The file could not be made or could not take bytes: what was refused was refused for that.
+  bool write_failed() const { return write_failed_; }
+
+ private:
+  friend StagedPhoto finish_photo(IncomingPhoto);
+  std::filesystem::path folder_;
+  std::unique_ptr<TemporaryPhotoFile> file_;
+  PhotoBodyCheck check_;
+  bool write_failed_ = false;
+};
+
+// Flushes the received bytes to the disk and closes the file: staged as by stage_photo, or
+// telling why not (place_photo reports it).
+StagedPhoto finish_photo(IncomingPhoto incoming);
 
 // Moves a staged photo to "j_R.jpg" in its folder. An existing file is never replaced: a name
 // already taken draws another suffix. A photo that could not be staged reports why, under the
@@ -67,9 +103,9 @@ void flush_photo_names(const std::filesystem::path& folder);
 using PhotoFilesByNumber = std::map<int, std::vector<std::filesystem::path>>;
 PhotoFilesByNumber photo_files_by_number(const std::filesystem::path& folder);
 
-// The one of these files that holds exactly these bytes, or an empty path.
-std::filesystem::path file_with_bytes(const std::vector<std::filesystem::path>& files,
-                                      std::string_view body);
+// The one of these files that holds exactly the staged photo's bytes, or an empty path.
+std::filesystem::path file_with_same_bytes(const std::vector<std::filesystem::path>& files,
+                                           const StagedPhoto& staged);
 
 // Both steps at once, so an interrupted run never leaves a truncated photo behind.
 SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,

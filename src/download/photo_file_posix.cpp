@@ -68,18 +68,24 @@ TemporaryPhotoFile::~TemporaryPhotoFile() {
   if (created_) part_file_closed(handle_->path);
 }
 
-bool TemporaryPhotoFile::write_all(std::string_view body) {
-  int& descriptor = handle_->descriptor;
+bool TemporaryPhotoFile::append(std::string_view bytes) {
+  const int descriptor = handle_->descriptor;
   if (descriptor < 0) return false;
-  while (!body.empty()) {
-    const ssize_t written = ::write(descriptor, body.data(), body.size());
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       error_ = last_error();
       return false;
     }
-    body.remove_prefix(static_cast<std::size_t>(written));
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
+}
+
+bool TemporaryPhotoFile::finish() {
+  int& descriptor = handle_->descriptor;
+  if (descriptor < 0) return false;
   // On the disk before it gets its name: after a power loss the photo is there whole or not
   // at all.
   if (::fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS) {
@@ -94,6 +100,8 @@ bool TemporaryPhotoFile::write_all(std::string_view body) {
   written_ = closed == 0;
   return written_;
 }
+
+std::filesystem::path TemporaryPhotoFile::location() const { return handle_->path; }
 
 bool TemporaryPhotoFile::place_at(const std::filesystem::path& target, std::error_code& error) {
   const char* from = handle_->path.c_str();

@@ -71,19 +71,25 @@ TemporaryPhotoFile::~TemporaryPhotoFile() {
   if (created_) part_file_closed(handle_->path);
 }
 
-bool TemporaryPhotoFile::write_all(std::string_view body) {
-  HANDLE& file = handle_->file;
+bool TemporaryPhotoFile::append(std::string_view bytes) {
+  const HANDLE file = handle_->file;
   if (file == INVALID_HANDLE_VALUE) return false;
-  while (!body.empty()) {
+  while (!bytes.empty()) {
     // WriteFile takes at most 4 GiB a call.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(body.size(), 1u << 30));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file, body.data(), chunk, &written, nullptr)) {
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
       error_ = last_error();
       return false;
     }
-    body.remove_prefix(written);
+    bytes.remove_prefix(written);
   }
+  return true;
+}
+
+bool TemporaryPhotoFile::finish() {
+  HANDLE& file = handle_->file;
+  if (file == INVALID_HANDLE_VALUE) return false;
   // On the disk before it gets its name: after a power loss the photo is there whole or not
   // at all.
   if (!FlushFileBuffers(file)) {
@@ -98,6 +104,8 @@ bool TemporaryPhotoFile::write_all(std::string_view body) {
   written_ = closed;
   return written_;
 }
+
+std::filesystem::path TemporaryPhotoFile::location() const { return handle_->path; }
 
 bool TemporaryPhotoFile::place_at(const std::filesystem::path& target, std::error_code& error) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name, as renameat2 with

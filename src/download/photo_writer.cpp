@@ -25,9 +25,9 @@ PhotoWriter::~PhotoWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-std::future<StagedPhoto> PhotoWriter::stage(std::filesystem::path folder, Bytes body) {
+std::future<StagedPhoto> PhotoWriter::stage(IncomingPhoto photo) {
   std::packaged_task<StagedPhoto()> task(
-      [folder = std::move(folder), body = std::move(body)] { return stage_photo(folder, body); });
+      [photo = std::move(photo)]() mutable { return finish_photo(std::move(photo)); });
   std::future<StagedPhoto> staged = task.get_future();
   if (!thread_.joinable()) {
     task();

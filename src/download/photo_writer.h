@@ -14,11 +14,11 @@
 
 namespace tamberlo {
 
-// Writes photos to their temporary files on a thread of its own, one after another, so that
-// the write and its flush to the disk happen during the pause before the next request instead
-// of on the request path. One thread for an album's photos: starting a thread per photo cost
-// more than the request it hid behind. Without a thread to spare, each photo is written at once
-// on the caller's thread.
+// Finishes photos received into their temporary files on a thread of its own, one after
+// another, so that the flush of their bytes to the disk happens during the pause before the
+// next request instead of on the request path. One thread for an album's photos: starting a thread
+// per photo cost more than the request it hid behind. Without a thread to spare, each photo is
+// finished at once on the caller's thread.
 class PhotoWriter final {
  public:
   PhotoWriter();
@@ -27,7 +27,7 @@ class PhotoWriter final {
   PhotoWriter(const PhotoWriter&) = delete;
   PhotoWriter& operator=(const PhotoWriter&) = delete;
 
-  std::future<StagedPhoto> stage(std::filesystem::path folder, Bytes body);
+  std::future<StagedPhoto> stage(IncomingPhoto photo);
 
  private:
   void work();

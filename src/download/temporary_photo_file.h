@@ -19,8 +19,14 @@ class TemporaryPhotoFile final {
   TemporaryPhotoFile(const TemporaryPhotoFile&) = delete;
   TemporaryPhotoFile& operator=(const TemporaryPhotoFile&) = delete;
 
-  // Every byte written and flushed to the disk, then the file closed.
-  bool write_all(std::string_view body);
+  // The next bytes, written (not yet flushed); false when the file cannot take them.
+  bool append(std::string_view bytes);
+  // Every byte appended flushed to the disk, then the file closed.
+  bool finish();
+  // Both at once.
+  bool write_all(std::string_view body) { return append(body) && finish(); }
+  // Where the file is, until it is placed.
+  std::filesystem::path location() const;
   // Moves the finished file to target unless a file of that name exists already.
   bool place_at(const std::filesystem::path& target, std::error_code& error);
   bool written() const { return written_; }

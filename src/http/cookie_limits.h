@@ -14,6 +14,7 @@ inline constexpr std::size_t kMaxCookies = 3000;
 // browser keeps for one domain, the newest, and never more bytes than a Cookie header a server
 // takes, so a service that sets ever new cookies cannot grow the requests without end.
 inline constexpr std::size_t kMaxCookieTextItems = 180;
+// The store's Cookie header for an address holds no more bytes either.
 inline constexpr std::size_t kMaxCookieHeaderBytes = 8192;
 // A cookies.txt of a browser's login is a few KB; a larger file than this is refused unread.
 inline constexpr std::uintmax_t kMaxCookieFileBytes = 16u << 20;

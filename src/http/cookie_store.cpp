@@ -58,9 +58,13 @@ void CookieStore::store_from_header(std::string_view request_url,
   notify(changes, 0);
 }
 
-std::string CookieStore::cookie_header_for(std::string_view url) { return matching(url, true); }
+std::string CookieStore::cookie_header_for(std::string_view url) {
+  return matching(url, true, kMaxCookieHeaderBytes);
+}
 
-std::string CookieStore::document_cookie(std::string_view url) { return matching(url, false); }
+std::string CookieStore::document_cookie(std::string_view url) {
+  return matching(url, false, std::string::npos);
+}
 
 void CookieStore::set(const Cookie& cookie, int origin_listener) {
   std::lock_guard order(change_order_);
@@ -195,7 +199,8 @@ void CookieStore::purge_expired_locked(std::vector<Change>& changes) {
   });
 }
 
-std::string CookieStore::matching(std::string_view url, bool include_http_only) {
+std::string CookieStore::matching(std::string_view url, bool include_http_only,
+                                  std::size_t byte_limit) {
   const auto origin = cookie_origin(url);
   if (!origin) return {};
   const SystemClock::time_point now = SystemClock::now();
@@ -205,6 +210,27 @@ std::string CookieStore::matching(std::string_view url, bool include_http_only) 
     if (expired(entry.cookie, now) || (entry.cookie.http_only && !include_http_only)) continue;
     if (cookie_applies(entry.cookie, *origin)) chosen.push_back(&entry);
   }
+  // Within the byte limit, the most specific cookies (longest path, then longest domain) and,
+  // among equals, the newest go; the rest are left out.
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Entry* a, const Entry* b) {
+    if (a->cookie.path.size() != b->cookie.path.size()) {
+      return a->cookie.path.size() > b->cookie.path.size();
+    }
+    if (a->cookie.domain.size() != b->cookie.domain.size()) {
+      return a->cookie.domain.size() > b->cookie.domain.size();
+    }
+    return a->created > b->created;
+  });
+  std::size_t bytes = 0;
+  for (std::size_t kept = 0; kept < chosen.size(); ++kept) {
+    const Cookie& cookie = chosen[kept]->cookie;
+    const std::size_t more = (kept > 0 ? 2 : 0) + cookie.name.size() + 1 + cookie.value.size();
+    if (byte_limit != std::string::npos && bytes + more > byte_limit) {
+      chosen.resize(kept);
+      break;
+    }
+    bytes += more;
+  }
   // Longer paths first, then older cookies first, as browsers order them.
   std::stable_sort(chosen.begin(), chosen.end(), [](const Entry* a, const Entry* b) {
     if (a->cookie.path.size() != b->cookie.path.size()) {
@@ -213,6 +239,7 @@ std::string CookieStore::matching(std::string_view url, bool include_http_only) 
     return a->created < b->created;
   });
   std::string header;
+  header.reserve(bytes);
   for (const Entry* entry : chosen) {
     if (!header.empty()) header += "; ";
     header += entry->cookie.name + "=" + entry->cookie.value;

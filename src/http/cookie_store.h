@@ -42,7 +42,9 @@ class CookieStore final {
   // (a domain the host is not inside, Secure over plain http, ...). An expiry in the past
   // deletes.
   void store_from_header(std::string_view request_url, std::string_view set_cookie_value);
-  // The Cookie header value a request to url carries ("a=1; b=2"), empty when none.
+  // The Cookie header value a request to url carries ("a=1; b=2"), empty when none. At most
+  // kMaxCookieHeaderBytes: the most specific cookies (longest path, then longest domain) and
+  // the newest go, the rest are left out; they are sent longer paths first, then older first.
   std::string cookie_header_for(std::string_view url);
   // What document.cookie shows on a page at url: as above without HttpOnly cookies.
   std::string document_cookie(std::string_view url);
@@ -87,7 +89,8 @@ class CookieStore final {
   void put_locked(const Cookie& cookie, std::vector<Change>& changes);
   void evict_over_limits_locked(const std::string& domain, std::vector<Change>& changes);
   void purge_expired_locked(std::vector<Change>& changes);
-  std::string matching(std::string_view url, bool include_http_only);
+  // byte_limit: std::string::npos for none.
+  std::string matching(std::string_view url, bool include_http_only, std::size_t byte_limit);
   void notify(const std::vector<Change>& changes, int origin_listener);
 
   std::recursive_mutex change_order_;  // held from a change until its listeners have heard it

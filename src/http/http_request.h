@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http/transfer_outcome.h"
@@ -17,6 +18,17 @@ class RequestObject;
 class TransferGate;
 
 enum class HttpMethod { get, post, head };
+
+// Takes the body of an answer as it arrives, so that a large body never has to be held whole.
+// Only a success answer's (2xx) body goes to it; any other answer's stays in the result. The
+// request's body limit still holds: a body that passes it fails the request, too_large.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // The next bytes of the body, on the thread that sends the request; false refuses them and
+  // the rest, and fails the request as refused.
+  virtual bool take(std::string_view bytes) = 0;
+};
 
 // Which cookies a request carries besides the Cookie line its own header lines may hold, and
 // where the cookies its answers set go.
@@ -48,6 +60,7 @@ struct HttpRequest {
   bool follow_redirects = true;
   TransferGate* gate = nullptr;      // pause, resume and cancel while the transfer runs
   std::size_t body_limit = 0;        // 0: the client's body limit
+  BodySink* body_sink = nullptr;     // null: the body goes to the result
   std::optional<std::string> proxy;  // "host:port" or "http://host:port"; empty text: direct
   std::string user;                  // credentials, for the proxy or for the server
   std::string password;
@@ -62,7 +75,7 @@ struct HttpResult {
   int status = 0;
   std::string final_url;  // the address that gave the final answer, after any redirection
   std::string headers;    // status line and header lines of the final answer, each ended by "\r\n"
-  Bytes body;
+  Bytes body;  // empty when a body sink took it
   TransferFailure failure;
 
   bool answered() const { return failure.error == TransferError::none; }

@@ -39,6 +39,9 @@ struct Exchange {
   std::string headers;
   bool headers_done = false;
   Bytes body;
+  std::size_t received = 0;  // of the body, whether kept here or given to the sink
+  BodySink* sink = nullptr;  // the request's, when this answer's body goes to it
+  BodySink* request_sink = nullptr;
   curl_off_t uploaded = 0;
   bool expect_body = true;
   bool over_limit = false;
@@ -88,7 +91,10 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
       exchange.over_limit = true;
       return 0;  // announced too large: no need to wait for the bytes
     }
-    reserve_body(exchange, length);
+    long status = 0;
+    curl_easy_getinfo(exchange.handle, CURLINFO_RESPONSE_CODE, &status);
+    exchange.sink = status >= 200 && status < 300 ? exchange.request_sink : nullptr;
+    if (exchange.sink == nullptr) reserve_body(exchange, length);
   } else {
     exchange.headers.append(line);
     exchange.headers.append("\r\n");
@@ -99,11 +105,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
-  if (exchange.body.size() + length > exchange.limit) {
+  if (exchange.received + length > exchange.limit) {
     exchange.over_limit = true;
     return 0;  // fails the transfer
   }
+  exchange.received += length;
   exchange.last_activity = Clock::now();
+  if (exchange.sink != nullptr) {
+    if (exchange.sink->take(std::string_view(data, length))) return length;
+    exchange.stopped_by = TransferError::refused_body;
+    return 0;
+  }
   if (exchange.body.size() + length > exchange.body.capacity()) {
     // A body longer than announced: from here on it may take up to its limit.
     reserve_body(exchange, -1);
@@ -340,6 +352,7 @@ HttpResult perform_transfer(CURL* handle, HttpRequest request, const HttpSetting
     exchange.idle_timeout = request.idle_timeout;
     exchange.limits = settings.limits;
     exchange.expect_body = request.method != HttpMethod::head;
+    exchange.request_sink = request.body_sink;
     const Slist headers = header_list(request, settings, store);
     if (!configure(handle, request, proxy, headers.get(), exchange)) {
       return failed(TransferError::bad_address);
@@ -408,6 +421,9 @@ Text failure_text(TransferError error) {
       break;
     case TransferError::refused_scheme:
       words = "不允许的协议";
+      break;
+    case TransferError::refused_body:
+      words = "应答内容被拒收";
       break;
     case TransferError::cancelled:
       words = "已取消";

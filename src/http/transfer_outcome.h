@@ -26,6 +26,7 @@ enum class TransferError {
   too_large,           // the answer passed its size limit
   too_many_redirects,
   refused_scheme,  // a redirection to something other than http or https
+  refused_body,    // the request's body sink would not take the body
   cancelled,
   other,
 };

@@ -8,7 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace tamberlo::cli::testing {
 
@@ -24,6 +26,28 @@ struct Pipe {
     write = ends[1];
   }
 };
+
+// Whether a SIGINT sent to the child still waits to be taken (the program takes its signals
+// on a thread of its own). Read from /proc; where there is none, never.
+bool interrupt_pending(pid_t child) {
+  std::ifstream status("/proc/" + std::to_string(child) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0) {
+      const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+      if ((pending >> (SIGINT - 1)) & 1u) return true;
+    }
+  }
+  return false;
+}
+
+// Two signals of a kind sent before the first is taken are one: the next waits for it (a
+// while at most, should the child not take signals at all).
+void wait_until_taken(pid_t child) {
+  for (int waited_ms = 0; waited_ms < 5000 && interrupt_pending(child); ++waited_ms) {
+    usleep(1000);
+  }
+}
 
 }  // namespace
 
@@ -62,6 +86,7 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
 
   ChildResult result;
   bool interrupted = false;
+  int polled_interrupts = 0;
   bool killed = false;
   // The polled conditions are looked at this often while no output arrives.
   const int poll_ms = options.kill_when || options.interrupt_polled ? 10 : -1;
@@ -77,8 +102,11 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       killed = true;
       kill(child, SIGKILL);
     }
-    if (!interrupted && options.interrupt_polled && options.interrupt_polled()) {
+    while (polled_interrupts < options.polled_interrupts && options.interrupt_polled &&
+           options.interrupt_polled()) {
       interrupted = true;
+      if (polled_interrupts > 0) wait_until_taken(child);
+      ++polled_interrupts;
       kill(child, SIGINT);
     }
     if (ready == 0) continue;

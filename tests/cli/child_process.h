@@ -28,9 +28,12 @@ struct ChildOptions {
   // Called whenever more standard output has arrived, with all of it so far; returning true
   // sends SIGINT to the child (once).
   std::function<bool(const std::string& out)> interrupt_when;
-  // Asked every few milliseconds while the child runs; returning true sends SIGINT (once), for a
-  // moment that shows elsewhere than in the output.
+  // Asked every few milliseconds while the child runs; returning true sends SIGINT, for a
+  // moment that shows elsewhere than in the output: once, or up to polled_interrupts times (a
+  // user pressing Ctrl+C again), one each time it returns true, the next as soon as the child
+  // has taken the one before (two pending signals would be one).
   std::function<bool()> interrupt_polled;
+  int polled_interrupts = 1;
   // Asked every few milliseconds while the child runs; returning true kills it with SIGKILL
   // (once), as a crash or a power cut would end it: no clean-up of any kind.
   std::function<bool()> kill_when;

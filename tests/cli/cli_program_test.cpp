@@ -451,5 +451,47 @@ INSTANTIATE_TEST_SUITE_P(
                                     "3"}),
     [](const auto& info) { return info.param.name; });
 
+// The temporary photo files below the folder.
+std::vector<std::filesystem::path> part_files_below(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator entry(folder, error), end;
+       !error && entry != end; entry.increment(error)) {
+    if (entry->path().filename().string().rfind(".tamberlo-photo-", 0) == 0) {
+      found.push_back(entry->path());
+    }
+  }
+  return found;
+}
+
+// A second Ctrl+C while a photo is still coming in (its body goes to its temporary file as it
+// arrives) ends the program at once, without the orderly stop, and its temporary file goes
+// with it.
+TEST_F(CliProgramTest, ASecondCtrlCWithinAPhotoEndsAtOnceAndLeavesNoTemporaryFile) {
+  // Photos of 40 KB that come 4 KB every half second: each is in flight for seconds.
+  sample::SampleService slow(sample::Fixture::bench(3, 40000));
+  slow.start();
+  slow.faults().photo_chunk_delay_ms = 500;
+  bool photo_seen_in_flight = false;
+  ChildOptions options;
+  options.polled_interrupts = 2;
+  // Both Ctrl+C while a photo's temporary file is there, the second as soon as the first has
+  // been taken: long before the photo's next piece, so the orderly stop is still waiting.
+  options.interrupt_polled = [&] {
+    if (part_files_below(sandbox.path()).empty()) return false;
+    photo_seen_in_flight = true;
+    return true;
+  };
+  const ChildResult result = run_child(TAMBERLO_CLI_PROGRAM,
+                                       {"download", "http://photo.163.com/bench/", "--out",
+                                        sandbox.path().string(), "--proxy", slow.proxy_url()},
+                                       options);
+  EXPECT_TRUE(photo_seen_in_flight);
+  EXPECT_EQ(result.exit_status, 130) << result.err << result.out;
+  // The orderly stop would have ended by saying so; the second Ctrl+C did not wait for it.
+  EXPECT_EQ(result.err.find("interrupted"), std::string::npos) << result.err;
+  EXPECT_EQ(part_files_below(sandbox.path()), std::vector<std::filesystem::path>{});
+}
+
 }  // namespace
 }  // namespace tamberlo::cli

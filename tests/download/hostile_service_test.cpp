@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -104,6 +106,61 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         200000, 0, "第1张照片下载失败：无应答（速度过慢）\r\n"}),
     [](const ::testing::TestParamInfo<BrokenPhotoCase>& info) { return info.param.name; });
+
+#ifdef __linux__
+// The most memory the process has held since the mark was last reset, in bytes.
+std::uint64_t peak_memory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// Starts the peak over from what the process holds now.
+bool reset_peak_memory() {
+  return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5");
+}
+#endif
+
+// Eight albums at once, each photo an endless body that starts as a JPEG: every photo goes to
+// its temporary file as it comes and fails at the size limit, so memory does not grow with the
+// bodies (held whole, eight of them would take eight limits); each failure is told, the batch
+// goes on to every album, and nothing of the bodies stays on the disk.
+TEST_F(HostileService, EndlessBodiesOfEightAlbumsAtOnceHoldNoBodyInMemoryAndEachIsTold) {
+#ifndef __linux__
+  GTEST_SKIP() << "peak memory is read from /proc";
+#else
+  constexpr int kAlbums = 8;
+  constexpr std::size_t kLimit = std::size_t{16} << 20;
+  std::vector<sample::Album> albums;
+  for (int n = 1; n <= kAlbums; ++n)
+    albums.push_back(album(std::to_string(200 + n), "无尽" + std::to_string(n), 1));
+  start({sample::Owner{"endless", albums}});
+  choose_albums("endless");
+  plan.options.albums_at_once = kAlbums;
+  default_http_client().set_body_limit(kLimit);
+  service->faults().photo_endless = true;
+  ASSERT_TRUE(reset_peak_memory());
+  const std::uint64_t before = peak_memory();
+
+  const DownloadReport result = run_batch();
+
+  const std::uint64_t growth = peak_memory() - before;
+  EXPECT_LT(growth, kLimit * kAlbums / 2) << "peak memory grew by " << (growth >> 20) << " MiB";
+  EXPECT_EQ(result.photos_failed, kAlbums);
+  EXPECT_EQ(result.photos_saved, 0);
+  std::size_t told = 0;
+  const std::string log = log_utf8();
+  for (std::size_t at = 0;
+       (at = log.find("张照片下载失败：无应答（应答过大）", at)) != std::string::npos; ++at) {
+    ++told;
+  }
+  EXPECT_EQ(told, static_cast<std::size_t>(kAlbums)) << log;
+  EXPECT_EQ(files_below(save.path()), std::vector<std::string>{});
+#endif
+}
 
 TEST_F(HostileService, PhotoPathsThatCouldNameAnotherHostAreNeverRequested) {
   const std::vector<std::string> hostile_entries = {

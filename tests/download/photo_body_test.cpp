@@ -38,12 +38,47 @@ TEST_P(PhotoBodies, AreToldApartByTheirFormat) {
   EXPECT_EQ(check_photo_body(GetParam().body), GetParam().expected);
 }
 
+// As a body arrives in pieces of any size, only its first and last bytes kept.
+TEST_P(PhotoBodies, AreToldApartTheSameWhenTheyArriveInPieces) {
+  const std::string& body = GetParam().body;
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{13}}) {
+    PhotoBodyCheck check;
+    bool still_possible = true;
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+      still_possible = check.take(std::string_view(body).substr(at, piece)) && still_possible;
+    }
+    EXPECT_EQ(check.result(), GetParam().expected) << "pieces of " << piece;
+    EXPECT_EQ(check.size(), body.size());
+    // Refused by its leading bytes only when it is no picture.
+    if (body.size() >= 14) {
+      EXPECT_EQ(still_possible, GetParam().expected != PhotoBody::not_picture)
+          << "pieces of " << piece;
+    }
+  }
+}
+
+TEST(PhotoBodyCheck, RefusesABodyOnceItsLeadingBytesAreNoPicturesAndNotBefore) {
+  PhotoBodyCheck page;
+  EXPECT_TRUE(page.take("<html><body"));  // 11 bytes: a bitmap's header would need 14
+  EXPECT_FALSE(page.take(">busy"));
+  EXPECT_EQ(page.result(), PhotoBody::not_picture);
+
+  PhotoBodyCheck photo;
+  EXPECT_TRUE(photo.take("\xFF\xD8\xFF\xE0"));
+  EXPECT_TRUE(photo.take(std::string(1 << 20, 'j')));
+  EXPECT_EQ(photo.result(), PhotoBody::incomplete);
+  EXPECT_TRUE(photo.take("\xFF\xD9"));
+  EXPECT_EQ(photo.result(), PhotoBody::picture);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, PhotoBodies,
     ::testing::Values(
         BodyCase{"jpeg_whole", kJpeg, PhotoBody::picture},
         BodyCase{"jpeg_padded_after_its_end", kJpeg + std::string(3, '\0') + "\r\n",
                  PhotoBody::picture},
+        BodyCase{"jpeg_padded_longer_than_its_end_marker",
+                 kJpeg + std::string(40, '\0') + "\r\n" + std::string(30, ' '), PhotoBody::picture},
         BodyCase{"jpeg_cut", kJpeg.substr(0, kJpeg.size() / 2), PhotoBody::incomplete},
         BodyCase{"jpeg_ending_one_byte_short", kJpeg.substr(0, kJpeg.size() - 1),
                  PhotoBody::incomplete},
@@ -58,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"bmp_cut", kBmp.substr(0, 40), PhotoBody::incomplete},
         BodyCase{"html_page", "<html><body>busy</body></html>", PhotoBody::not_picture},
         BodyCase{"text_starting_like_a_bitmap", "BMW is not a picture", PhotoBody::not_picture},
-        BodyCase{"riff_that_is_not_webp", "RIFF" + little_endian(4) + "WAVE", PhotoBody::not_picture},
+        BodyCase{"riff_that_is_not_webp", "RIFF" + little_endian(4) + "WAVE",
+                 PhotoBody::not_picture},
         BodyCase{"empty", "", PhotoBody::not_picture},
         BodyCase{"jpeg_start_alone", "\xFF\xD8", PhotoBody::not_picture}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });

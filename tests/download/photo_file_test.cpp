@@ -144,13 +144,18 @@ TEST(StagedPhoto, StaysOutOfSightUntilPlacedAndLeavesNothingWhenDropped) {
 // dropped (a cancelled download) leaves no file once the writer is gone.
 TEST(PhotoWriter, WritesEveryPhotoHandedOverAndLeavesNothingOfADroppedOne) {
   testing::ScratchFolder scratch;
+  const auto received = [&](std::string_view bytes) {
+    IncomingPhoto photo(scratch.path());
+    EXPECT_TRUE(photo.take(bytes));
+    return photo;
+  };
   {
     PhotoWriter writer;
     std::vector<std::future<StagedPhoto>> staged;
     for (int n = 1; n <= 3; ++n) {
-      staged.push_back(writer.stage(scratch.path(), "photo " + std::to_string(n)));
+      staged.push_back(writer.stage(received("photo " + std::to_string(n))));
     }
-    (void)writer.stage(scratch.path(), "dropped");
+    (void)writer.stage(received("dropped"));
     for (int n = 1; n <= 3; ++n) {
       const SavedPhoto saved = place_photo(staged[n - 1].get(), n, suffixes({7}));
       ASSERT_TRUE(saved.saved) << saved.error.message();
@@ -162,6 +167,85 @@ TEST(PhotoWriter, WritesEveryPhotoHandedOverAndLeavesNothingOfADroppedOne) {
     EXPECT_EQ(file_bytes(scratch.path() / (std::to_string(n) + "_7.jpg")),
               "photo " + std::to_string(n));
   }
+}
+
+const std::string kJpeg =
+    std::string("\xFF\xD8\xFF\xE0", 4) + std::string(5000, 'j') + std::string("\xFF\xD9", 2);
+
+// A photo's body goes to its temporary file piece by piece as it arrives: the file is there
+// (out of sight) while it comes, refused at once when its first bytes are no picture's, known
+// cut short when it ends early, and gone whenever the photo is dropped before being placed.
+TEST(IncomingPhoto, TakesABodyPieceByPieceIntoItsTemporaryFile) {
+  testing::ScratchFolder scratch;
+  struct Case {
+    const char* name;
+    std::string body;
+    bool taken;  // every piece accepted
+    PhotoBody verdict;
+  };
+  const Case cases[] = {
+      {"whole_jpeg", kJpeg, true, PhotoBody::picture},
+      {"cut_short_jpeg", kJpeg.substr(0, 3000), true, PhotoBody::incomplete},
+      {"html_page", "<html><body>" + std::string(5000, 'b') + "</body></html>", false,
+       PhotoBody::not_picture},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IncomingPhoto photo(scratch.path());
+    std::size_t given = 0;
+    bool taken = true;
+    while (given < c.body.size() && taken) {
+      const std::size_t piece = std::min<std::size_t>(7, c.body.size() - given);
+      taken = photo.take(std::string_view(c.body).substr(given, piece));
+      given += piece;
+    }
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(photo.body(), c.verdict);
+    EXPECT_FALSE(photo.write_failed());
+    if (!c.taken) {
+      // Refused within its first pieces, and nothing of it written.
+      EXPECT_LE(given, 14u);
+      EXPECT_TRUE(files_below(scratch.path()).empty());
+      continue;
+    }
+    const std::vector<std::string> while_coming = files_below(scratch.path());
+    ASSERT_EQ(while_coming.size(), 1u);
+    EXPECT_EQ(while_coming.front().find(".jpg"), std::string::npos) << while_coming.front();
+    EXPECT_EQ(file_bytes(scratch.path() / while_coming.front()), c.body);
+  }
+  EXPECT_TRUE(files_below(scratch.path()).empty()) << "dropped photos leave nothing";
+
+  IncomingPhoto kept(scratch.path());
+  ASSERT_TRUE(kept.take(kJpeg));
+  const SavedPhoto saved = place_photo(finish_photo(std::move(kept)), 2, suffixes({5}));
+  ASSERT_TRUE(saved.saved) << saved.error.message();
+  EXPECT_EQ(saved.size, kJpeg.size());
+  EXPECT_EQ(files_below(scratch.path()), std::vector<std::string>{"2_5.jpg"});
+  EXPECT_EQ(file_bytes(scratch.path() / "2_5.jpg"), kJpeg);
+}
+
+TEST(IncomingPhoto, AFolderThatCannotTakeItRefusesTheBodyAndPlacingSaysWhy) {
+  testing::ScratchFolder scratch;
+  IncomingPhoto photo(scratch.path() / "missing");
+  EXPECT_FALSE(photo.take(kJpeg));
+  EXPECT_TRUE(photo.write_failed());
+  const SavedPhoto saved = place_photo(finish_photo(std::move(photo)), 1, suffixes({1}));
+  EXPECT_FALSE(saved.saved);
+  EXPECT_EQ(saved.error, std::errc::no_such_file_or_directory);
+}
+
+// A staged photo is matched against an earlier run's files by its bytes, not its size alone.
+TEST(IncomingPhoto, IsFoundAmongEarlierFilesOnlyWhenItsBytesAreTheSame) {
+  testing::ScratchFolder scratch;
+  const std::string other = kJpeg.substr(0, 100) + "k" + kJpeg.substr(101);
+  const SavedPhoto same = save_photo(scratch.path(), 3, kJpeg, suffixes({11}));
+  const SavedPhoto alike = save_photo(scratch.path(), 3, other, suffixes({12}));
+  ASSERT_TRUE(same.saved && alike.saved);
+  IncomingPhoto photo(scratch.path());
+  ASSERT_TRUE(photo.take(kJpeg));
+  const StagedPhoto staged = finish_photo(std::move(photo));
+  EXPECT_EQ(file_with_same_bytes({alike.path, same.path}, staged), same.path);
+  EXPECT_EQ(file_with_same_bytes({alike.path}, staged), std::filesystem::path());
 }
 
 }  // namespace

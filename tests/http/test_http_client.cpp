@@ -107,6 +107,60 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
   EXPECT_TRUE(default_http_client().host_in_cookie_domains("photo.163.com"));
 }
 
+// Keeps what it was given, or refuses once it holds at least refuse_after bytes.
+class KeepingSink final : public BodySink {
+ public:
+  explicit KeepingSink(std::size_t refuse_after = 0) : refuse_after_(refuse_after) {}
+  bool take(std::string_view bytes) override {
+    if (refuse_after_ != 0 && kept.size() >= refuse_after_) return false;
+    kept.append(bytes);
+    return true;
+  }
+  std::string kept;
+
+ private:
+  std::size_t refuse_after_;
+};
+
+TEST_F(HttpClientService, ABodySinkTakesASuccessfulBodyAsItArrivesWithinTheLimit) {
+  const std::string bytes_url = std::string(kWeb) + "/_test/bytes?n=300000";
+  KeepingSink whole;
+  HttpRequest streamed = object_get(bytes_url);
+  streamed.body_sink = &whole;
+  const HttpResult taken = client_.send(streamed);
+  EXPECT_EQ(taken.status, 200);
+  EXPECT_EQ(taken.body, "") << "the body went to the sink, not into the result";
+  EXPECT_EQ(whole.kept, client_.send(object_get(bytes_url)).body);
+
+  // An error page is no photo: it stays in the result, the sink hears nothing of it.
+  KeepingSink untouched;
+  HttpRequest error_page = object_get(std::string(kWeb) + "/_test/status?code=404");
+  error_page.body_sink = &untouched;
+  EXPECT_EQ(client_.send(error_page).body, "status 404");
+  EXPECT_EQ(untouched.kept, "");
+
+  // An endless body: the limit holds while the sink takes it, so the sink never gets more.
+  service_->faults().photo_endless = true;
+  constexpr std::size_t kLimit = std::size_t{1} << 20;
+  KeepingSink endless;
+  HttpRequest photo = object_get("http://img.ph.126.net/photo/demo/1001/1.jpg");
+  photo.body_limit = kLimit;
+  photo.body_sink = &endless;
+  const HttpResult over = client_.send(photo);
+  EXPECT_EQ(over.failure.error, TransferError::too_large);
+  EXPECT_LE(endless.kept.size(), kLimit);
+  EXPECT_GT(endless.kept.size(), kLimit / 2) << "the body went to the sink up to its limit";
+
+  // A sink that refuses ends the transfer there, long before the limit.
+  KeepingSink refusing(1);
+  photo.body_sink = &refusing;
+  const HttpResult refused = client_.send(photo);
+  service_->faults().photo_endless = false;
+  EXPECT_EQ(refused.failure.error, TransferError::refused_body);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_LT(refusing.kept.size(), kLimit / 2);
+}
+
 TEST_F(HttpClientService, TheBrowserTextGoesFirstAndTakesEachAnswersCookies) {
   store_.set_browser_cookie_text("login=1; P_INFO=a");
   for (const char* cookie : {"a=1", "login=2; Path=/", "a=deleted"}) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "http/cookie_limits.h"
 #include "http/cookie_store.h"
@@ -182,6 +184,58 @@ TEST_F(HttpCookieStore, AllDomainsTogetherKeepTheNewestCookiesUpToTheTotalLimit)
   EXPECT_EQ(kept.front().domain, "d1.com");
   EXPECT_EQ(names_of({kept.back()}).front(), "c" + std::to_string(kMaxCookiesPerDomain - 1) + "@d" +
                                                  std::to_string(domains - 1) + ".com");
+}
+
+// An image host whose every answer sets 200 cookies never set before, on its own host and on
+// its domain, some for the photos' path: however often it answers, the store keeps the newest
+// of each domain up to the domain's limit, and the header a photo request carries stays within
+// its byte limit, holding the most specific cookies first and, of the rest, the newest.
+TEST_F(HttpCookieStore, AnswersSettingEverNewCookiesKeepTheStoreAndTheHeaderBounded) {
+  const std::string photo = "http://img.a.com/photo/1.jpg";
+  const std::string value(100, 'v');
+  const int rounds = 5;
+  const int per_answer = 200;
+  for (int round = 0; round < rounds; ++round) {
+    for (int i = 0; i < per_answer; ++i) {
+      std::string line = "r" + std::to_string(round) + "c" + std::to_string(i) + "=" + value;
+      if (i % 2 == 1) line += "; Domain=a.com";
+      line += i % 3 == 0 ? "; Path=/photo" : "; Path=/";
+      store.store_from_header(photo, line);
+    }
+  }
+  const std::vector<Cookie> kept = store.all();  // in creation order
+  for (const std::string domain : {"img.a.com", "a.com"}) {
+    EXPECT_EQ(std::count_if(kept.begin(), kept.end(),
+                            [&](const Cookie& cookie) { return cookie.domain == domain; }),
+              static_cast<std::ptrdiff_t>(kMaxCookiesPerDomain))
+        << domain;
+  }
+  const std::string header = store.cookie_header_for(photo);
+  ASSERT_LE(header.size(), kMaxCookieHeaderBytes);
+  EXPECT_GT(header.size(), kMaxCookieHeaderBytes - value.size() - 20) << "filled, not emptied";
+  const auto sent = [&](const Cookie& cookie) {
+    return (" " + header + ";").find(" " + cookie.name + "=") != std::string::npos;
+  };
+  std::vector<bool> least_specific_sent;  // in creation order
+  for (const Cookie& cookie : kept) {
+    if (cookie.path == "/photo" || cookie.domain == "img.a.com") {
+      EXPECT_TRUE(sent(cookie)) << cookie.name << " is more specific than what was left out";
+    } else {
+      least_specific_sent.push_back(sent(cookie));
+    }
+  }
+  // The domain's cookies for the whole host: the newest sent, the older left out.
+  ASSERT_FALSE(least_specific_sent.empty());
+  EXPECT_FALSE(least_specific_sent.front());
+  EXPECT_TRUE(least_specific_sent.back());
+  bool one_sent = false;
+  for (const bool was_sent : least_specific_sent) {
+    EXPECT_FALSE(one_sent && !was_sent) << "an older one sent while a newer one was left out";
+    one_sent = one_sent || was_sent;
+  }
+  EXPECT_EQ(header.find("r" + std::to_string(rounds - 2)), std::string::npos)
+      << "nothing of the earlier answers";
+  EXPECT_EQ(header.rfind("r4c", 0), 0u) << header.substr(0, 40);
 }
 
 TEST_F(HttpCookieStore, ACookieLargerThanTheLimitIsRefusedAndTheOldValueStays) {

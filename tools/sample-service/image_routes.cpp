@@ -32,10 +32,15 @@ bool send_hostile_answer(State& state, const std::string& body, httplib::Respons
     return true;
   }
   if (faults.photo_endless) {
-    res.set_chunked_content_provider("image/jpeg", [&state](std::size_t, httplib::DataSink& sink) {
-      static const std::string block(64 * 1024, 'x');
-      return state.serving && sink.write(block.data(), block.size());
-    });
+    // It starts as a JPEG does, so only its length gives it away.
+    res.set_chunked_content_provider(
+        "image/jpeg", [&state](std::size_t offset, httplib::DataSink& sink) {
+          static const std::string start =
+              std::string("\xFF\xD8\xFF\xE0", 4) + std::string(64 * 1024 - 4, 'x');
+          static const std::string block(64 * 1024, 'x');
+          const std::string& next = offset == 0 ? start : block;
+          return state.serving && sink.write(next.data(), next.size());
+        });
     return true;
   }
   if (State::take_one(faults.photo_cuts_unsized)) {

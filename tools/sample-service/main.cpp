@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   app.add_flag("--photo-as-html", photo_as_html, "photos answer 200 with an HTML page");
   app.add_option("--photo-cuts-unsized", photo_cuts_unsized,
                  "the first N photos end cleanly after half their bytes, no length given");
-  app.add_flag("--photo-endless", photo_endless, "photos answer an endless body");
+  app.add_flag("--photo-endless", photo_endless,
+               "photos answer an endless body that starts as a JPEG");
   app.add_flag("--photo-redirect-away", photo_redirect_away,
                "photos redirect to a host outside the service");
   app.add_option("--hide-first-photos", hide_first_photos,
