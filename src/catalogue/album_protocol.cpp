@@ -181,12 +181,4 @@ void shape_as_page_request(HttpRequest& request, const HttpClient& client) {
   request.body_limit = client.page_body_limit();
 }
 
-Text get_text(const Text& url, TransferGate* gate) {
-  HttpRequest request = internet_get(url);
-  request.gate = gate;
-  HttpClient& client = default_http_client();
-  shape_as_page_request(request, client);
-  return take_body_as_text(client.send(std::move(request)).body);
-}
-
 }  // namespace tamberlo

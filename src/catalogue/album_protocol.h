@@ -75,10 +75,6 @@ bool is_safe_photo_path(std::string_view photo_path);
 // Whether a request to the address goes to this host and no other.
 bool address_on_host(const Text& address, std::string_view host);
 
-// One address fetched in the browser's manner (internet_get), the body read as text
-// (empty when the request fails). A gate, when given, lets the caller break the request off.
-Text get_text(const Text& url, TransferGate* gate = nullptr);
-
 // A page, album list or album data: these stay small, so their answers get the page limit, and
 // they carry the user's cookies to the service's own hosts only.
 void shape_as_page_request(HttpRequest& request, const HttpClient& client);

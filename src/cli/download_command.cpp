@@ -6,7 +6,6 @@
 #include "cli/terminal_observers.h"
 #include "download/download_batch.h"
 #include "download/folder_naming.h"
-#include "http/http_client.h"
 #include "text/control_characters.h"
 #include "text/encoding.h"
 
@@ -67,14 +66,14 @@ int run_download(const CliOptions& options, CommandIo& io) {
 
   DownloadPlan plan;
   plan.save_root = local_path(inputs->save_location);
-  plan.owner_account = run->session.owner_account();
+  plan.owner_account = run->owner_account;
   plan.albums = selection.chosen;
   plan.options.albums_at_once = options.jobs;
   plan.album_list_cut_short = run->albums.cut_short && !serials;
   // A backup run finishes what an earlier one began.
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
-  DownloadContext context{observer, default_http_client(), run->gate, run->pacing};
+  DownloadContext context{observer, run->http, run->gate, run->pacing};
   const DownloadReport report = download_batch(plan, context);
   if (report.cancelled || run->gate.cancelled()) {
     return interrupted(*run, io);

@@ -110,9 +110,4 @@ bool HttpClient::host_in_cookie_domains(std::string_view host) const {
   return settings_.in_cookie_domains(host);
 }
 
-HttpClient& default_http_client() {
-  static HttpClient client(process_cookie_store());
-  return client;
-}
-
 }  // namespace tamberlo

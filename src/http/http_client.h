@@ -53,8 +53,4 @@ class HttpClient final {
 
 inline constexpr int kRedirectLimit = 20;
 
-// The client the front ends configure once (--proxy, the service's hosts) and the engines send
-// through; its cookies are process_cookie_store(), which the embedded browser shares.
-HttpClient& default_http_client();
-
 }  // namespace tamberlo

@@ -45,7 +45,8 @@ constexpr int kHomePageDelayMs = 2000;
 }  // namespace
 
 MainWindow::MainWindow(Options options)
-    : program_folder_(without_trailing_separator(
+    : http_(*options.http),
+      program_folder_(without_trailing_separator(
           options.program_folder.isEmpty() ? pictures_save_folder() : options.program_folder)),
       cover_cache_folder_(options.cover_cache_folder),
       settings_(options.settings_file.isEmpty()
@@ -311,7 +312,7 @@ void MainWindow::check_for_update() {
   const std::string current = to_local(control_as<QLabel>("标签_banben")->text());
   workers_.start_worker_thread([this, current, product = product_identifier_, gate = update_gate_] {
     const UpdateVerdict verdict =
-        judge_update_page(fetch_update_page(gate.get()), current, product);
+        judge_update_page(fetch_update_page(http_, gate.get()), current, product);
     if (gate->cancelled()) return;
     window_thread_.post([this, verdict] { show_update_verdict(verdict); });
   });

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/session_state.h"
 #include "shell/message_routine.h"
+#include "shell/session_state.h"
 #include "shell/stop_signal.h"
 #include "shell/window_thread.h"
 #include "shell/worker_threads.h"
@@ -27,6 +27,7 @@ class AlbumListView;
 class DownloadTask;
 class EmbeddedBrowser;
 class FindWindow;
+class HttpClient;
 class RetrievalTask;
 class TransferGate;
 class WindowSettings;
@@ -48,6 +49,10 @@ class MainWindow final : public QWidget {
     // Where cover thumbnails are kept between fetches (CoverCache::user_folder() for the
     // program); empty: covers are fetched anew each time.
     QString cover_cache_folder;
+    // Required: the client every request of the window goes through (the list, the access
+    // request, covers, downloads, the update check). The program owns it and keeps it alive
+    // beyond the window.
+    HttpClient* http = nullptr;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
   // `chosen` (the empty text when cancelled), now or later; the opener tells whether a program
@@ -79,6 +84,7 @@ class MainWindow final : public QWidget {
   WindowThread& window_thread() { return window_thread_; }
   WorkerThreads& workers() { return workers_; }
   SessionState& session() { return session_; }
+  HttpClient& http() const { return http_; }
   FindWindow& find_window();
   // The row of "3：下载选中" (and its turns "暂停下载", "继续下载"): the download's options go
   // here, after the button, with addWidget.
@@ -144,6 +150,7 @@ class MainWindow final : public QWidget {
   StopSignal stop_;
   MessageRoutine messages_;
   SessionState session_;
+  HttpClient& http_;
   QString program_folder_;
   QString cover_cache_folder_;
   std::string product_identifier_;

@@ -9,6 +9,7 @@
 
 #include "catalogue/service_hosts.h"
 #include "text/encoding.h"
+#include "support/test_http_client.h"
 
 namespace tamberlo {
 namespace {
@@ -25,9 +26,9 @@ class AlbumProtocol : public ::testing::Test {
     hosts.alternate_cover_host = "ac.example";
     hosts.image_host = "p.example";
     hosts.alternate_image_host = "a.example";
-    set_service_hosts(hosts);
+    set_service_hosts(hosts, test::http_client());
   }
-  void TearDown() override { set_service_hosts(ServiceHosts{}); }
+  void TearDown() override { set_service_hosts(ServiceHosts{}, test::http_client()); }
 };
 
 struct InputCase {

@@ -13,6 +13,7 @@
 #include "download_service_fixture.h"
 #include "http/http_client.h"
 #include "text/encoding.h"
+#include "support/test_http_client.h"
 
 namespace tamberlo {
 namespace {
@@ -25,8 +26,8 @@ using testing::files_below;
 class HostileService : public testing::DownloadServiceTest {
  protected:
   void TearDown() override {
-    default_http_client().set_body_limit(kDefaultBodyLimit);
-    default_http_client().set_transfer_limits(TransferLimits{});
+    test::http_client().set_body_limit(kDefaultBodyLimit);
+    test::http_client().set_transfer_limits(TransferLimits{});
   }
   std::string log_utf8() const { return observer.log_utf8(); }
   // Hosts the service received requests for, other than the service's own.
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "---完成相册《春游1》下载"},
         BrokenPhotoCase{"endless_body",
                         [](sample::Faults& f) {
-                          default_http_client().set_body_limit(std::size_t{1} << 20);
+                          test::http_client().set_body_limit(std::size_t{1} << 20);
                           f.photo_endless = true;
                         },
                         0, 0, "第1张照片下载失败：无应答（应答过大）\r\n"},
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TransferLimits limits;
                           limits.low_speed_bytes = 40000;
                           limits.low_speed_window = 300ms;
-                          default_http_client().set_transfer_limits(limits);
+                          test::http_client().set_transfer_limits(limits);
                           f.photo_chunk_delay_ms = 200;  // 4 KB every 200 ms
                         },
                         200000, 0, "第1张照片下载失败：无应答（速度过慢）\r\n"}),

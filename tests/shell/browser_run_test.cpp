@@ -25,6 +25,7 @@
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
 #include "text/encoding.h"
+#include "support/test_http_client.h"
 
 // The whole road in the window with the real embedded browser: log in on the service's login
 // page, fetch an owner's albums, open a withheld album with its password in the browser, ask
@@ -40,7 +41,7 @@ class BrowserRunTest : public ::testing::Test {
     service = std::make_unique<sample::SampleService>();
     service->start();
     // Before the first browser is made: the engine reads the proxy once.
-    use_proxy(QString::fromStdString(service->proxy_url()));
+    use_proxy(test::http_client(), QString::fromStdString(service->proxy_url()));
     window = std::make_unique<MainWindow>(window_options(true));
     messages = std::make_unique<RecordedMessages>(*window);
     window->show();

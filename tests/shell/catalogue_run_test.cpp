@@ -20,6 +20,7 @@
 #include "shell/embedded_browser.h"
 #include "shell/window_test_support.h"
 #include "text/encoding.h"
+#include "support/test_http_client.h"
 
 // The album list and album access in the window against the sample service: what the window
 // shows after each press, and what the service was asked.
@@ -34,7 +35,7 @@ void unlock_in_browser(const char* album_id, const char* password) {
   request.url = "http://photo.163.com/demo/unlock";
   request.method = 1;
   request.body_text = std::string("aid=") + album_id + "&password=" + password;
-  internet_request(request);
+  internet_request(test::http_client(), request);
 }
 
 class CatalogueRunTest : public ::testing::Test {
@@ -199,14 +200,14 @@ TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
   messages.clear();
   if (c.fault) c.fault(service->faults());
   // Nothing listens on the discard port of the loopback address.
-  if (c.unreachable) default_http_client().set_proxy("http://127.0.0.1:9");
+  if (c.unreachable) test::http_client().set_proxy("http://127.0.0.1:9");
   const std::size_t log_before = window.log_text().size();
   service->clear_received();
 
   window.control_as<QLineEdit>("编辑框_号码")->setText(utf8(c.address));
   QTest::mouseClick(window.control_as<QPushButton>("按钮_获取相册封面"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 30000));
-  default_http_client().set_proxy(service->proxy_url());
+  test::http_client().set_proxy(service->proxy_url());
 
   const QString message = messages.texts().first();
   EXPECT_TRUE(message.startsWith(utf8(c.message_start))) << message.toStdString();
