@@ -25,15 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_album.h"
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
-#include "download/texts_between.h"
 #include "http/http_client.h"
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
-#include "bench_album.h"
 #include "sleeping_pacing.h"
 #include "text/encoding.h"
 
@@ -58,8 +57,7 @@ std::vector<Text> photo_addresses(const AlbumEntry& album) {
   RequestDescription request;
   request.url = album_data_document_address(album.data_address);
   const Text data = utf8_to_local(object_request(bench_http_client(), request));
-  std::vector<Text> entries;
-  texts_between(data, "ourl:'", "',", entries);
+  const std::vector<Text> entries = photo_entries(data);
   std::vector<Text> addresses;
   for (const Text& entry : entries) addresses.push_back(photo_address(photo_path(entry)));
   return addresses;

@@ -45,11 +45,13 @@ int run_child(const std::string& kind, const std::string& proxy) {
   if (kind == "huge-album-list" || kind == "endless-album-list") {
     // 250 MB with its length announced, or an endless body in chunks, answered where the album
     // list is asked for and read as the album-list reader would get it.
-    const tamberlo::Text list = tamberlo::fetch_album_list(
-        http_client(),
-        kind == "huge-album-list"
-            ? "http://s1.ph.126.net/_test/trickle?bytes=262144000&chunk=1048576&ms=0"
-            : "http://img.ph.126.net/photo/bench/9001/1.jpg").text;
+    const tamberlo::Text list =
+        tamberlo::fetch_album_list(
+            http_client(),
+            kind == "huge-album-list"
+                ? "http://s1.ph.126.net/_test/trickle?bytes=262144000&chunk=1048576&ms=0"
+                : "http://img.ph.126.net/photo/bench/9001/1.jpg")
+            .text;
     return list.empty() && tamberlo::read_album_records(list).empty() ? 0 : 1;
   }
   return 2;

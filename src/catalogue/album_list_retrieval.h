@@ -66,7 +66,6 @@ struct AlbumListResult {
 // total. Stops without another report when pacing or the gate say the work was cancelled. Every
 // request goes through `http`, every pause through `pacing`; the front end owns both.
 AlbumListResult retrieve_album_list(const AlbumListRequest& request, AlbumListObserver& observer,
-                                    HttpClient& http, Pacing& pacing,
-                                    TransferGate* gate = nullptr);
+                                    HttpClient& http, Pacing& pacing, TransferGate* gate = nullptr);
 
 }  // namespace tamberlo

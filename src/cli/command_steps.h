@@ -19,13 +19,12 @@ namespace tamberlo::cli {
 
 // The objects one run wires together; they live until the command returns.
 struct Run {
-  explicit Run(TerminalOutputSetup setup, const std::optional<std::string>& proxy)
-      : output(setup) {
+  explicit Run(TerminalOutputSetup setup, const std::optional<std::string>& proxy) : output(setup) {
     if (proxy) http.set_proxy(*proxy);
   }
   std::unique_ptr<ProgressLine> progress;
   TerminalOutput output;
-  std::string owner_account;  // GBK: the owner the downloads save under
+  std::string owner_account;                // GBK: the owner the downloads save under
   HttpClient http{process_cookie_store()};  // every request of the run, through --proxy if given
   TransferGate gate;     // Ctrl+C cancels it: every pause and request ends at once
   GatePacing pacing{gate};

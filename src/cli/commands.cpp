@@ -78,8 +78,8 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   if (io.progress_on_err) {
     progress = std::make_unique<ProgressLine>(io.err, kProgressBarCells, io.terminal_columns);
   }
-  auto run = std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()},
-                                   options.proxy);
+  auto run =
+      std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()}, options.proxy);
   run->progress = std::move(progress);
   // Without a browser, the cookies a login in the browser would have left on the service's
   // home page are those of the cookie file, unless the cookie text is given whole.

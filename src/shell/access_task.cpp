@@ -66,8 +66,7 @@ void AccessTask::access_button_pressed() {
   set_pending({}, {});
   WindowThread& thread = window_.window_thread();
   HttpClient& http = window_.http();
-  window_.workers().start_worker_thread([this, &thread, &http, album_id, album_name,
-                                         gate = gate_] {
+  window_.workers().start_worker_thread([this, &thread, &http, album_id, album_name, gate = gate_] {
     GatePacing pacing(*gate);
     if (!pacing.wait(kSettlePause)) return;
     AccessAnswer answer = request_album_access(http, album_id, gate.get());

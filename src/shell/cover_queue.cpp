@@ -75,7 +75,8 @@ void CoverQueue::run(HttpClient& http, Pacing& pacing, TransferGate* gate,
       }
     }
     Bytes picture;
-    if (!turns_->take_turn(pacing, kCoverPause, [&] { picture = fetch_cover(http, address, gate); })) {
+    if (!turns_->take_turn(pacing, kCoverPause,
+                           [&] { picture = fetch_cover(http, address, gate); })) {
       return;
     }
     if (cancelled()) return;

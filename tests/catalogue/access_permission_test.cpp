@@ -8,8 +8,8 @@
 #include "catalogue_service.h"
 #include "http/http_client.h"
 #include "support/sample_service_environment.h"
-#include "text/encoding.h"
 #include "support/test_http_client.h"
+#include "text/encoding.h"
 
 // Access to a withheld album against the sample service: the user's access is gained with the
 // requests the browser would make, then the service is asked again.
@@ -40,7 +40,8 @@ TEST_F(AlbumAccess, GrantedOnceTheUserUnlockedTheAlbumInTheBrowser) {
 TEST_F(AlbumAccess, ALoginOpensTheAlbumsThatNeedOne) {
   EXPECT_EQ(request_album_access(test::http_client(), "1003").data_address, "");
   catalogue_test::log_in();
-  EXPECT_EQ(request_album_access(test::http_client(), "1003").data_address, "s1.ph.126.net/photo/abc/data/1003.js");
+  EXPECT_EQ(request_album_access(test::http_client(), "1003").data_address,
+            "s1.ph.126.net/photo/abc/data/1003.js");
 }
 
 TEST_F(AlbumAccess, NoAlbumIdAsksNothing) {

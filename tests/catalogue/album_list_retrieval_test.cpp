@@ -13,8 +13,8 @@
 #include "http/transfer_gate.h"
 #include "support/recording_observers.h"
 #include "support/sample_service_environment.h"
-#include "text/encoding.h"
 #include "support/test_http_client.h"
+#include "text/encoding.h"
 
 namespace tamberlo {
 namespace {
@@ -243,7 +243,8 @@ TEST_F(AlbumListRetrieval, InputWithoutAnAcceptedFormAsksNothing) {
                         Case{" \u3000 ", "你输入的格式不正确："}}) {
     RecordingAlbumListObserver refused;
     request.owner_input = utf8_to_local(c.input_utf8);
-    const AlbumListResult result = retrieve_album_list(request, refused, test::http_client(), pacing);
+    const AlbumListResult result =
+        retrieve_album_list(request, refused, test::http_client(), pacing);
 
     EXPECT_EQ(result.outcome, AlbumListOutcome::bad_input) << c.input_utf8;
     EXPECT_EQ(local_to_utf8(result.message), c.message_utf8);

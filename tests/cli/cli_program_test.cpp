@@ -167,7 +167,8 @@ TEST_F(CliProgramTest, OwnAlbumsAreAskedForAgainWithTheLoginOfTheCookieFile) {
   EXPECT_EQ(albums[3]["name"], "同学聚会");
   EXPECT_EQ(albums[3]["access"], "已取得");
   EXPECT_NE(albums[3]["data_address"], "");
-  EXPECT_EQ(albums[2]["access"], "未取得（需 --cookie-file 登录）") << "a password album needs its own cookie";
+  EXPECT_EQ(albums[2]["access"], "未取得（需 --cookie-file 登录）")
+      << "a password album needs its own cookie";
 
   // Without the login the same question is refused.
   const ChildResult logged_out = run({"albums", kDemo, "--json", "--own"});

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "download_service_fixture.h"
-#include "text/encoding.h"
 #include "support/test_http_client.h"
+#include "text/encoding.h"
 
 namespace tamberlo {
 namespace {

@@ -7,8 +7,8 @@
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
 #include "http/http_client.h"
-#include "text/encoding.h"
 #include "support/test_http_client.h"
+#include "text/encoding.h"
 
 namespace tamberlo::testing {
 

@@ -19,9 +19,9 @@
 #include "http/cookie_store.h"
 #include "http/cookie_text.h"
 #include "http/http_client.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 #include "text/text.h"
-#include "support/test_http_client.h"
 
 namespace tamberlo {
 namespace {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The client's own value interface: a request value in, a result value out, settings that belong
 // to the client, and cookie updates that are never lost when requests run at once.
+#include "support/test_http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -16,7 +18,6 @@
 #include "http/url.h"
 #include "sample-service/sample_service.h"
 #include "service_addresses.h"
-#include "support/test_http_client.h"
 
 namespace tamberlo {
 namespace {
@@ -84,9 +85,8 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
   // one and not the other.
   test::http_client().set_proxy("http://127.0.0.1:9");
   EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/status?code=201")).status, 201);
-  EXPECT_EQ(
-      test::http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
-      TransferError::connection_refused);
+  EXPECT_EQ(test::http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
+            TransferError::connection_refused);
   test::http_client().set_proxy("");
 
   client_.set_body_limit(1000);

@@ -82,7 +82,8 @@ TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   for (const bool object : {true, false}) {
     RequestDescription r = request("http://photo.163.com" + c.path);
     r.timeout_s = c.timeout_s;
-    const Bytes body = object ? object_request(test::http_client(), r) : internet_request(test::http_client(), r);
+    const Bytes body =
+        object ? object_request(test::http_client(), r) : internet_request(test::http_client(), r);
     EXPECT_EQ(body, "") << (object ? "object" : "internet");
     EXPECT_EQ(r.failure.error, c.expected) << (object ? "object: " : "internet: ")
                                            << r.failure.detail;
@@ -194,7 +195,8 @@ TEST_F(HostileAnswers, LoginCookiesStayWithTheServicesHosts) {
     page.headers = "Cookie: NTES_SESS=secret";
     page.cookie_scope = c.scope;
     page.cookies = "";
-    EXPECT_EQ(internet_request(test::http_client(), page), c.expected) << "internet_request " << c.url;
+    EXPECT_EQ(internet_request(test::http_client(), page), c.expected)
+        << "internet_request " << c.url;
   }
 }
 
@@ -249,7 +251,8 @@ TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
       {"evil163.com", false},        {"163.com.evil.example", false},
       {"elsewhere.example", false},  {"", false},              {"126.net.", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(test::http_client().host_in_cookie_domains(c.host), c.inside) << c.host;
+  for (const Case& c : cases)
+    EXPECT_EQ(test::http_client().host_in_cookie_domains(c.host), c.inside) << c.host;
 
   test::http_client().add_cookie_domain("albums.test");
   EXPECT_TRUE(test::http_client().host_in_cookie_domains("img.albums.test"));

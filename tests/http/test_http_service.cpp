@@ -348,11 +348,13 @@ TEST_F(HttpService, AddressesWithoutSchemeAreHttpAndOtherSchemesFail) {
 
   // Double-byte characters and blanks in an address go out percent-encoded.
   RequestDescription gbk = request(std::string(kWeb) + "/_test/echo?n=\xC3\xFB x");
-  EXPECT_EQ(internet_request(test::http_client(), gbk).rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0),
+  EXPECT_EQ(internet_request(test::http_client(), gbk)
+                .rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0),
             0u);
   RequestDescription gbk_object = request(std::string(kWeb) + "/_test/echo?n=\xC3\xFB x");
-  EXPECT_EQ(
-      object_request(test::http_client(), gbk_object).rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0), 0u);
+  EXPECT_EQ(object_request(test::http_client(), gbk_object)
+                .rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0),
+            0u);
 
   RequestDescription ftp = request("ftp://photo.163.com/_test/status?code=201");
   EXPECT_EQ(object_request(test::http_client(), ftp), "");
@@ -467,7 +469,8 @@ TEST_F(HttpService, RequestsFromSeveralThreadsAtOnce) {
         const std::string n = std::to_string(1000 + t * 100 + i);
         RequestDescription r = request(std::string(kWeb) + "/_test/bytes?n=" + n);
         r.cookies = "t=" + std::to_string(t);
-        const Bytes body = i % 2 == 0 ? object_request(test::http_client(), r) : internet_request(test::http_client(), r);
+        const Bytes body = i % 2 == 0 ? object_request(test::http_client(), r)
+                                      : internet_request(test::http_client(), r);
         if (body.size() == std::stoul(n) && *r.cookies == "t=" + std::to_string(t)) ++good;
       }
       return good;
@@ -481,7 +484,8 @@ TEST_F(HttpService, PausedTransferStandsStillUntilResumed) {
   gate.pause();
   RequestDescription r = request(std::string(kWeb) + "/_test/trickle?bytes=400&chunk=100&ms=20");
   r.gate = &gate;
-  auto running = std::async(std::launch::async, [&r] { return object_request(test::http_client(), r); });
+  auto running =
+      std::async(std::launch::async, [&r] { return object_request(test::http_client(), r); });
   // Unpaused, the whole answer takes well under this wait.
   EXPECT_EQ(running.wait_for(std::chrono::milliseconds(800)), std::future_status::timeout);
   gate.resume();
@@ -496,7 +500,8 @@ TEST_F(HttpService, CancelStopsATransferInFlightAndAPausedOne) {
         request(std::string(kWeb) + "/_test/trickle?bytes=100000&chunk=100&ms=20");
     r.gate = &gate;
     r.cookies = "c=1";
-    auto running = std::async(std::launch::async, [&r] { return object_request(test::http_client(), r); });
+    auto running =
+        std::async(std::launch::async, [&r] { return object_request(test::http_client(), r); });
     for (int wait = 0; wait < 1000 && service_->received().empty(); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -24,8 +24,8 @@
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
-#include "text/encoding.h"
 #include "support/test_http_client.h"
+#include "text/encoding.h"
 
 // The whole road in the window with the real embedded browser: log in on the service's login
 // page, fetch an owner's albums, open a withheld album with its password in the browser, ask
