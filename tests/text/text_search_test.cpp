@@ -206,6 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                          "[",
                          "|",
                          {cat({kTrailBar, "a"})}},
+        EveryBetweenCase{"a_marker_byte_inside_a_double_byte_character_is_not_a_marker",
+                         cat({"[", kTrailBackslash, "x]"}), "[", "\\", {}},
+        EveryBetweenCase{"no_start_marker_at_all", "nothing here", "[", "]", {}},
+        EveryBetweenCase{"empty_source", "", "[", "]", {}},
         EveryBetweenCase{"empty_end_marker", "[a][b]", "[", "", {}},
         EveryBetweenCase{"empty_start_marker", "a]b]", "", "]", {}}),
     [](const auto& info) { return std::string(info.param.name); });
