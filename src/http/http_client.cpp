@@ -70,11 +70,6 @@ void HttpClient::set_body_limit(std::size_t bytes) {
   settings_.body_limit = bytes;
 }
 
-void HttpClient::set_page_body_limit(std::size_t bytes) {
-  std::lock_guard lock(settings_mutex_);
-  settings_.page_body_limit = bytes;
-}
-
 std::size_t HttpClient::page_body_limit() const {
   std::lock_guard lock(settings_mutex_);
   return settings_.page_body_limit;

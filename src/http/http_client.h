@@ -36,7 +36,6 @@ class HttpClient final {
   void set_proxy(std::string proxy_url);
   std::string proxy() const;
   void set_body_limit(std::size_t bytes);
-  void set_page_body_limit(std::size_t bytes);
   std::size_t page_body_limit() const;
   void set_transfer_limits(const TransferLimits& limits);
   TransferLimits transfer_limits() const;
