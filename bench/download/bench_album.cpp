@@ -9,6 +9,7 @@
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
+#include "http/cookie_store.h"
 
 namespace tamberlo::bench {
 
@@ -23,9 +24,15 @@ ScratchFolder::~ScratchFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+HttpClient& bench_http_client() {
+  static HttpClient client(process_cookie_store());
+  return client;
+}
+
 AlbumEntry bench_album() {
+  HttpClient& http = bench_http_client();
   const std::vector<AlbumRecord> records = read_album_records(
-      fetch_album_list(album_list_address(fetch_owner_home_page("bench").text)).text);
+      fetch_album_list(http, album_list_address(fetch_owner_home_page(http, "bench").text)).text);
   if (records.empty()) throw std::runtime_error("the sample service listed no bench album");
   const AlbumRecord& record = records.front();
   AlbumEntry album;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "catalogue/album_entry.h"
+#include "http/http_client.h"
 
 // What the download benchmarks share: a scratch folder to save into and the sample service's
 // bench album as the album list names it.
@@ -21,7 +22,11 @@ class ScratchFolder final {
   std::filesystem::path path_;
 };
 
-// The bench owner's album, asked of the service the default HTTP client is sent to.
+// The client the benchmark's requests go through, as a front end owns one; made once over the
+// process cookie store.
+HttpClient& bench_http_client();
+
+// The bench owner's album, asked of the service the benchmark's client is sent to.
 AlbumEntry bench_album();
 
 }  // namespace tamberlo::bench

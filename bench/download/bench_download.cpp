@@ -25,15 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_album.h"
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
-#include "download/texts_between.h"
 #include "http/http_client.h"
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
-#include "bench_album.h"
 #include "sleeping_pacing.h"
 #include "text/encoding.h"
 
@@ -57,9 +56,8 @@ double seconds_since(Clock::time_point start) {
 std::vector<Text> photo_addresses(const AlbumEntry& album) {
   RequestDescription request;
   request.url = album_data_document_address(album.data_address);
-  const Text data = utf8_to_local(object_request(request));
-  std::vector<Text> entries;
-  texts_between(data, "ourl:'", "',", entries);
+  const Text data = utf8_to_local(object_request(bench_http_client(), request));
+  const std::vector<Text> entries = photo_entries(data);
   std::vector<Text> addresses;
   for (const Text& entry : entries) addresses.push_back(photo_address(photo_path(entry)));
   return addresses;
@@ -74,12 +72,12 @@ struct DownloadTime {
 DownloadTime download_once(int photos, bool waits) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
-  default_http_client().set_proxy(service.proxy_url());
+  bench_http_client().set_proxy(service.proxy_url());
   ScratchFolder save;
   SleepingPacing pacing(waits);
   SilentObserver observer;
   TransferGate gate;
-  DownloadContext context{observer, default_http_client(), gate, pacing};
+  DownloadContext context{observer, bench_http_client(), gate, pacing};
   DownloadPlan plan;
   plan.save_root = save.path();
   plan.owner_account = "bench";
@@ -112,7 +110,7 @@ int run_and_wait(const std::vector<std::string>& arguments, rusage* usage) {
 double curl_once(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
-  default_http_client().set_proxy(service.proxy_url());
+  bench_http_client().set_proxy(service.proxy_url());
   const std::vector<Text> addresses = photo_addresses(bench_album());
   std::vector<std::string> command = {"curl", "--silent", "--fail", "--proxy", service.proxy_url()};
   for (const Text& address : addresses) {
@@ -143,7 +141,7 @@ struct SpacedCurl {
 SpacedCurl curl_spaced_transfer_seconds(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
-  default_http_client().set_proxy(service.proxy_url());
+  bench_http_client().set_proxy(service.proxy_url());
   const std::vector<Text> addresses = photo_addresses(bench_album());
   ScratchFolder scratch;
   const std::string times = (scratch.path() / "times").string();

@@ -27,6 +27,7 @@
 #include "catalogue/catalogue_requests.h"
 #include "catalogue/pacing.h"
 #include "download/download_batch.h"
+#include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
@@ -62,11 +63,17 @@ sample::Fixture fixture() {
   return fixture;
 }
 
+// The client the benchmark's requests go through, as a front end owns one.
+HttpClient& http_client() {
+  static HttpClient client(process_cookie_store());
+  return client;
+}
+
 // The owner's albums as the album list names them.
 std::vector<AlbumEntry> listed_albums() {
-  const std::vector<AlbumRecord> records =
-      read_album_records(
-          fetch_album_list(album_list_address(fetch_owner_home_page(kOwner).text)).text);
+  HttpClient& http = http_client();
+  const std::vector<AlbumRecord> records = read_album_records(
+      fetch_album_list(http, album_list_address(fetch_owner_home_page(http, kOwner).text)).text);
   if (static_cast<int>(records.size()) != kAlbums) {
     throw std::runtime_error("the sample service listed " + std::to_string(records.size()) +
                              " albums");
@@ -87,7 +94,7 @@ std::vector<AlbumEntry> listed_albums() {
 
 // One download of every album, `at_once` at a time, with the real pauses.
 double download_all(int at_once, const std::string& proxy) {
-  default_http_client().set_proxy(proxy);
+  http_client().set_proxy(proxy);
   const std::filesystem::path save =
       std::filesystem::temp_directory_path() / ("tamberlo-bench-parallel-" + std::to_string(::getpid()));
   std::filesystem::remove_all(save);
@@ -99,7 +106,7 @@ double download_all(int at_once, const std::string& proxy) {
   SilentObserver observer;
   TransferGate gate;
   GatePacing pacing(gate);
-  DownloadContext context{observer, default_http_client(), gate, pacing};
+  DownloadContext context{observer, http_client(), gate, pacing};
 
   const Clock::time_point start = Clock::now();
   const DownloadReport report = download_batch(plan, context);

@@ -35,7 +35,7 @@ Run download(const DownloadPlan& plan) {
   SleepingPacing pacing(true);
   SilentObserver observer;
   TransferGate gate;
-  DownloadContext context{observer, default_http_client(), gate, pacing};
+  DownloadContext context{observer, bench_http_client(), gate, pacing};
   const Clock::time_point start = Clock::now();
   Run run;
   run.report = download_batch(plan, context);
@@ -46,7 +46,7 @@ Run download(const DownloadPlan& plan) {
 int bench(int photos) {
   sample::SampleService service(sample::Fixture::bench(photos, kPhotoSize));
   service.start();
-  default_http_client().set_proxy(service.proxy_url());
+  bench_http_client().set_proxy(service.proxy_url());
   ScratchFolder save;
   DownloadPlan plan;
   plan.save_root = save.path();

@@ -16,6 +16,7 @@
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
+#include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "http/object_request.h"
 #include "sample-service/sample_service.h"
@@ -24,24 +25,33 @@ namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
+// The client the benchmark's requests go through, as a front end owns one.
+tamberlo::HttpClient& http_client() {
+  static tamberlo::HttpClient client(tamberlo::process_cookie_store());
+  return client;
+}
+
 // What one child does; its exit status tells whether the request failed as it should.
 int run_child(const std::string& kind, const std::string& proxy) {
-  tamberlo::default_http_client().set_proxy(proxy);
+  http_client().set_proxy(proxy);
   if (kind == "endless-photo") {
     tamberlo::RequestDescription request;
     request.url = "http://img.ph.126.net/photo/bench/9001/1.jpg";
     request.cookies = std::string("NTES_SESS=bench");
     request.cookie_scope = tamberlo::CookieScope::service_domains;
-    const tamberlo::Bytes body = tamberlo::object_request(request);
+    const tamberlo::Bytes body = tamberlo::object_request(http_client(), request);
     return body.empty() && request.failure.error == tamberlo::TransferError::too_large ? 0 : 1;
   }
   if (kind == "huge-album-list" || kind == "endless-album-list") {
     // 250 MB with its length announced, or an endless body in chunks, answered where the album
     // list is asked for and read as the album-list reader would get it.
-    const tamberlo::Text list = tamberlo::fetch_album_list(
-        kind == "huge-album-list"
-            ? "http://s1.ph.126.net/_test/trickle?bytes=262144000&chunk=1048576&ms=0"
-            : "http://img.ph.126.net/photo/bench/9001/1.jpg").text;
+    const tamberlo::Text list =
+        tamberlo::fetch_album_list(
+            http_client(),
+            kind == "huge-album-list"
+                ? "http://s1.ph.126.net/_test/trickle?bytes=262144000&chunk=1048576&ms=0"
+                : "http://img.ph.126.net/photo/bench/9001/1.jpg")
+            .text;
     return list.empty() && tamberlo::read_album_records(list).empty() ? 0 : 1;
   }
   return 2;
@@ -98,14 +108,14 @@ int main(int argc, char** argv) {
 
   if (!skip_trickle) {
     // One byte a second, with the program's own limits: given up by the speed floor.
-    tamberlo::default_http_client().set_proxy(proxy);
+    http_client().set_proxy(proxy);
     tamberlo::RequestDescription request;
     request.url = "http://img.ph.126.net/_test/trickle?bytes=100000&chunk=1&ms=1000";
     const auto start = std::chrono::steady_clock::now();
-    tamberlo::object_request(request);
+    tamberlo::object_request(http_client(), request);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const tamberlo::TransferLimits limits = tamberlo::default_http_client().transfer_limits();
+    const tamberlo::TransferLimits limits = http_client().transfer_limits();
     std::printf("trickling body (1 byte/s)    given up after %.1f s (%s; floor %zu bytes per %.0f s)\n",
                 seconds, request.failure.detail.c_str(), limits.low_speed_bytes,
                 std::chrono::duration<double>(limits.low_speed_window).count());

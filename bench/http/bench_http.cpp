@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "http/cookie_store.h"
+#include "http/http_client.h"
 #include "http/object_request.h"
 #include "sample-service/sample_service.h"
 
@@ -21,6 +23,12 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The client the benchmark's requests go through, as a front end owns one.
+tamberlo::HttpClient& http_client() {
+  static tamberlo::HttpClient client(tamberlo::process_cookie_store());
+  return client;
 }
 
 // Each call makes its own request, as the album download does: no shared request object.
@@ -33,7 +41,7 @@ double fetch_with_object_request(const std::vector<std::string>& urls, const std
     request.method = 0;
     request.cookies = std::string("NTES_SESS=bench");
     request.proxy = proxy;
-    const tamberlo::Bytes body = tamberlo::object_request(request);
+    const tamberlo::Bytes body = tamberlo::object_request(http_client(), request);
     if (request.status != 200 || body.size() < photo_size) {
       std::fprintf(stderr, "bench_http: %s answered %d with %zu bytes\n", url.c_str(),
                    request.status, body.size());

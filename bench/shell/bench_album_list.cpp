@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 
+#include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
 #include "shell/album_list_view.h"
@@ -152,7 +153,9 @@ int main(int argc, char* argv[]) {
   const Fixture fixture = bench_fixture();
   tamberlo::sample::SampleService service(fixture);
   service.start();
-  tamberlo::default_http_client().set_proxy(service.proxy_url());
+  // The client every request of the window goes through, as the program owns one.
+  tamberlo::HttpClient http(tamberlo::process_cookie_store());
+  http.set_proxy(service.proxy_url());
   bool met = true;
 
   std::printf("time until the whole list is there (the home page's 1 s pause included):\n");
@@ -166,6 +169,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir cache_folder;
   tamberlo::MainWindow::Options options;
   options.with_browser = false;
+  options.http = &http;
   options.cover_cache_folder = cache_folder.path();
   auto window = std::make_unique<tamberlo::MainWindow>(options);
   window->show();

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
 #include "shell/album_list_view.h"
@@ -141,7 +142,9 @@ int main(int argc, char* argv[]) {
 
   tamberlo::sample::SampleService service(probe_fixture());
   service.start();
-  tamberlo::default_http_client().set_proxy(service.proxy_url());
+  // The client every request of the window goes through, as the program owns one.
+  tamberlo::HttpClient http(tamberlo::process_cookie_store());
+  http.set_proxy(service.proxy_url());
 
   Gaps all_retrievals;
   Gaps all_downloads;
@@ -149,7 +152,7 @@ int main(int argc, char* argv[]) {
   bool complete = true;
   for (int run = 1; run <= runs; ++run) {
     QTemporaryDir save_folder;
-    tamberlo::MainWindow window({QString(), false, QString()});
+    tamberlo::MainWindow window({QString(), false, QString(), QString(), &http});
     bool downloaded = false;
     window.messages().set_handler(
         [&](const tamberlo::Message&, std::function<void(bool)> answered) {

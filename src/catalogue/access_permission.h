@@ -9,6 +9,7 @@
 // gains access there (a password, a login); the service is then asked again for the album.
 namespace tamberlo {
 
+class HttpClient;
 class TransferGate;
 
 // The album's id named by an album page address ("…&aid=ID&…"), empty when none.
@@ -21,8 +22,9 @@ struct AccessAnswer {
   bool granted() const { return !data_address.empty(); }
 };
 
-// Asks the service again for the album's data address. Blocks the calling thread until the
-// service answers.
-AccessAnswer request_album_access(std::string_view album_id, TransferGate* gate = nullptr);
+// Asks the service again for the album's data address, through the front end's client. Blocks
+// the calling thread until the service answers.
+AccessAnswer request_album_access(HttpClient& http, std::string_view album_id,
+                                  TransferGate* gate = nullptr);
 
 }  // namespace tamberlo

@@ -23,9 +23,9 @@ bool cancelled(const TransferGate* gate) { return gate != nullptr && gate->cance
 
 class Retrieval final {
  public:
-  Retrieval(const AlbumListRequest& request, AlbumListObserver& observer, Pacing& pacing,
-            TransferGate* gate)
-      : request_(request), observer_(observer), pacing_(pacing), gate_(gate) {}
+  Retrieval(const AlbumListRequest& request, AlbumListObserver& observer, HttpClient& http,
+            Pacing& pacing, TransferGate* gate)
+      : request_(request), observer_(observer), http_(http), pacing_(pacing), gate_(gate) {}
 
   AlbumListResult run() {
     const Text input = trim_text(request_.owner_input);
@@ -35,7 +35,7 @@ class Retrieval final {
     if (!owner.accepted) return fail(AlbumListOutcome::bad_input, catalogue_log::bad_input(input));
     result_.owner_account = owner.account;
 
-    const PageAnswer home_page = fetch_owner_home_page(owner.account, gate_);
+    const PageAnswer home_page = fetch_owner_home_page(http_, owner.account, gate_);
     if (!pacing_.wait(kHomePagePause) || cancelled(gate_)) return cancel();
     if (home_page.status == kStatusNotFound) {
       return fail(AlbumListOutcome::no_such_owner, catalogue_log::no_such_owner(owner.account));
@@ -47,7 +47,7 @@ class Retrieval final {
     if (list_address.empty()) {
       return fail(AlbumListOutcome::no_such_owner, catalogue_log::no_such_owner(owner.account));
     }
-    const PageAnswer album_list = fetch_album_list(list_address, gate_);
+    const PageAnswer album_list = fetch_album_list(http_, list_address, gate_);
     if (cancelled(gate_)) return cancel();
     if (!album_list.answered_ok()) return not_fetched(album_list);
     const std::vector<AlbumRecord> records = read_album_records(album_list.text);
@@ -94,7 +94,7 @@ class Retrieval final {
     if (!entry.data_address.empty() || !request_.own_albums) return !cancelled(gate_);
     observer_.album_page_opened(album_page_address(result_.owner_account, record.id));
     if (!pacing_.wait(kAlbumPagePause)) return false;
-    entry.data_address = fetch_granted_data_address(record.id, gate_);
+    entry.data_address = fetch_granted_data_address(http_, record.id, gate_);
     if (cancelled(gate_)) return false;
     entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
     observer_.log(catalogue_log::access_probe_line(record.name, !entry.data_address.empty()));
@@ -123,6 +123,7 @@ class Retrieval final {
 
   const AlbumListRequest& request_;
   AlbumListObserver& observer_;
+  HttpClient& http_;
   Pacing& pacing_;
   TransferGate* gate_;
   AlbumListResult result_;
@@ -131,8 +132,8 @@ class Retrieval final {
 }  // namespace
 
 AlbumListResult retrieve_album_list(const AlbumListRequest& request, AlbumListObserver& observer,
-                                    Pacing& pacing, TransferGate* gate) {
-  return Retrieval(request, observer, pacing, gate).run();
+                                    HttpClient& http, Pacing& pacing, TransferGate* gate) {
+  return Retrieval(request, observer, http, pacing, gate).run();
 }
 
 }  // namespace tamberlo

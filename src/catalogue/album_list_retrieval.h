@@ -11,6 +11,7 @@
 // covers are left to the front end, which fetches them behind the list (cover_address).
 namespace tamberlo {
 
+class HttpClient;
 class Pacing;
 class TransferGate;
 
@@ -62,8 +63,9 @@ struct AlbumListResult {
 // line follows, with its access probe on the user's own list; the total is logged at the end.
 // Only a request is preceded by a pause: an album without a probe costs no time. A list that could
 // not be had is told apart from an owner without albums, and logged with its reason instead of a
-// total. Stops without another report when pacing or the gate say the work was cancelled.
+// total. Stops without another report when pacing or the gate say the work was cancelled. Every
+// request goes through `http`, every pause through `pacing`; the front end owns both.
 AlbumListResult retrieve_album_list(const AlbumListRequest& request, AlbumListObserver& observer,
-                                    Pacing& pacing, TransferGate* gate = nullptr);
+                                    HttpClient& http, Pacing& pacing, TransferGate* gate = nullptr);
 
 }  // namespace tamberlo

@@ -123,6 +123,10 @@ Text data_address_from_download_answer(std::string_view answer) {
   return text_between(answer, kDownloadWrapperStart, kWrapperEnd, 0, true);
 }
 
+std::vector<Text> photo_entries(std::string_view album_data) {
+  return every_text_between(album_data, "ourl:'", "',");
+}
+
 Text album_data_document_address(std::string_view data_address) {
   return "http://" + Text(data_address);
 }
@@ -176,17 +180,16 @@ bool address_on_host(const Text& address, std::string_view host) {
   return !host.empty() && host_of(wire_url(address)) == to_lower_ascii(host);
 }
 
+bool photo_stays_on_image_hosts(std::string_view photo_path) {
+  const ServiceHosts& hosts = service_hosts();
+  return is_safe_photo_path(photo_path) &&
+         address_on_host(photo_address(photo_path), hosts.image_host) &&
+         address_on_host(alternate_photo_address(photo_path), hosts.alternate_image_host);
+}
+
 void shape_as_page_request(HttpRequest& request, const HttpClient& client) {
   request.cookie_scope = CookieScope::service_domains;
   request.body_limit = client.page_body_limit();
-}
-
-Text get_text(const Text& url, TransferGate* gate) {
-  HttpRequest request = internet_get(url);
-  request.gate = gate;
-  HttpClient& client = default_http_client();
-  shape_as_page_request(request, client);
-  return take_body_as_text(client.send(std::move(request)).body);
 }
 
 }  // namespace tamberlo

@@ -57,9 +57,15 @@ bool is_empty_album_list(std::string_view album_list_text);
 Text data_address_from_catalogue_answer(std::string_view answer);
 Text data_address_from_download_answer(std::string_view answer);
 
-// The answer that stands in for album data when the service sends a GIF instead.
+// The answer that stands in for album data when the service sends a GIF instead; the download
+// form of the remote call then names where the data really is.
 inline constexpr std::string_view kPlaceholderAnswer = "GIF89a?";
 Text album_data_document_address(std::string_view data_address);  // "http://" data address
+
+// The photo entries of album data: every value between "ourl:'" and "',", trimmed, in order. A
+// blank entry is kept as an empty one (a photo without its address), so the photos after it are
+// not lost without a word.
+std::vector<Text> photo_entries(std::string_view album_data);
 
 // The first cover address; empty when the path could lead the request to another host.
 Text cover_address(std::string_view cover_path);
@@ -74,10 +80,9 @@ Text alternate_photo_address(std::string_view photo_path);     // after a 404
 bool is_safe_photo_path(std::string_view photo_path);
 // Whether a request to the address goes to this host and no other.
 bool address_on_host(const Text& address, std::string_view host);
-
-// One address fetched in the browser's manner (internet_get), the body read as text
-// (empty when the request fails). A gate, when given, lets the caller break the request off.
-Text get_text(const Text& url, TransferGate* gate = nullptr);
+// A safe photo path whose address on the primary and on the alternate image host goes to that
+// host and no other: only such a photo is asked for, with the user's login cookies.
+bool photo_stays_on_image_hosts(std::string_view photo_path);
 
 // A page, album list or album data: these stay small, so their answers get the page limit, and
 // they carry the user's cookies to the service's own hosts only.

@@ -28,15 +28,14 @@ HostsRegistry& registry() {
 
 const ServiceHosts& service_hosts() { return *registry().current.load(); }
 
-void set_service_hosts(const ServiceHosts& hosts) {
+void set_service_hosts(const ServiceHosts& hosts, HttpClient& http) {
   HostsRegistry& hosts_registry = registry();
   std::lock_guard lock(hosts_registry.mutex);
   hosts_registry.every_set.push_front(hosts);
   hosts_registry.current.store(&hosts_registry.every_set.front());
-  // Hosts the service was pointed at may receive the user's login like its own domains.
   for (const std::string* host : {&hosts.web_host, &hosts.cover_host, &hosts.alternate_cover_host,
                                   &hosts.image_host, &hosts.alternate_image_host}) {
-    default_http_client().add_cookie_domain(*host);
+    http.add_cookie_domain(*host);
   }
 }
 

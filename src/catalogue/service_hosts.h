@@ -19,8 +19,12 @@ struct ServiceHosts {
   std::string maker_support_page = "http://www.tamberlo.example/support.html";
 };
 
+class HttpClient;
+
 // The hosts in force for this process (the defaults unless a front end changed them at start).
 const ServiceHosts& service_hosts();
-void set_service_hosts(const ServiceHosts& hosts);
+// Hosts the service was pointed at may receive the user's login like its own domains: they join
+// the cookie domains of the client the front end sends through.
+void set_service_hosts(const ServiceHosts& hosts, HttpClient& http);
 
 }  // namespace tamberlo

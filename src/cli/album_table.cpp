@@ -14,9 +14,13 @@ namespace tamberlo::cli {
 
 namespace {
 
-// What the list shows in its access column.
+// What the list shows in its access column. A withheld album opens to the login the cookie
+// file carries (with --own for albums of one's own), so that is what the user is told to pass.
+constexpr char kAccessGranted[] = "已取得";
+constexpr char kAccessWithheld[] = "未取得（需 --cookie-file 登录）";
+
 std::string access_text(const AlbumEntry& album) {
-  return album.access == AlbumAccess::granted ? "已取得" : "双击获取权限";
+  return album.access == AlbumAccess::granted ? kAccessGranted : kAccessWithheld;
 }
 
 std::string padded(const std::string& text, int width) {

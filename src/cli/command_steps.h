@@ -7,10 +7,11 @@
 
 #include "catalogue/album_list_retrieval.h"
 #include "catalogue/pacing.h"
-#include "catalogue/session_state.h"
 #include "cli/commands.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_output.h"
+#include "http/cookie_store.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
 
 // What both commands do before and around the engines.
@@ -18,10 +19,13 @@ namespace tamberlo::cli {
 
 // The objects one run wires together; they live until the command returns.
 struct Run {
-  explicit Run(TerminalOutputSetup setup) : output(setup) {}
+  explicit Run(TerminalOutputSetup setup, const std::optional<std::string>& proxy) : output(setup) {
+    if (proxy) http.set_proxy(*proxy);
+  }
   std::unique_ptr<ProgressLine> progress;
   TerminalOutput output;
-  SessionState session;  // the owner account the downloads save under
+  std::string owner_account;                // GBK: the owner the downloads save under
+  HttpClient http{process_cookie_store()};  // every request of the run, through --proxy if given
   TransferGate gate;     // Ctrl+C cancels it: every pause and request ends at once
   GatePacing pacing{gate};
   AlbumListResult albums;
@@ -32,7 +36,7 @@ struct RunInputs {
   std::string save_location;  // GBK
 };
 
-// The proxy and the cookie file go into force, the address and the save location are checked
+// The cookie file goes into force, the address and the save location are checked
 // and turned into GBK. nullopt: a message went to io.err and the run ends with *exit_status.
 std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status);
 

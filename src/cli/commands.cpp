@@ -8,7 +8,6 @@
 #include "cli/cookie_file_check.h"
 #include "cli/terminal_observers.h"
 #include "http/cookie_store.h"
-#include "http/http_client.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -26,9 +25,6 @@ constexpr int kProgressBarCells = 30;
 
 std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status) {
   *exit_status = kExitBadUsage;
-  if (options.proxy) {
-    default_http_client().set_proxy(*options.proxy);
-  }
   if (options.cookie_file) {
     std::string error = cookie_file_problem(*options.cookie_file);
     if (error.empty() && !process_cookie_store().load_netscape(*options.cookie_file, &error)) {
@@ -82,7 +78,8 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   if (io.progress_on_err) {
     progress = std::make_unique<ProgressLine>(io.err, kProgressBarCells, io.terminal_columns);
   }
-  auto run = std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()});
+  auto run =
+      std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()}, options.proxy);
   run->progress = std::move(progress);
   // Without a browser, the cookies a login in the browser would have left on the service's
   // home page are those of the cookie file, unless the cookie text is given whole.
@@ -108,7 +105,7 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
   request.owner_input = inputs.input;
   request.own_albums = options.own;
   TerminalAlbumListObserver observer(run.output);
-  run.albums = retrieve_album_list(request, observer, run.pacing, &run.gate);
+  run.albums = retrieve_album_list(request, observer, run.http, run.pacing, &run.gate);
   if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {
     return interrupted(run, io);
   }
@@ -119,7 +116,7 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
     io.err << "tamberlo-cli: " << local_to_utf8(run.albums.message) << '\n';
     return kExitFailures;
   }
-  run.session.set_owner_account(run.albums.owner_account);
+  run.owner_account = run.albums.owner_account;
   if (run.albums.outcome == AlbumListOutcome::bad_input) {
     run.output.message(run.albums.message);
   }

@@ -1,16 +1,80 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/album_selection.h"
 #include "cli/command_steps.h"
 #include "cli/terminal_observers.h"
 #include "download/download_batch.h"
 #include "download/folder_naming.h"
-#include "http/http_client.h"
 #include "text/control_characters.h"
 #include "text/encoding.h"
 
 namespace tamberlo::cli {
+
+namespace {
+
+// The albums to download, or nullopt when the choice ends the run (told on io.err, with the exit
+// status in *exit_status).
+std::optional<Selection> choose_for_download(Run& run,
+                                             const std::optional<std::vector<int>>& serials,
+                                             CommandIo& io, int* exit_status) {
+  const std::vector<AlbumEntry>& albums = run.albums.albums;
+  Selection selection = choose_albums(albums, serials);
+  if (!selection.unknown.empty()) {
+    run.output.finish();
+    for (const int serial : selection.unknown) {
+      io.err << "tamberlo-cli: there is no album " << serial << " (the owner has "
+             << albums.size() << " albums)\n";
+    }
+    *exit_status = kExitBadUsage;
+    return std::nullopt;
+  }
+  // An owner without albums has nothing to save; one whose every album the service withholds
+  // has, and a backup run that saved none of it must not end as if it were done.
+  if (!serials && selection.chosen.empty() && !albums.empty()) {
+    run.output.finish();
+    io.err << "tamberlo-cli: the service withholds all " << albums.size()
+           << " albums of this owner, so none is downloaded; pass the login with --cookie-file "
+              "or --cookie (and --own for albums of your own)\n";
+    *exit_status = kExitFailures;
+    return std::nullopt;
+  }
+  // The download passes over albums the service withholds without a word; a user who asked
+  // for one by number must hear that it was not saved.
+  const std::vector<const AlbumEntry*> passed_over = not_downloadable(selection.chosen);
+  // The retrieval's progress line goes first, or a warning would land on it.
+  if (!passed_over.empty()) run.output.finish();
+  for (const AlbumEntry* album : passed_over) {
+    io.err << "tamberlo-cli: album " << album->serial << " ("
+           << replace_control_characters(local_to_utf8(album->name), LineBreaks::replaced)
+           << ") is withheld by the service and is not downloaded\n";
+  }
+  return selection;
+}
+
+// What the batch's end means for the run: the exit status, and what is told on io.err.
+int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
+  if (report.cancelled || run.gate.cancelled()) {
+    return interrupted(run, io);
+  }
+  run.output.finish();
+  if (run.output.output_lost()) {
+    io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
+              "the download went on\n";
+  }
+  // Albums after the break were never seen, so the backup is not whole whatever was saved.
+  if (run.albums.cut_short) {
+    io.err << "tamberlo-cli: the album list broke off before its end; only "
+           << run.albums.albums.size() << " albums could be read and downloaded\n";
+    return kExitFailures;
+  }
+  // Nothing chosen is no failure: the owner has no album that can be downloaded, as told.
+  return report.complete() || report.nothing_chosen() ? kExitSuccess : kExitFailures;
+}
+
+}  // namespace
 
 int run_download(const CliOptions& options, CommandIo& io) {
   std::optional<std::vector<int>> serials;
@@ -34,64 +98,22 @@ int run_download(const CliOptions& options, CommandIo& io) {
   if (const std::optional<int> ended = retrieve_album_list(*run, options, *inputs, io)) {
     return *ended;
   }
-
-  const std::vector<AlbumEntry>& albums = run->albums.albums;
-  const Selection selection = choose_albums(albums, serials);
-  if (!selection.unknown.empty()) {
-    run->output.finish();
-    for (const int serial : selection.unknown) {
-      io.err << "tamberlo-cli: there is no album " << serial << " (the owner has "
-             << albums.size() << " albums)\n";
-    }
-    return kExitBadUsage;
-  }
-  // An owner without albums has nothing to save; one whose every album the service withholds
-  // has, and a backup run that saved none of it must not end as if it were done.
-  if (!serials && selection.chosen.empty() && !albums.empty()) {
-    run->output.finish();
-    io.err << "tamberlo-cli: the service withholds all " << albums.size()
-           << " albums of this owner, so none is downloaded; pass the login with --cookie-file "
-              "or --cookie (and --own for albums of your own)\n";
-    return kExitFailures;
-  }
-  // The download passes over albums the service withholds without a word; a user who asked
-  // for one by number must hear that it was not saved.
-  const std::vector<const AlbumEntry*> passed_over = not_downloadable(selection.chosen);
-  // The retrieval's progress line goes first, or a warning would land on it.
-  if (!passed_over.empty()) run->output.finish();
-  for (const AlbumEntry* album : passed_over) {
-    io.err << "tamberlo-cli: album " << album->serial << " ("
-           << replace_control_characters(local_to_utf8(album->name), LineBreaks::replaced)
-           << ") is withheld by the service and is not downloaded\n";
+  const std::optional<Selection> selection = choose_for_download(*run, serials, io, &exit_status);
+  if (!selection) {
+    return exit_status;
   }
 
   DownloadPlan plan;
   plan.save_root = local_path(inputs->save_location);
-  plan.owner_account = run->session.owner_account();
-  plan.albums = selection.chosen;
+  plan.owner_account = run->owner_account;
+  plan.albums = selection->chosen;
   plan.options.albums_at_once = options.jobs;
   plan.album_list_cut_short = run->albums.cut_short && !serials;
   // A backup run finishes what an earlier one began.
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
-  DownloadContext context{observer, default_http_client(), run->gate, run->pacing};
-  const DownloadReport report = download_batch(plan, context);
-  if (report.cancelled || run->gate.cancelled()) {
-    return interrupted(*run, io);
-  }
-  run->output.finish();
-  if (run->output.output_lost()) {
-    io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
-              "the download went on\n";
-  }
-  // Albums after the break were never seen, so the backup is not whole whatever was saved.
-  if (run->albums.cut_short) {
-    io.err << "tamberlo-cli: the album list broke off before its end; only " << albums.size()
-           << " albums could be read and downloaded\n";
-    return kExitFailures;
-  }
-  // Nothing chosen is no failure: the owner has no album that can be downloaded, as told.
-  return report.complete() || report.nothing_chosen() ? kExitSuccess : kExitFailures;
+  DownloadContext context{observer, run->http, run->gate, run->pacing};
+  return download_ended(*run, download_batch(plan, context), io);
 }
 
 }  // namespace tamberlo::cli

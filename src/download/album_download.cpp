@@ -9,7 +9,6 @@
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/pacing.h"
-#include "catalogue/service_hosts.h"
 #include "download/download_log.h"
 #include "download/folder_lock.h"
 #include "download/folder_naming.h"
@@ -18,7 +17,6 @@
 #include "download/photo_file.h"
 #include "download/photo_writer.h"
 #include "download/saved_record.h"
-#include "download/texts_between.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
 #include "http/transfer_gate.h"
@@ -90,14 +88,6 @@ struct PhotoAnswer {
   bool ok = false;
   Text reason;  // GBK, when not ok
 };
-
-// The album data names the photo paths; a path that could send the request (and the user's
-// login cookies with it) to another host is not asked for at all.
-bool safe_photo_addresses(const Text& path) {
-  const ServiceHosts& hosts = service_hosts();
-  return is_safe_photo_path(path) && address_on_host(photo_address(path), hosts.image_host) &&
-         address_on_host(alternate_photo_address(path), hosts.alternate_image_host);
-}
 
 // The photo's body goes to a temporary file in the folder as it arrives, never whole into memory.
 PhotoAnswer fetch_photo(const Text& path, const std::filesystem::path& folder,
@@ -181,7 +171,7 @@ class AlbumRun final {
       open_record(folder);
       const Text data = album_data(album_name);
       if (report_.cancelled) return report_;
-      const std::vector<Text> entries = every_text_between(data, "ourl:'", "',");
+      const std::vector<Text> entries = photo_entries(data);
       const int count = static_cast<int>(entries.size());
       report_.photos_listed = count;
       observer_.photos_found(number_, count);
@@ -325,7 +315,7 @@ class AlbumRun final {
       return failed(number, reason, download_log::photo_failed(number, reason));
     }
     const Text path = photo_path(entry);
-    if (!safe_photo_addresses(path)) {
+    if (!photo_stays_on_image_hosts(path)) {
       observer_.photo_started(number_, number);
       const Text reason = download_log::unsafe_photo_address();
       return failed(number, reason, download_log::photo_failed(number, reason));

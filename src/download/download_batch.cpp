@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "download/album_workers.h"
@@ -13,6 +14,43 @@ namespace tamberlo {
 bool can_download(const AlbumEntry& album) {
   return !album.data_address.empty() && !album.listed_count.empty();
 }
+
+namespace {
+
+// Albums whose access has not been obtained have no address yet and are passed over.
+void add_skipped_album(const AlbumEntry& album, DownloadReport& report) {
+  AlbumReport skipped;
+  skipped.album = album;
+  skipped.skipped = true;
+  ++report.albums_skipped;
+  report.albums.push_back(std::move(skipped));
+}
+
+// One album the batch handed to its workers, whether it ran or not.
+void add_album_outcome(const AlbumEntry& album, std::optional<AlbumReport>& album_done,
+                       DownloadReport& report) {
+  if (!album_done && report.disk_full) {
+    // Not begun: the disk was full before its turn came.
+    AlbumReport not_begun;
+    not_begun.album = album;
+    ++report.albums_failed;
+    report.albums.push_back(std::move(not_begun));
+    return;
+  }
+  if (!album_done) {
+    report.cancelled = true;  // cancelled before its turn came
+    return;
+  }
+  report.photos_saved += album_done->photos_saved;
+  report.photos_failed += album_done->photos_failed;
+  report.photos_skipped += album_done->photos_skipped;
+  if (album_done->cancelled) report.cancelled = true;
+  if (album_done->data_cut_short && !album_done->failed()) ++report.albums_cut_short;
+  if (album_done->failed() && !album_done->cancelled) ++report.albums_failed;
+  report.albums.push_back(std::move(*album_done));
+}
+
+}  // namespace
 
 DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context) {
   DownloadObserver& observer = context.observer;
@@ -44,34 +82,10 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
   auto next_done = done.begin();
   for (const AlbumEntry& album : plan.albums) {
     if (!can_download(album)) {
-      // Albums whose access has not been obtained have no address yet and are passed over.
-      AlbumReport skipped;
-      skipped.album = album;
-      skipped.skipped = true;
-      ++report.albums_skipped;
-      report.albums.push_back(std::move(skipped));
-      continue;
+      add_skipped_album(album, report);
+    } else {
+      add_album_outcome(album, *next_done++, report);
     }
-    std::optional<AlbumReport>& album_done = *next_done++;
-    if (!album_done && report.disk_full) {
-      // Not begun: the disk was full before its turn came.
-      AlbumReport not_begun;
-      not_begun.album = album;
-      ++report.albums_failed;
-      report.albums.push_back(std::move(not_begun));
-      continue;
-    }
-    if (!album_done) {
-      report.cancelled = true;  // cancelled before its turn came
-      continue;
-    }
-    report.photos_saved += album_done->photos_saved;
-    report.photos_failed += album_done->photos_failed;
-    report.photos_skipped += album_done->photos_skipped;
-    if (album_done->cancelled) report.cancelled = true;
-    if (album_done->data_cut_short && !album_done->failed()) ++report.albums_cut_short;
-    if (album_done->failed() && !album_done->cancelled) ++report.albums_failed;
-    report.albums.push_back(std::move(*album_done));
   }
   // The front end is going away: nothing more is told.
   if (report.cancelled) return report;

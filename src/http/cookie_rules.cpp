@@ -101,6 +101,83 @@ bool cookie_applies(const Cookie& cookie, const CookieOrigin& origin) {
          (!cookie.secure || origin.scheme == "https");
 }
 
+namespace {
+
+// The attributes after a Set-Cookie value's name and value; one the rules do not know is passed
+// over, and a later one of a name replaces an earlier one.
+struct CookieAttributes {
+  std::optional<std::chrono::system_clock::time_point> expires;
+  std::optional<long long> max_age;
+  std::string domain;  // lower case, without a leading dot; empty: none given
+  std::optional<std::string> path;
+  bool secure = false;
+  bool http_only = false;
+};
+
+CookieAttributes read_attributes(std::string_view rest) {
+  CookieAttributes attributes;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(';');
+    const std::string_view attribute = rest.substr(0, end);
+    rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
+    const std::size_t is = attribute.find('=');
+    const std::string name = to_lower_ascii(trim_blanks(attribute.substr(0, is)));
+    const std::string_view text =
+        is == std::string_view::npos ? "" : trim_blanks(attribute.substr(is + 1));
+    if (name == "expires") {
+      if (auto parsed = parse_expires(text)) attributes.expires = parsed;
+    } else if (name == "max-age") {
+      if (auto parsed = parse_max_age(text)) attributes.max_age = parsed;
+    } else if (name == "domain") {
+      std::string_view bare = text;
+      if (bare.starts_with('.')) bare.remove_prefix(1);
+      if (!bare.empty()) attributes.domain = to_lower_ascii(bare);
+    } else if (name == "path") {
+      attributes.path =
+          (text.empty() || text.front() != '/') ? std::nullopt : std::optional<std::string>(text);
+    } else if (name == "secure") {
+      attributes.secure = true;
+    } else if (name == "httponly") {
+      attributes.http_only = true;
+    }
+  }
+  return attributes;
+}
+
+// Max-Age wins over Expires; a Max-Age of 0 or less has the cookie expired already.
+std::optional<std::chrono::system_clock::time_point> expiry(
+    const CookieAttributes& attributes, std::chrono::system_clock::time_point now) {
+  if (!attributes.max_age) return attributes.expires;
+  const long long room = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::time_point::max() - now)
+                             .count();
+  return *attributes.max_age <= 0 ? std::chrono::system_clock::time_point{}
+                                  : now + std::chrono::seconds(std::min(*attributes.max_age, room));
+}
+
+// The cookie's domain: the origin's host alone without a Domain attribute, else the domain
+// given, when the origin may set a cookie for it. False when it may not.
+bool take_domain(Cookie& cookie, const CookieOrigin& origin, const std::string& domain) {
+  if (domain.empty()) {
+    cookie.host_only = true;
+    cookie.domain = origin.host;
+    return true;
+  }
+  // A single label ("com") is a public suffix: only the host of that very name may use it.
+  const bool single_label = domain.find('.') == std::string::npos;
+  // A domain with an empty label names no host.
+  const bool empty_label = domain.front() == '.' || domain.find("..") != std::string::npos;
+  if (empty_label || !domain_matches(origin.host, domain) ||
+      (single_label && domain != origin.host)) {
+    return false;
+  }
+  cookie.host_only = false;
+  cookie.domain = domain;
+  return true;
+}
+
+}  // namespace
+
 std::optional<Cookie> parse_set_cookie(const CookieOrigin& origin, std::string_view value,
                                        std::chrono::system_clock::time_point now) {
   const std::size_t first_semicolon = value.find(';');
@@ -117,63 +194,13 @@ std::optional<Cookie> parse_set_cookie(const CookieOrigin& origin, std::string_v
     return std::nullopt;
   }
 
-  std::optional<std::chrono::system_clock::time_point> expires;
-  std::optional<long long> max_age;
-  std::string domain;
-  std::optional<std::string> path;
-  std::string_view rest =
-      first_semicolon == std::string_view::npos ? "" : value.substr(first_semicolon + 1);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find(';');
-    const std::string_view attribute = rest.substr(0, end);
-    rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
-    const std::size_t is = attribute.find('=');
-    const std::string name = to_lower_ascii(trim_blanks(attribute.substr(0, is)));
-    const std::string_view text =
-        is == std::string_view::npos ? "" : trim_blanks(attribute.substr(is + 1));
-    if (name == "expires") {
-      if (auto parsed = parse_expires(text)) expires = parsed;
-    } else if (name == "max-age") {
-      if (auto parsed = parse_max_age(text)) max_age = parsed;
-    } else if (name == "domain") {
-      std::string_view bare = text;
-      if (bare.starts_with('.')) bare.remove_prefix(1);
-      if (!bare.empty()) domain = to_lower_ascii(bare);
-    } else if (name == "path") {
-      path =
-          (text.empty() || text.front() != '/') ? std::nullopt : std::optional<std::string>(text);
-    } else if (name == "secure") {
-      cookie.secure = true;
-    } else if (name == "httponly") {
-      cookie.http_only = true;
-    }
-  }
-
-  if (max_age) {
-    const long long room = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::time_point::max() - now)
-                               .count();
-    cookie.expires = *max_age <= 0 ? std::chrono::system_clock::time_point{}
-                                   : now + std::chrono::seconds(std::min(*max_age, room));
-  } else {
-    cookie.expires = expires;
-  }
-  if (domain.empty()) {
-    cookie.host_only = true;
-    cookie.domain = origin.host;
-  } else {
-    // A single label ("com") is a public suffix: only the host of that very name may use it.
-    const bool single_label = domain.find('.') == std::string::npos;
-    // A domain with an empty label names no host.
-    const bool empty_label = domain.front() == '.' || domain.find("..") != std::string::npos;
-    if (empty_label || !domain_matches(origin.host, domain) ||
-        (single_label && domain != origin.host)) {
-      return std::nullopt;
-    }
-    cookie.host_only = false;
-    cookie.domain = domain;
-  }
-  cookie.path = path.value_or(default_path(origin.path));
+  const CookieAttributes attributes = read_attributes(
+      first_semicolon == std::string_view::npos ? "" : value.substr(first_semicolon + 1));
+  cookie.secure = attributes.secure;
+  cookie.http_only = attributes.http_only;
+  cookie.expires = expiry(attributes, now);
+  if (!take_domain(cookie, origin, attributes.domain)) return std::nullopt;
+  cookie.path = attributes.path.value_or(default_path(origin.path));
   // Browsers keep a plain-http page from setting a cookie that only https may read.
   if (cookie.secure && origin.scheme != "https") return std::nullopt;
   return cookie;

@@ -70,11 +70,6 @@ void HttpClient::set_body_limit(std::size_t bytes) {
   settings_.body_limit = bytes;
 }
 
-void HttpClient::set_page_body_limit(std::size_t bytes) {
-  std::lock_guard lock(settings_mutex_);
-  settings_.page_body_limit = bytes;
-}
-
 std::size_t HttpClient::page_body_limit() const {
   std::lock_guard lock(settings_mutex_);
   return settings_.page_body_limit;
@@ -108,11 +103,6 @@ void HttpClient::add_cookie_domain(std::string domain) {
 bool HttpClient::host_in_cookie_domains(std::string_view host) const {
   std::lock_guard lock(settings_mutex_);
   return settings_.in_cookie_domains(host);
-}
-
-HttpClient& default_http_client() {
-  static HttpClient client(process_cookie_store());
-  return client;
 }
 
 }  // namespace tamberlo

@@ -36,7 +36,6 @@ class HttpClient final {
   void set_proxy(std::string proxy_url);
   std::string proxy() const;
   void set_body_limit(std::size_t bytes);
-  void set_page_body_limit(std::size_t bytes);
   std::size_t page_body_limit() const;
   void set_transfer_limits(const TransferLimits& limits);
   TransferLimits transfer_limits() const;
@@ -52,9 +51,5 @@ class HttpClient final {
 };
 
 inline constexpr int kRedirectLimit = 20;
-
-// The client the front ends configure once (--proxy, the service's hosts) and the engines send
-// through; its cookies are process_cookie_store(), which the embedded browser shares.
-HttpClient& default_http_client();
 
 }  // namespace tamberlo

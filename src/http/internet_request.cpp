@@ -8,7 +8,7 @@
 
 namespace tamberlo {
 
-Bytes internet_request(RequestDescription& request) {
+Bytes internet_request(HttpClient& http, RequestDescription& request) {
   const HttpMethod method = method_for(request.method);
   // POST and HEAD send the body bytes, taken from the body text when the caller gave none.
   const bool takes_text = method != HttpMethod::get && request.body_bytes.empty();
@@ -29,7 +29,7 @@ Bytes internet_request(RequestDescription& request) {
   request.headers = std::move(formed->completed_headers);
   if (takes_text) request.body_bytes = request.body_text;
 
-  HttpResult result = default_http_client().send(std::move(wire));
+  HttpResult result = http.send(std::move(wire));
   AnswerCookies answer = collect_answer_cookies(result.headers);
   request.response_headers = std::move(answer.normalised_headers);
   request.status = result.status;

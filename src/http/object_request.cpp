@@ -13,7 +13,7 @@ constexpr int kProxyTarget = 1;
 
 }  // namespace
 
-Bytes object_request(RequestDescription& request) {
+Bytes object_request(HttpClient& http, RequestDescription& request) {
   Text cookies = request.cookies.value_or(Text{});
   FormedRequest formed =
       object_form(request.url, method_for(request.method), request.headers,
@@ -21,7 +21,7 @@ Bytes object_request(RequestDescription& request) {
                   cookies, request.timeout_s);
   HttpRequest& wire = formed.request;
   if (!request.proxy.empty()) wire.proxy = request.proxy;
-  const bool through_proxy = !request.proxy.empty() || !default_http_client().proxy().empty();
+  const bool through_proxy = !request.proxy.empty() || !http.proxy().empty();
   if (through_proxy && !request.proxy_user.empty()) {
     wire.user = request.proxy_user;
     wire.password = request.proxy_password;
@@ -34,7 +34,7 @@ Bytes object_request(RequestDescription& request) {
   wire.connection = request.request_object;
   request.headers = std::move(formed.completed_headers);
 
-  HttpResult result = default_http_client().send(std::move(wire));
+  HttpResult result = http.send(std::move(wire));
   AnswerCookies answer = collect_answer_cookies(result.header_lines());
   request.response_headers = std::move(answer.normalised_headers);
   request.status = result.status;

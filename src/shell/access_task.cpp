@@ -63,10 +63,11 @@ void AccessTask::access_button_pressed() {
   // Asked once: a second press would only ask again for the same answer.
   set_pending({}, {});
   WindowThread& thread = window_.window_thread();
-  window_.workers().start_worker_thread([this, &thread, album_id, album_name, gate = gate_] {
+  HttpClient& http = window_.http();
+  window_.workers().start_worker_thread([this, &thread, &http, album_id, album_name, gate = gate_] {
     GatePacing pacing(*gate);
     if (!pacing.wait(kSettlePause)) return;
-    AccessAnswer answer = request_album_access(album_id, gate.get());
+    AccessAnswer answer = request_album_access(http, album_id, gate.get());
     if (gate->cancelled()) return;
     thread.post([this, album_id, album_name, answer = std::move(answer)] {
       answered(album_id, album_name, answer);

@@ -57,14 +57,17 @@ void CoverLoader::start(const std::vector<AlbumEntry>& albums) {
     }
     if (run == run_) window_.album_list().albums().set_covers(covers);
   };
-  window_.workers().start_worker_thread([&thread, queue = queue_, gate = gate_, arrived, take_in] {
-    GatePacing pacing(*gate);
-    queue->run(pacing, gate.get(), [&thread, arrived, take_in](int row, const QByteArray& cover) {
-      std::lock_guard lock(arrived->mutex);
-      if (arrived->covers.empty()) thread.post(take_in);
-      arrived->covers.emplace_back(row, cover);
-    });
-  });
+  HttpClient& http = window_.http();
+  window_.workers().start_worker_thread(
+      [&thread, &http, queue = queue_, gate = gate_, arrived, take_in] {
+        GatePacing pacing(*gate);
+        queue->run(http, pacing, gate.get(),
+                   [&thread, arrived, take_in](int row, const QByteArray& cover) {
+                     std::lock_guard lock(arrived->mutex);
+                     if (arrived->covers.empty()) thread.post(take_in);
+                     arrived->covers.emplace_back(row, cover);
+                   });
+      });
 }
 
 void CoverLoader::stop() {

@@ -20,6 +20,7 @@
 namespace tamberlo {
 
 class CoverCache;
+class HttpClient;
 class Pacing;
 class TransferGate;
 
@@ -55,7 +56,7 @@ class CoverQueue final {
 
   // On a worker: every cover in turn, until each row has had its turn or the pacing or the gate
   // tell that the work was cancelled.
-  void run(Pacing& pacing, TransferGate* gate, const Delivery& deliver);
+  void run(HttpClient& http, Pacing& pacing, TransferGate* gate, const Delivery& deliver);
 
  private:
   std::optional<std::size_t> take_next();

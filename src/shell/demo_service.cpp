@@ -15,8 +15,8 @@ std::unique_ptr<sample::SampleService> start_demo_service() {
   return service;
 }
 
-void use_proxy(const QString& proxy_url) {
-  default_http_client().set_proxy(proxy_url.toStdString());
+void use_proxy(HttpClient& http, const QString& proxy_url) {
+  http.set_proxy(proxy_url.toStdString());
   if (proxy_url.isEmpty()) {
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     return;

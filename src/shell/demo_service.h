@@ -8,6 +8,8 @@
 // for the album service, its image hosts and the maker's site, reached as the proxy.
 namespace tamberlo {
 
+class HttpClient;
+
 namespace sample {
 class SampleService;
 }
@@ -15,8 +17,8 @@ class SampleService;
 // Throws std::runtime_error when no loopback port can be bound.
 std::unique_ptr<sample::SampleService> start_demo_service();
 
-// Both the program's own requests and the embedded browser go through this proxy; call it before
-// the first browser is made. An empty address means direct connections.
-void use_proxy(const QString& proxy_url);
+// Both the program's own requests (those of `http`) and the embedded browser go through this
+// proxy; call it before the first browser is made. An empty address means direct connections.
+void use_proxy(HttpClient& http, const QString& proxy_url);
 
 }  // namespace tamberlo

@@ -163,7 +163,7 @@ void DownloadTask::start() {
   window_.workers().start_worker_thread([this, &thread, &window, gate, batch = std::move(batch)] {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
-    DownloadContext context{observer, default_http_client(), *gate, pacing};
+    DownloadContext context{observer, window.http(), *gate, pacing};
     download_batch(batch, context);
   });
 }

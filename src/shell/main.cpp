@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "http/cookie_store.h"
+#include "http/http_client.h"
 #include "sample-service/sample_service.h"
 #include "shell/cover_cache.h"
 #include "shell/demo_service.h"
@@ -77,6 +79,9 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   program_options.parser.process(application);
   tamberlo::apply_program_identity();
+  // Every request of the window goes through this client; its cookies are those the embedded
+  // browser shares.
+  tamberlo::HttpClient http(tamberlo::process_cookie_store());
   std::unique_ptr<tamberlo::sample::SampleService> demo_service;
   if (options.isSet(demo)) {
     try {
@@ -89,9 +94,9 @@ int main(int argc, char* argv[]) {
                  "tamberlo: demo mode, sample service at %s (log in with the password "
                  "\"%s\")\n",
                  demo_service->proxy_url().c_str(), demo_service->fixture().login_password.c_str());
-    tamberlo::use_proxy(QString::fromStdString(demo_service->proxy_url()));
+    tamberlo::use_proxy(http, QString::fromStdString(demo_service->proxy_url()));
   } else if (options.isSet(proxy)) {
-    tamberlo::use_proxy(options.value(proxy));
+    tamberlo::use_proxy(http, options.value(proxy));
   }
 
   tamberlo::install_qt_translations(application);
@@ -99,6 +104,7 @@ int main(int argc, char* argv[]) {
   tamberlo::MainWindow::Options window_options;
   window_options.settings_file = tamberlo::WindowSettings::user_file();
   window_options.cover_cache_folder = tamberlo::CoverCache::user_folder();
+  window_options.http = &http;
   tamberlo::MainWindow window(window_options);
   window.show();
   window.run_startup_sequence();

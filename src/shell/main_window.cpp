@@ -56,7 +56,8 @@ QWidget* page(QTabWidget* tabs, const char* name, const char* caption) {
 }  // namespace
 
 MainWindow::MainWindow(Options options)
-    : program_folder_(without_trailing_separator(
+    : http_(*options.http),
+      program_folder_(without_trailing_separator(
           options.program_folder.isEmpty() ? pictures_save_folder() : options.program_folder)),
       cover_cache_folder_(options.cover_cache_folder),
       settings_(options.settings_file.isEmpty()
@@ -316,7 +317,7 @@ void MainWindow::check_for_update() {
   const std::string current = to_local(help_.version->text());
   workers_.start_worker_thread([this, current, product = product_identifier_, gate = update_gate_] {
     const UpdateVerdict verdict =
-        judge_update_page(fetch_update_page(gate.get()), current, product);
+        judge_update_page(fetch_update_page(http_, gate.get()), current, product);
     if (gate->cancelled()) return;
     window_thread_.post([this, verdict] { show_update_verdict(verdict); });
   });

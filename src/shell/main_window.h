@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/session_state.h"
 #include "shell/message_routine.h"
+#include "shell/session_state.h"
 #include "shell/stop_signal.h"
 #include "shell/window_pages.h"
 #include "shell/window_thread.h"
@@ -26,6 +26,7 @@ class AlbumListView;
 class DownloadTask;
 class EmbeddedBrowser;
 class FindWindow;
+class HttpClient;
 class RetrievalTask;
 class TransferGate;
 class WindowSettings;
@@ -47,6 +48,10 @@ class MainWindow final : public QWidget {
     // Where cover thumbnails are kept between fetches (CoverCache::user_folder() for the
     // program); empty: covers are fetched anew each time.
     QString cover_cache_folder;
+    // Required: the client every request of the window goes through (the list, the access
+    // request, covers, downloads, the update check). The program owns it and keeps it alive
+    // beyond the window.
+    HttpClient* http = nullptr;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
   // `chosen` (the empty text when cancelled), now or later; the opener tells whether a program
@@ -76,6 +81,7 @@ class MainWindow final : public QWidget {
   WindowThread& window_thread() { return window_thread_; }
   WorkerThreads& workers() { return workers_; }
   SessionState& session() { return session_; }
+  HttpClient& http() const { return http_; }
   FindWindow& find_window();
   const QString& program_folder() const { return program_folder_; }
   const QString& cover_cache_folder() const { return cover_cache_folder_; }
@@ -132,6 +138,7 @@ class MainWindow final : public QWidget {
   StopSignal stop_;
   MessageRoutine messages_;
   SessionState session_;
+  HttpClient& http_;
   QString program_folder_;
   QString cover_cache_folder_;
   std::string product_identifier_;

@@ -132,14 +132,16 @@ void RetrievalTask::begin(int run, const QString& cookies) {
   gate_->cancel();
   gate_ = std::make_shared<TransferGate>();
   WindowThread& thread = window_.window_thread();
-  window_.workers().start_worker_thread([this, &thread, run, request = request_, gate = gate_] {
-    thread.post([this, run] { worker_started(run); });
-    PostingAlbumListObserver observer(thread, *this, run);
-    GatePacing pacing(*gate);
-    AlbumListResult result = retrieve_album_list(request, observer, pacing, gate.get());
-    observer.flush_log();
-    thread.post([this, run, result = std::move(result)] { finished(run, result); });
-  });
+  HttpClient& http = window_.http();
+  window_.workers().start_worker_thread(
+      [this, &thread, &http, run, request = request_, gate = gate_] {
+        thread.post([this, run] { worker_started(run); });
+        PostingAlbumListObserver observer(thread, *this, run);
+        GatePacing pacing(*gate);
+        AlbumListResult result = retrieve_album_list(request, observer, http, pacing, gate.get());
+        observer.flush_log();
+        thread.post([this, run, result = std::move(result)] { finished(run, result); });
+      });
 }
 
 void RetrievalTask::worker_started(int run) {

@@ -17,12 +17,11 @@ std::string update_page_address() {
   return "http://" + service_hosts().maker_host + "/download/softzuixinv/index.html";
 }
 
-UpdatePage fetch_update_page(TransferGate* gate) {
-  HttpClient& client = default_http_client();
+UpdatePage fetch_update_page(HttpClient& http, TransferGate* gate) {
   HttpRequest request = internet_get(update_page_address());
   request.gate = gate;
-  request.body_limit = client.page_body_limit();
-  HttpResult result = client.send(std::move(request));
+  request.body_limit = http.page_body_limit();
+  HttpResult result = http.send(std::move(request));
   UpdatePage page;
   page.text = take_body_as_text(std::move(result.body));
   if (result.status == 0) {

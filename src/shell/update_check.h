@@ -7,6 +7,7 @@
 // "#" + product identifier + "@@" and "#" + product identifier.
 namespace tamberlo {
 
+class HttpClient;
 class TransferGate;
 
 enum class UpdateOutcome {
@@ -28,9 +29,9 @@ struct UpdatePage {
 };
 
 std::string update_page_address();
-// Fetched with the browser's manner of request. Blocks the calling thread (a worker); a
-// cancelled gate breaks the request off.
-UpdatePage fetch_update_page(TransferGate* gate = nullptr);
+// Fetched with the browser's manner of request through the window's client. Blocks the calling
+// thread (a worker); a cancelled gate breaks the request off.
+UpdatePage fetch_update_page(HttpClient& http, TransferGate* gate = nullptr);
 // The verdict on a page that came, or the failure of one that did not.
 UpdateVerdict judge_update_page(const UpdatePage& page, const std::string& current_version,
                                 const std::string& product_identifier);

@@ -35,6 +35,13 @@ Text replace_text(std::string_view source, std::string_view from, std::string_vi
 Text text_between(std::string_view source, std::string_view start_marker,
                   std::string_view end_marker, int start_position = 0, bool ignore_case = false);
 
+// Every value between the markers, trimmed, in order; a blank value is kept as an empty one
+// rather than ending the collection. The next search starts at the end marker just found, so one
+// marker can close a value and open the next. Searches walk whole GBK characters and fold A-Z
+// onto a-z. Empty markers find nothing.
+std::vector<Text> every_text_between(std::string_view source, std::string_view start_marker,
+                                     std::string_view end_marker);
+
 // ASCII space and the full-width space (GBK A1 A1) at both ends; tab, CR and LF stay.
 Text trim_text(std::string_view text);
 // Every ASCII space and every full-width space.

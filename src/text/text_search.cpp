@@ -83,4 +83,23 @@ Text text_between(std::string_view source, std::string_view start_marker,
   return Text(source.substr(static_cast<std::size_t>(s) - 1, static_cast<std::size_t>(e - s)));
 }
 
+std::vector<Text> every_text_between(std::string_view source, std::string_view start_marker,
+                                     std::string_view end_marker) {
+  std::vector<Text> results;
+  if (start_marker.empty() || end_marker.empty()) return results;
+  const int source_size = static_cast<int>(source.size());
+  int position = 1;
+  while (position <= source_size) {
+    const int start = find_text(source, start_marker, position, true);
+    if (start == -1) break;
+    const int value_begin = start + static_cast<int>(start_marker.size());
+    const int end = find_text(source, end_marker, value_begin, true);
+    if (end == -1) break;
+    results.push_back(trim_text(source.substr(static_cast<std::size_t>(value_begin - 1),
+                                              static_cast<std::size_t>(end - value_begin))));
+    position = end;
+  }
+  return results;
+}
+
 }  // namespace tamberlo

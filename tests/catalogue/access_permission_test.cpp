@@ -8,6 +8,7 @@
 #include "catalogue_service.h"
 #include "http/http_client.h"
 #include "support/sample_service_environment.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 // Access to a withheld album against the sample service: the user's access is gained with the
@@ -25,25 +26,26 @@ class AlbumAccess : public ::testing::Test {
 };
 
 TEST_F(AlbumAccess, GrantedOnceTheUserUnlockedTheAlbumInTheBrowser) {
-  const AccessAnswer withheld = request_album_access("1002");
+  const AccessAnswer withheld = request_album_access(test::http_client(), "1002");
   EXPECT_EQ(withheld.data_address, "");
   EXPECT_FALSE(withheld.granted());
   EXPECT_EQ(reason_of(withheld), "服务器仍未开放这个相册");
   catalogue_test::unlock_album("abc", "1002", "1234");
-  const AccessAnswer granted = request_album_access("1002");
+  const AccessAnswer granted = request_album_access(test::http_client(), "1002");
   EXPECT_EQ(granted.data_address, kFamilyAddress);
   EXPECT_TRUE(granted.granted());
   EXPECT_EQ(granted.reason, "");
 }
 
 TEST_F(AlbumAccess, ALoginOpensTheAlbumsThatNeedOne) {
-  EXPECT_EQ(request_album_access("1003").data_address, "");
+  EXPECT_EQ(request_album_access(test::http_client(), "1003").data_address, "");
   catalogue_test::log_in();
-  EXPECT_EQ(request_album_access("1003").data_address, "s1.ph.126.net/photo/abc/data/1003.js");
+  EXPECT_EQ(request_album_access(test::http_client(), "1003").data_address,
+            "s1.ph.126.net/photo/abc/data/1003.js");
 }
 
 TEST_F(AlbumAccess, NoAlbumIdAsksNothing) {
-  const AccessAnswer answer = request_album_access("");
+  const AccessAnswer answer = request_album_access(test::http_client(), "");
   EXPECT_EQ(answer.data_address, "");
   EXPECT_EQ(reason_of(answer), "地址里没有相册编号");
   EXPECT_TRUE(test::sample_service().received().empty());
@@ -65,8 +67,8 @@ TEST_F(AlbumAccess, AnAnswerThatCouldNotBeReadSaysWhy) {
     catalogue_test::unlock_album("abc", "1002", "1234");
     test::sample_service().faults().album_call_status = c.status;
     // Nothing listens on the discard port of the loopback address.
-    if (c.unreachable) default_http_client().set_proxy("http://127.0.0.1:9");
-    const AccessAnswer answer = request_album_access("1002");
+    if (c.unreachable) test::http_client().set_proxy("http://127.0.0.1:9");
+    const AccessAnswer answer = request_album_access(test::http_client(), "1002");
     catalogue_test::reset_service();
 
     EXPECT_EQ(answer.data_address, "") << c.title;

@@ -13,6 +13,7 @@
 #include "http/transfer_gate.h"
 #include "support/recording_observers.h"
 #include "support/sample_service_environment.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -59,7 +60,7 @@ class AlbumListRetrieval : public ::testing::Test {
   }
 
   AlbumListResult retrieve(TransferGate* gate = nullptr) {
-    return retrieve_album_list(request, observer, pacing, gate);
+    return retrieve_album_list(request, observer, test::http_client(), pacing, gate);
   }
 
   std::vector<sample::ReceivedRequest> requests_to(const std::string& host) const {
@@ -198,7 +199,7 @@ TEST_P(NoAlbumList, IsToldApartFromAnOwnerWithoutAlbums) {
   request.owner_input = c.input;
   if (c.fault) c.fault(test::sample_service().faults());
   // Nothing listens on the discard port of the loopback address.
-  if (c.unreachable) default_http_client().set_proxy("http://127.0.0.1:9");
+  if (c.unreachable) test::http_client().set_proxy("http://127.0.0.1:9");
   const AlbumListResult result = retrieve();
   const bool asked_for_the_list = !requests_to("s1.ph.126.net").empty();
   catalogue_test::reset_service();
@@ -242,7 +243,8 @@ TEST_F(AlbumListRetrieval, InputWithoutAnAcceptedFormAsksNothing) {
                         Case{" \u3000 ", "你输入的格式不正确："}}) {
     RecordingAlbumListObserver refused;
     request.owner_input = utf8_to_local(c.input_utf8);
-    const AlbumListResult result = retrieve_album_list(request, refused, pacing);
+    const AlbumListResult result =
+        retrieve_album_list(request, refused, test::http_client(), pacing);
 
     EXPECT_EQ(result.outcome, AlbumListOutcome::bad_input) << c.input_utf8;
     EXPECT_EQ(local_to_utf8(result.message), c.message_utf8);

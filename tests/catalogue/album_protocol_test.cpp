@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/service_hosts.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -25,9 +26,9 @@ class AlbumProtocol : public ::testing::Test {
     hosts.alternate_cover_host = "ac.example";
     hosts.image_host = "p.example";
     hosts.alternate_image_host = "a.example";
-    set_service_hosts(hosts);
+    set_service_hosts(hosts, test::http_client());
   }
-  void TearDown() override { set_service_hosts(ServiceHosts{}); }
+  void TearDown() override { set_service_hosts(ServiceHosts{}, test::http_client()); }
 };
 
 struct InputCase {
@@ -166,6 +167,13 @@ TEST_F(AlbumProtocol, CoverAddressesUseTheCoverHostsAndRewriteEveryOccurrence) {
   EXPECT_EQ(alternate_cover_address("http://c.example/c.example/x.jpg"),
             "http://ac.example/ac.example/x.jpg");
   EXPECT_EQ(alternate_cover_address("http://C.EXAMPLE/x.jpg"), "http://C.EXAMPLE/x.jpg");
+}
+
+TEST_F(AlbumProtocol, PhotoEntriesOfAlbumDataWithChineseText) {
+  const Text data = gbk_of(
+      "var photos=[{id:1,desc:'春游',ourl:'3/photo/a/1.jpg',},"
+      "{id:2,desc:'合影',ourl:'',},{id:3,desc:'合影',ourl:'4/photo/a/3.jpg',}]");
+  EXPECT_EQ(photo_entries(data), (std::vector<Text>{"3/photo/a/1.jpg", "", "4/photo/a/3.jpg"}));
 }
 
 TEST_F(AlbumProtocol, PhotoAddressesFromAnEntry) {

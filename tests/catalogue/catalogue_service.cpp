@@ -10,6 +10,7 @@
 #include "http/internet_request.h"
 #include "http/request_description.h"
 #include "support/sample_service_environment.h"
+#include "support/test_http_client.h"
 
 namespace tamberlo::catalogue_test {
 
@@ -37,8 +38,8 @@ sample::Fixture catalogue_fixture() {
 }
 
 void reset_service() {
-  set_service_hosts(ServiceHosts{});
-  default_http_client().set_proxy(test::sample_service().proxy_url());
+  set_service_hosts(ServiceHosts{}, test::http_client());
+  test::http_client().set_proxy(test::sample_service().proxy_url());
   test::reset_sample_service();
   process_cookie_store().clear();
 }
@@ -48,7 +49,7 @@ void unlock_album(std::string_view account, std::string_view album_id, std::stri
   request.url = "http://photo.163.com/" + std::string(account) + "/unlock";
   request.method = 1;
   request.body_text = "aid=" + std::string(album_id) + "&password=" + std::string(password);
-  internet_request(request);
+  internet_request(test::http_client(), request);
 }
 
 void log_in() {
@@ -56,7 +57,7 @@ void log_in() {
   request.url = "http://photo.163.com/login";
   request.method = 1;
   request.body_text = "user=viewer&password=demo";
-  internet_request(request);
+  internet_request(test::http_client(), request);
 }
 
 }  // namespace tamberlo::catalogue_test

@@ -32,7 +32,7 @@ TEST(AlbumTableTest, AlignsColumnsByTerminalCells) {
   EXPECT_EQ(table,
             "序号  相册名称  数量  相册权限\n"
             "1     春游      5     已取得\n"
-            "2     Trip      12    双击获取权限\n");
+            "2     Trip      12    未取得（需 --cookie-file 登录）\n");
 }
 
 // An album name that would set the terminal's title, clear its screen and break the table.
@@ -44,7 +44,7 @@ TEST(AlbumTableTest, ControlCharactersInTheServicesTextsArePrintedAsQuestionMark
   EXPECT_EQ(table,
             "序号  相册名称               数量  相册权限\n"
             "1     春游                   5     已取得\n"
-            "2     ?]0;owned??[2JTrip???  1?[H  双击获取权限\n");
+            "2     ?]0;owned??[2JTrip???  1?[H  未取得（需 --cookie-file 登录）\n");
   // --json escapes them instead, and keeps the name as the service gave it.
   EXPECT_EQ(album_json(albums)[1]["name"], "\x1b]0;owned\x07\x1b[2JTrip\r\n\t");
 }

@@ -92,8 +92,8 @@ TEST_F(CliProgramTest, AlbumsTableListsEveryAlbumWithItsAccess) {
             "序号  相册名称               数量  相册权限\n"
             "1     春游                   5     已取得\n"
             "2      　我的 相册：春游　   4     已取得\n"
-            "3     家人相册               3     双击获取权限\n"
-            "4     同学聚会               6     双击获取权限\n"
+            "3     家人相册               3     未取得（需 --cookie-file 登录）\n"
+            "4     同学聚会               6     未取得（需 --cookie-file 登录）\n"
             "5     旧照片                 4     已取得\n"
             "6     路上\\/:*?\"<>|风景      3     已取得\n"
             "7     毕业典礼               5     已取得\n");
@@ -113,7 +113,7 @@ TEST_F(CliProgramTest, AlbumsJsonCarriesNamesAndAddressesIntact) {
     EXPECT_EQ(album["index"], i + 1);
     EXPECT_EQ(album["name"], fixture_albums[i].name_utf8);
     EXPECT_EQ(album["id"], fixture_albums[i].id);
-    EXPECT_EQ(album["access"], open ? "已取得" : "双击获取权限");
+    EXPECT_EQ(album["access"], open ? "已取得" : "未取得（需 --cookie-file 登录）");
     EXPECT_EQ(album["data_address"].get<std::string>().empty(), !open) << album.dump();
   }
   EXPECT_EQ(albums[0]["count"], 5);
@@ -159,7 +159,7 @@ TEST_F(CliProgramTest, OwnAlbumsAreAskedForAgainWithTheLoginOfTheCookieFile) {
   // Logged in, but without --own the list is taken as the service gives it.
   const ChildResult listed = run({"albums", kDemo, "--json", "--cookie-file", cookie_file});
   ASSERT_EQ(listed.exit_status, 0) << listed.err;
-  EXPECT_EQ(nlohmann::json::parse(listed.out)[3]["access"], "双击获取权限");
+  EXPECT_EQ(nlohmann::json::parse(listed.out)[3]["access"], "未取得（需 --cookie-file 登录）");
 
   const ChildResult own = run({"albums", kDemo, "--json", "--own", "--cookie-file", cookie_file});
   ASSERT_EQ(own.exit_status, 0) << own.err;
@@ -167,12 +167,13 @@ TEST_F(CliProgramTest, OwnAlbumsAreAskedForAgainWithTheLoginOfTheCookieFile) {
   EXPECT_EQ(albums[3]["name"], "同学聚会");
   EXPECT_EQ(albums[3]["access"], "已取得");
   EXPECT_NE(albums[3]["data_address"], "");
-  EXPECT_EQ(albums[2]["access"], "双击获取权限") << "a password album needs its own cookie";
+  EXPECT_EQ(albums[2]["access"], "未取得（需 --cookie-file 登录）")
+      << "a password album needs its own cookie";
 
   // Without the login the same question is refused.
   const ChildResult logged_out = run({"albums", kDemo, "--json", "--own"});
   ASSERT_EQ(logged_out.exit_status, 0) << logged_out.err;
-  EXPECT_EQ(nlohmann::json::parse(logged_out.out)[3]["access"], "双击获取权限");
+  EXPECT_EQ(nlohmann::json::parse(logged_out.out)[3]["access"], "未取得（需 --cookie-file 登录）");
 }
 
 TEST_F(CliProgramTest, DownloadsTheChosenAlbumsIntoTheOwnerFolder) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "download_service_fixture.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -311,7 +312,7 @@ TEST_P(CancelledDownload, LeavesNoPartialOrTemporaryFile) {
   service->faults().photo_chunk_delay_ms = 20;
   // The front end stops while photo 2 is being fetched: the pause after it reports that.
   DecidingPacing stopping([this] { return photo_requests().size() < 2; });
-  DownloadContext stopping_context{observer, default_http_client(), gate, stopping};
+  DownloadContext stopping_context{observer, test::http_client(), gate, stopping};
   DownloadContext& used = GetParam() == StopBy::pause_refused ? stopping_context : context;
   AlbumReport result;
   std::thread worker([&] { result = download_album(plan.albums.at(0), 1, plan, used); });

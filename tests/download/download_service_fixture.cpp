@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
 #include "http/http_client.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo::testing {
@@ -16,16 +17,16 @@ void DownloadServiceTest::start(std::vector<sample::Owner> owners) {
   fixture.owners = std::move(owners);
   service = std::make_unique<sample::SampleService>(std::move(fixture));
   service->start();
-  default_http_client().set_proxy(service->proxy_url());
+  test::http_client().set_proxy(service->proxy_url());
   plan.owner_account = service->fixture().owners.front().account;
   plan.save_root = save.path();
   plan.options.draw_suffix = counting_suffixes();
 }
 
 void DownloadServiceTest::choose_albums(const std::string& account, std::vector<int> chosen) {
-  const Text home = fetch_owner_home_page(account).text;
+  const Text home = fetch_owner_home_page(test::http_client(), account).text;
   const std::vector<AlbumRecord> records =
-      read_album_records(fetch_album_list(album_list_address(home)).text);
+      read_album_records(fetch_album_list(test::http_client(), album_list_address(home)).text);
   ASSERT_FALSE(records.empty()) << "the service gave no album list for " << account;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (i < chosen.size() && chosen[i] == 0) continue;

@@ -15,6 +15,7 @@
 #include "sample-service/sample_service.h"
 #include "scratch_folder.h"
 #include "support/recording_observers.h"
+#include "support/test_http_client.h"
 
 namespace tamberlo::testing {
 
@@ -44,7 +45,7 @@ class DownloadServiceTest : public ::testing::Test {
   InstantPacing pacing;
   TransferGate gate;
   DownloadPlan plan;
-  DownloadContext context{observer, default_http_client(), gate, pacing};
+  DownloadContext context{observer, test::http_client(), gate, pacing};
 };
 
 // Photo j of album id lives at "/photo/<id>/<j>.jpg"; its picture carries that path.

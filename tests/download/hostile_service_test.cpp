@@ -14,6 +14,7 @@
 #include "download/album_download.h"
 #include "download_service_fixture.h"
 #include "http/http_client.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -27,8 +28,8 @@ using testing::files_below;
 class HostileService : public testing::DownloadServiceTest {
  protected:
   void TearDown() override {
-    default_http_client().set_body_limit(kDefaultBodyLimit);
-    default_http_client().set_transfer_limits(TransferLimits{});
+    test::http_client().set_body_limit(kDefaultBodyLimit);
+    test::http_client().set_transfer_limits(TransferLimits{});
   }
   std::string log_utf8() const { return observer.log_utf8(); }
   // Hosts the service received requests for, other than the service's own.
@@ -81,30 +82,30 @@ TEST_P(BrokenPhotos, OnlyWholePicturesAreSavedAndEachFailureIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BrokenPhotos,
-    ::testing::Values(
-        BrokenPhotoCase{"html_page_with_200", [](sample::Faults& f) { f.photo_as_html = true; }, 0,
-                        0, "第1张照片下载失败：不是图片\r\n"},
-        BrokenPhotoCase{"cut_without_length_every_time",
-                        [](sample::Faults& f) { f.photo_cuts_unsized = 3; }, 20000, 0,
-                        "第1张照片下载失败：内容不完整\r\n"},
-        BrokenPhotoCase{"cut_without_length_once_then_whole",
-                        [](sample::Faults& f) { f.photo_cuts_unsized = 1; }, 20000, 1,
-                        "---完成相册《春游1》下载"},
-        BrokenPhotoCase{"endless_body",
-                        [](sample::Faults& f) {
-                          default_http_client().set_body_limit(std::size_t{1} << 20);
-                          f.photo_endless = true;
-                        },
-                        0, 0, "第1张照片下载失败：无应答（应答过大）\r\n"},
-        BrokenPhotoCase{"trickling_body",
-                        [](sample::Faults& f) {
-                          TransferLimits limits;
-                          limits.low_speed_bytes = 40000;
-                          limits.low_speed_window = 300ms;
-                          default_http_client().set_transfer_limits(limits);
-                          f.photo_chunk_delay_ms = 200;  // 4 KB every 200 ms
-                        },
-                        200000, 0, "第1张照片下载失败：无应答（速度过慢）\r\n"}),
+    ::testing::Values(BrokenPhotoCase{"html_page_with_200",
+                                      [](sample::Faults& f) { f.photo_as_html = true; }, 0, 0,
+                                      "第1张照片下载失败：不是图片\r\n"},
+                      BrokenPhotoCase{"cut_without_length_every_time",
+                                      [](sample::Faults& f) { f.photo_cuts_unsized = 3; }, 20000, 0,
+                                      "第1张照片下载失败：内容不完整\r\n"},
+                      BrokenPhotoCase{"cut_without_length_once_then_whole",
+                                      [](sample::Faults& f) { f.photo_cuts_unsized = 1; }, 20000, 1,
+                                      "---完成相册《春游1》下载"},
+                      BrokenPhotoCase{"endless_body",
+                                      [](sample::Faults& f) {
+                                        test::http_client().set_body_limit(std::size_t{1} << 20);
+                                        f.photo_endless = true;
+                                      },
+                                      0, 0, "第1张照片下载失败：无应答（应答过大）\r\n"},
+                      BrokenPhotoCase{"trickling_body",
+                                      [](sample::Faults& f) {
+                                        TransferLimits limits;
+                                        limits.low_speed_bytes = 40000;
+                                        limits.low_speed_window = 300ms;
+                                        test::http_client().set_transfer_limits(limits);
+                                        f.photo_chunk_delay_ms = 200;  // 4 KB every 200 ms
+                                      },
+                                      200000, 0, "第1张照片下载失败：无应答（速度过慢）\r\n"}),
     [](const ::testing::TestParamInfo<BrokenPhotoCase>& info) { return info.param.name; });
 
 #ifdef __linux__
@@ -140,7 +141,7 @@ TEST_F(HostileService, EndlessBodiesOfEightAlbumsAtOnceHoldNoBodyInMemoryAndEach
   start({sample::Owner{"endless", albums}});
   choose_albums("endless");
   plan.options.albums_at_once = kAlbums;
-  default_http_client().set_body_limit(kLimit);
+  test::http_client().set_body_limit(kLimit);
   service->faults().photo_endless = true;
   ASSERT_TRUE(reset_peak_memory());
   const std::uint64_t before = peak_memory();

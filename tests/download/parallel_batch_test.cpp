@@ -19,6 +19,7 @@
 #include "http/cookie_store.h"
 #include "http/cookie_text.h"
 #include "http/http_client.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -48,7 +49,7 @@ class ParallelBatch : public testing::DownloadServiceTest {
   // The batch with the real pauses, ended early only by the gate.
   DownloadReport run_paced_batch() {
     GatePacing real_pauses(gate);
-    DownloadContext paced{observer, default_http_client(), gate, real_pauses};
+    DownloadContext paced{observer, test::http_client(), gate, real_pauses};
     return download_batch(plan, paced);
   }
 
@@ -175,7 +176,7 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
     SCOPED_TRACE(at_once);
     plan.options.albums_at_once = at_once;
     testing::RecordingDownloadObserver heard;
-    DownloadContext own{heard, default_http_client(), gate, pacing};
+    DownloadContext own{heard, test::http_client(), gate, pacing};
     const DownloadReport report = download_batch(plan, own);
     EXPECT_EQ(report.photos_failed, 3);
     const std::vector<Text> lines = split_text(heard.log_text(), "\r\n");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The client's own value interface: a request value in, a result value out, settings that belong
 // to the client, and cookie updates that are never lost when requests run at once.
+#include "support/test_http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -81,12 +83,11 @@ TEST_F(HttpClientService, AResultCarriesStatusHeadersBodyOrTheReasonForNoAnswer)
 TEST_F(HttpClientService, SettingsBelongToTheClient) {
   // The default client knows nothing of this client's proxy: the service is reached through
   // one and not the other.
-  default_http_client().set_proxy("http://127.0.0.1:9");
+  test::http_client().set_proxy("http://127.0.0.1:9");
   EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/status?code=201")).status, 201);
-  EXPECT_EQ(
-      default_http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
-      TransferError::connection_refused);
-  default_http_client().set_proxy("");
+  EXPECT_EQ(test::http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
+            TransferError::connection_refused);
+  test::http_client().set_proxy("");
 
   client_.set_body_limit(1000);
   EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1000")).body.size(), 1000u);
@@ -95,7 +96,7 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
   HttpRequest own_limit = object_get(std::string(kWeb) + "/_test/bytes?n=1001");
   own_limit.body_limit = 2000;
   EXPECT_EQ(client_.send(own_limit).body.size(), 1001u) << "a request's own limit wins";
-  EXPECT_EQ(default_http_client().settings().body_limit, kDefaultBodyLimit);
+  EXPECT_EQ(test::http_client().settings().body_limit, kDefaultBodyLimit);
 
   // Login cookies go only to the client's own cookie domains.
   store_.store_from_header("http://photo.163.com/", "login=1; Domain=163.com");
@@ -104,7 +105,7 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
   EXPECT_EQ(client_.send(scoped).body, "login=1");
   client_.set_cookie_domains({"126.net"});
   EXPECT_EQ(client_.send(scoped).body, "");
-  EXPECT_TRUE(default_http_client().host_in_cookie_domains("photo.163.com"));
+  EXPECT_TRUE(test::http_client().host_in_cookie_domains("photo.163.com"));
 }
 
 // Keeps what it was given, or refuses once it holds at least refuse_after bytes.

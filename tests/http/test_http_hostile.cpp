@@ -17,6 +17,7 @@
 #include "http/object_request.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
+#include "support/test_http_client.h"
 
 namespace tamberlo {
 namespace {
@@ -35,8 +36,8 @@ class HostileAnswers : public testing::Test {
     process_cookie_store().clear();
   }
   void TearDown() override {
-    default_http_client().set_body_limit(kDefaultBodyLimit);
-    default_http_client().set_transfer_limits(TransferLimits{});
+    test::http_client().set_body_limit(kDefaultBodyLimit);
+    test::http_client().set_transfer_limits(TransferLimits{});
   }
 
   static RequestDescription request(std::string url) {
@@ -76,12 +77,13 @@ class TransportFailures : public HostileAnswers,
 
 TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   const FailureCase& c = GetParam();
-  if (c.body_limit != 0) default_http_client().set_body_limit(c.body_limit);
-  default_http_client().set_transfer_limits(c.limits);
+  if (c.body_limit != 0) test::http_client().set_body_limit(c.body_limit);
+  test::http_client().set_transfer_limits(c.limits);
   for (const bool object : {true, false}) {
     RequestDescription r = request("http://photo.163.com" + c.path);
     r.timeout_s = c.timeout_s;
-    const Bytes body = object ? object_request(r) : internet_request(r);
+    const Bytes body =
+        object ? object_request(test::http_client(), r) : internet_request(test::http_client(), r);
     EXPECT_EQ(body, "") << (object ? "object" : "internet");
     EXPECT_EQ(r.failure.error, c.expected) << (object ? "object: " : "internet: ")
                                            << r.failure.detail;
@@ -131,15 +133,15 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
   }
   RequestDescription refused = request("http://photo.163.com/_test/echo");
   refused.proxy = "http://127.0.0.1:" + std::to_string(closed_port);
-  EXPECT_EQ(object_request(refused), "");
+  EXPECT_EQ(object_request(test::http_client(), refused), "");
   EXPECT_EQ(refused.failure.error, TransferError::connection_refused);
 }
 
 TEST_F(HostileAnswers, AnEndlessBodyWithoutALengthStopsAtTheLimit) {
-  default_http_client().set_body_limit(std::size_t{1} << 20);
+  test::http_client().set_body_limit(std::size_t{1} << 20);
   service_->faults().photo_endless = true;
   RequestDescription photo = request("http://img.ph.126.net/photo/demo/1001/1.jpg");
-  const Bytes body = object_request(photo);
+  const Bytes body = object_request(test::http_client(), photo);
   service_->faults().photo_endless = false;
   EXPECT_EQ(body, "");
   EXPECT_EQ(photo.failure.error, TransferError::too_large);
@@ -150,13 +152,13 @@ TEST_F(HostileAnswers, PausedTimeCountsAgainstNoLimit) {
   limits.overall = 1500ms;
   limits.low_speed_bytes = 1000;
   limits.low_speed_window = 400ms;
-  default_http_client().set_transfer_limits(limits);
+  test::http_client().set_transfer_limits(limits);
   TransferGate gate;
   gate.pause();
   auto transfer = std::async(std::launch::async, [&gate] {
     RequestDescription r = request("http://photo.163.com/_test/trickle?bytes=4000&chunk=1000&ms=50");
     r.gate = &gate;
-    return std::make_pair(object_request(r), r.failure.error);
+    return std::make_pair(object_request(test::http_client(), r), r.failure.error);
   });
   std::this_thread::sleep_for(2s);
   gate.resume();
@@ -187,13 +189,14 @@ TEST_F(HostileAnswers, LoginCookiesStayWithTheServicesHosts) {
     RequestDescription r = request(c.url);
     r.cookies = "NTES_SESS=secret";
     r.cookie_scope = c.scope;
-    EXPECT_EQ(object_request(r), c.expected) << c.url;
+    EXPECT_EQ(object_request(test::http_client(), r), c.expected) << c.url;
 
     RequestDescription page = request(c.url);
     page.headers = "Cookie: NTES_SESS=secret";
     page.cookie_scope = c.scope;
     page.cookies = "";
-    EXPECT_EQ(internet_request(page), c.expected) << "internet_request " << c.url;
+    EXPECT_EQ(internet_request(test::http_client(), page), c.expected)
+        << "internet_request " << c.url;
   }
 }
 
@@ -208,12 +211,12 @@ TEST_F(HostileAnswers, ForeignHostsNeitherGetNorSetBrowserCookies) {
   RequestDescription foreign = request(
       "http://elsewhere.example/_test/headers?line=Set-Cookie%3A%20planted%3D1%3B%20Path%3D%2F");
   foreign.cookie_scope = CookieScope::service_domains;
-  EXPECT_EQ(internet_request(foreign), "headers");
+  EXPECT_EQ(internet_request(test::http_client(), foreign), "headers");
   EXPECT_EQ(process_cookie_store().cookie_header_for("http://elsewhere.example/"), "");
 
   RequestDescription home = request("http://photo.163.com/_test/cookies");
   home.cookie_scope = CookieScope::service_domains;
-  EXPECT_EQ(internet_request(home), "NTES_SESS=secret");
+  EXPECT_EQ(internet_request(test::http_client(), home), "NTES_SESS=secret");
   EXPECT_EQ(cookies_received_by("elsewhere.example"), "");
 }
 
@@ -232,7 +235,7 @@ TEST_F(HostileAnswers, ControlCharactersNeverReachAHeaderLine) {
 
   RequestDescription r = request("http://photo.163.com/_test/echo");
   r.cookies = "a=1\r\nInjected: yes";
-  object_request(r);
+  object_request(test::http_client(), r);
   const auto received = service_->received();
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received.back().header("Injected"), "");
@@ -248,12 +251,13 @@ TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
       {"evil163.com", false},        {"163.com.evil.example", false},
       {"elsewhere.example", false},  {"", false},              {"126.net.", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(default_http_client().host_in_cookie_domains(c.host), c.inside) << c.host;
+  for (const Case& c : cases)
+    EXPECT_EQ(test::http_client().host_in_cookie_domains(c.host), c.inside) << c.host;
 
-  default_http_client().add_cookie_domain("albums.test");
-  EXPECT_TRUE(default_http_client().host_in_cookie_domains("img.albums.test"));
-  default_http_client().set_cookie_domains({"163.com", "126.net"});
-  EXPECT_FALSE(default_http_client().host_in_cookie_domains("img.albums.test"));
+  test::http_client().add_cookie_domain("albums.test");
+  EXPECT_TRUE(test::http_client().host_in_cookie_domains("img.albums.test"));
+  test::http_client().set_cookie_domains({"163.com", "126.net"});
+  EXPECT_FALSE(test::http_client().host_in_cookie_domains("img.albums.test"));
 }
 
 }  // namespace

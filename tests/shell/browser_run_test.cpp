@@ -24,6 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 // The whole road in the window with the real embedded browser: log in on the service's login
@@ -40,7 +41,7 @@ class BrowserRunTest : public ::testing::Test {
     service = std::make_unique<sample::SampleService>();
     service->start();
     // Before the first browser is made: the engine reads the proxy once.
-    use_proxy(QString::fromStdString(service->proxy_url()));
+    use_proxy(test::http_client(), QString::fromStdString(service->proxy_url()));
     window = std::make_unique<MainWindow>(window_options(true));
     messages = std::make_unique<RecordedMessages>(*window);
     window->show();

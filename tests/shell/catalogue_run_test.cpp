@@ -20,6 +20,7 @@
 #include "shell/album_list_view.h"
 #include "shell/embedded_browser.h"
 #include "shell/window_test_support.h"
+#include "support/test_http_client.h"
 #include "text/encoding.h"
 
 // The album list and album access in the window against the sample service: what the window
@@ -35,7 +36,7 @@ void unlock_in_browser(const char* album_id, const char* password) {
   request.url = "http://photo.163.com/demo/unlock";
   request.method = 1;
   request.body_text = std::string("aid=") + album_id + "&password=" + password;
-  internet_request(request);
+  internet_request(test::http_client(), request);
 }
 
 class CatalogueRunTest : public ::testing::Test {
@@ -201,14 +202,14 @@ TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
   messages.clear();
   if (c.fault) c.fault(service->faults());
   // Nothing listens on the discard port of the loopback address.
-  if (c.unreachable) default_http_client().set_proxy("http://127.0.0.1:9");
+  if (c.unreachable) test::http_client().set_proxy("http://127.0.0.1:9");
   const std::size_t log_before = window.log_text().size();
   service->clear_received();
 
   window.catalogue_page().owner_address->setText(utf8(c.address));
   QTest::mouseClick(window.catalogue_page().fetch, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 30000));
-  default_http_client().set_proxy(service->proxy_url());
+  test::http_client().set_proxy(service->proxy_url());
 
   const QString message = messages.texts().first();
   EXPECT_TRUE(message.startsWith(utf8(c.message_start))) << message.toStdString();

@@ -21,6 +21,7 @@
 #include "shell/window_test_support.h"
 #include "support/recording_observers.h"
 #include "support/sandbox.h"
+#include "support/test_http_client.h"
 
 namespace tamberlo {
 namespace {
@@ -57,7 +58,7 @@ class CoverQueueTest : public ::testing::Test {
   std::vector<int> run(CoverQueue& queue, Pacing& pacing, TransferGate* gate = nullptr,
                        const std::function<void(int row)>& on_delivery = {}) {
     std::vector<int> delivered;
-    queue.run(pacing, gate, [&](int row, const QByteArray& thumbnail) {
+    queue.run(test::http_client(), pacing, gate, [&](int row, const QByteArray& thumbnail) {
       EXPECT_EQ(QImage::fromData(thumbnail).size(), QSize(100, 100)) << row;
       delivered.push_back(row);
       if (on_delivery) on_delivery(row);

@@ -13,6 +13,7 @@
 #include "sample-service/sample_service.h"
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
+#include "support/test_http_client.h"
 
 namespace tamberlo::test {
 namespace {
@@ -38,7 +39,7 @@ class UpdateCheckTest : public ::testing::TestWithParam<UpdateCase> {
   }
   static void TearDownTestSuite() {
     window.reset();
-    default_http_client().set_proxy("");
+    test::http_client().set_proxy("");
   }
   static std::unique_ptr<MainWindow> window;
 };
@@ -51,7 +52,7 @@ TEST_P(UpdateCheckTest, ShowsTheNewestVersionAndItsVerdict) {
   fixture.newest_version = expected.newest;
   sample::SampleService service(fixture);
   service.start();
-  default_http_client().set_proxy(service.proxy_url());
+  test::http_client().set_proxy(service.proxy_url());
   RecordedMessages messages(*window);
   auto* result = window->help_page().update_result;
   result->setText(QString::fromUtf8(kKept));
@@ -86,14 +87,14 @@ TEST(UpdateCheckOffline, AnUnreachablePageSaysTheCheckFailed) {
   MainWindow window(window_options());
   window.run_startup_sequence();
   // Nothing listens on the discard port of the loopback address.
-  default_http_client().set_proxy("http://127.0.0.1:9");
+  test::http_client().set_proxy("http://127.0.0.1:9");
   RecordedMessages messages(window);
   window.help_page().newest_version->setText(QStringLiteral("2.0"));
   window.help_page().update_result->setText(QString::fromUtf8("无需更新"));
   window.check_for_update();
   auto* newest = window.help_page().newest_version;
   ASSERT_TRUE(QTest::qWaitFor([&] { return newest->text().isEmpty(); }, 30000));
-  default_http_client().set_proxy("");
+  test::http_client().set_proxy("");
   EXPECT_TRUE(window.help_page().update_result->text().startsWith(
       QString::fromUtf8("检查更新失败：无应答（")))
       << window.help_page().update_result->text().toStdString();

@@ -36,30 +36,7 @@ sample::SampleService& sample_service() {
 }
 
 void reset_sample_service() {
-  sample::Faults& faults = sample_service().faults();
-  faults.primary_image_404 = false;
-  faults.alternate_image_404 = false;
-  faults.cover_404 = false;
-  faults.album_data_failures = 0;
-  faults.album_data_failure_drops = false;
-  faults.answer_delay_ms = 0;
-  faults.photo_chunk_delay_ms = 0;
-  faults.lowercase_set_cookie = false;
-  faults.blank_photo_entry = 0;
-  faults.photo_drops = 0;
-  faults.photo_as_html = false;
-  faults.photo_cuts_unsized = 0;
-  faults.photo_endless = false;
-  faults.photo_redirect_away = false;
-  faults.extra_header_bytes = 0;
-  faults.photo_new_cookies = 0;
-  faults.album_name_controls = false;
-  faults.hide_first_photos = 0;
-  faults.home_page_status = 0;
-  faults.album_list_not_a_list = false;
-  faults.album_list_cut_after = 0;
-  faults.album_data_cut_after = 0;
-  faults.album_call_status = 0;
+  sample_service().faults().reset();
   sample_service().clear_received();
 }
 

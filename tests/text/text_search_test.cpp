@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 
@@ -154,6 +155,63 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"start_position_past_end", "a<1>", "<", ">", 9, false, ""},
         BetweenCase{"double_byte_value", cat({"n='", kZhong, kZhong, "'"}), "n='", "'", 0, false,
                     cat({kZhong, kZhong})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The values the album data's photo entries are read with: a blank value is kept, so what
+// follows it is not lost.
+struct EveryBetweenCase {
+  const char* name;
+  std::string source, start, end;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const EveryBetweenCase& c, std::ostream* out) { *out << c.name; }
+
+class EveryTextBetween : public ::testing::TestWithParam<EveryBetweenCase> {};
+
+TEST_P(EveryTextBetween, CollectsEveryValueInOrder) {
+  const auto& c = GetParam();
+  EXPECT_EQ(every_text_between(c.source, c.start, c.end), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EveryTextBetween,
+    ::testing::Values(
+        EveryBetweenCase{"every_value_in_document_order",
+                         "x ourl:'7/a.jpg',y ourl:'8/b.jpg',z",
+                         "ourl:'",
+                         "',",
+                         {"7/a.jpg", "8/b.jpg"}},
+        EveryBetweenCase{"an_empty_value_is_kept_and_the_scan_goes_on",
+                         "ourl:'a',ourl:'b',ourl:'',ourl:'d',",
+                         "ourl:'",
+                         "',",
+                         {"a", "b", "", "d"}},
+        EveryBetweenCase{
+            "a_blank_value_counts_as_empty", "ourl:' ',ourl:'b',", "ourl:'", "',", {"", "b"}},
+        EveryBetweenCase{"values_are_trimmed_of_both_blanks",
+                         cat({"ourl:' a ", kFullWidthSpace, "',ourl:'", kFullWidthSpace, "b',"}),
+                         "ourl:'",
+                         "',",
+                         {"a", "b"}},
+        EveryBetweenCase{"blanks_inside_a_value_stay", "ourl:'a b',", "ourl:'", "',", {"a b"}},
+        EveryBetweenCase{"case_is_folded", "OURL:'a',ourl:'b',", "ourl:'", "',", {"a", "b"}},
+        EveryBetweenCase{
+            "case_folding_applies_to_the_end_marker_too", "[a]X[b]x", "[", "]x", {"a", "b"}},
+        EveryBetweenCase{
+            "one_marker_closes_a_value_and_opens_the_next", "x'a'b'c'", "'", "'", {"a", "b", "c"}},
+        EveryBetweenCase{"a_value_without_its_end_marker_is_not_taken", "[a][b", "[", "]", {"a"}},
+        EveryBetweenCase{"trail_byte_equal_to_the_end_marker",
+                         cat({"[", kTrailBar, "a|"}),
+                         "[",
+                         "|",
+                         {cat({kTrailBar, "a"})}},
+        EveryBetweenCase{"a_marker_byte_inside_a_double_byte_character_is_not_a_marker",
+                         cat({"[", kTrailBackslash, "x]"}), "[", "\\", {}},
+        EveryBetweenCase{"no_start_marker_at_all", "nothing here", "[", "]", {}},
+        EveryBetweenCase{"empty_source", "", "[", "]", {}},
+        EveryBetweenCase{"empty_end_marker", "[a][b]", "[", "", {}},
+        EveryBetweenCase{"empty_start_marker", "a]b]", "", "]", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

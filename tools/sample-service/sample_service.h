@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "sample-service/faults.h"
+
 // A stand-in for the album service, the image hosts and the maker's update page, served on
 // 127.0.0.1 and used as the HTTP proxy of the program under test: every request names the host
 // it is meant for, and the service answers as that host would.
@@ -69,37 +71,6 @@ struct ServiceOptions {
   // received() keeps this many of the newest requests, so a service left running for long
   // (demo mode, benchmarks) does not grow without end.
   std::size_t keep_received = 100000;
-};
-
-// Switches tests flip while the service runs.
-struct Faults {
-  std::atomic<bool> primary_image_404{false};         // every photo 404 on the primary image host
-  std::atomic<bool> alternate_image_404{false};       // ...and on the alternate image host
-  std::atomic<bool> cover_404{false};                 // covers 404 on the cover host only
-  std::atomic<int> album_data_failures{0};            // the next N album-data requests fail
-  std::atomic<bool> album_data_failure_drops{false};  // ...by a dropped connection, else empty
-  std::atomic<int> answer_delay_ms{0};                // every answer waits this long first
-  std::atomic<int> photo_chunk_delay_ms{0};       // photo bodies go in small chunks with this pause
-  std::atomic<bool> lowercase_set_cookie{false};  // Set-Cookie spelled "set-cookie"/"SET-COOKIE"
-  std::atomic<int> blank_photo_entry{0};   // album data: the Nth "ourl:'" value (1-based) is empty
-  std::atomic<int> photo_drops{0};         // the next N photos break off halfway through the body
-  std::atomic<int> extra_header_bytes{0};  // every answer carries a header line of about N bytes
-  std::atomic<int> photo_new_cookies{0};   // every photo answer sets N cookies never set before
-  // Album names in the album list carry terminal control sequences (ESC, OSC, BEL).
-  std::atomic<bool> album_name_controls{false};
-  std::atomic<bool> photo_as_html{false};  // photos answer 200 with an HTML page
-  std::atomic<int> photo_cuts_unsized{0};  // the next N photos: half the body, no length given
-  std::atomic<bool> photo_endless{false};  // photos answer an endless body without a length
-  // Photos answer 302 to "http://elsewhere.example/_test/cookies", a host outside the service.
-  std::atomic<bool> photo_redirect_away{false};
-  // Album data leaves out each album's first N photos, as before the owner added them; the
-  // photos themselves are served all the same.
-  std::atomic<int> hide_first_photos{0};
-  std::atomic<int> home_page_status{0};           // owners' home pages answer this status (0: 200)
-  std::atomic<bool> album_list_not_a_list{false};  // album lists answer 200 with an HTML page
-  std::atomic<int> album_list_cut_after{0};        // album lists break off after the Nth album
-  std::atomic<int> album_data_cut_after{0};  // album data breaks off after the Nth photo entry
-  std::atomic<int> album_call_status{0};  // the getAlbumData calls answer this status (0: as usual)
 };
 
 struct ReceivedRequest {

@@ -102,22 +102,48 @@ void logout(State& state, const RequestHead& head, httplib::Response& res) {
   set_gbk_page(res, page("已退出 - 网易相册", "<p id=\"login-state\">已退出。</p>\n"));
 }
 
-void owner_page(State& state, std::string_view account, httplib::Response& res) {
-  if (const int status = state.faults.home_page_status; status != 0) {
-    set_gbk_page(res, page("网易相册", "<p>服务器错误。</p>\n"), status);
-    return;
-  }
-  const Owner* owner = state.owner(account);
-  if (owner == nullptr) {
-    set_gbk_page(res, page("网易相册", "<p>没有找到用户 " + html_escape(account) + "。</p>\n"));
-    return;
-  }
-  nlohmann::json guarded = nlohmann::json::object();
+// The owner page's script: shows the password form or the login hint for the album the address
+// names, as the service's own page does.
+constexpr char kShowAlbumScript[] =
+    "function showAlbum() {\n"
+    "  var found = /(?:^#|&)aid=(\\d+)/.exec(location.hash);\n"
+    "  var album = found ? guardedAlbums[found[1]] : null;\n"
+    "  var form = document.getElementById('unlock');\n"
+    "  var hint = document.getElementById('login-hint');\n"
+    "  var state = document.getElementById('album-state');\n"
+    "  form.style.display = 'none'; hint.style.display = 'none'; state.textContent = '';\n"
+    "  if (!found) return;\n"
+    "  if (!album) { state.textContent = '\\u76f8\\u518c ' + found[1]; return; }\n"
+    "  if (album.kind === 'password') {\n"
+    "    if (document.cookie.indexOf(album.cookie + '=') >= 0) {\n"
+    "      state.textContent = '\\u5df2\\u83b7\\u5f97\\u8bbf\\u95ee\\u6743\\u9650'; return;\n"
+    "    }\n"
+    "    document.getElementById('unlock-aid').value = found[1];\n"
+    "    document.getElementById('unlock-name').textContent = album.name;\n"
+    "    form.style.display = 'block';\n"
+    "    document.getElementById('unlock-password').focus();\n"
+    "  } else {\n"
+    "    hint.style.display = 'block';\n"
+    "  }\n"
+    "}\n"
+    "window.addEventListener('hashchange', showAlbum);\n"
+    "showAlbum();\n";
+
+// The album links of the owner's page, one line each.
+std::string album_links(const Owner& owner) {
   std::string list;
-  for (const Album& album : owner->albums) {
+  for (const Album& album : owner.albums) {
     list += "<li><a href=\"#m=1&amp;aid=" + album.id + "&amp;p=1\">" +
             html_escape(album.name_utf8) + "</a> (" + std::to_string(listed_count(album)) +
             " 张)</li>\n";
+  }
+  return list;
+}
+
+// The albums the page guards, by id, as the script reads them; no "<" can end the script early.
+std::string guarded_albums_json(const Owner& owner) {
+  nlohmann::json guarded = nlohmann::json::object();
+  for (const Album& album : owner.albums) {
     if (album.access == Album::Access::open) continue;
     guarded[album.id] = {{"name", album.name_utf8},
                          {"kind", album.access == Album::Access::login ? "login" : "password"},
@@ -128,11 +154,24 @@ void owner_page(State& state, std::string_view account, httplib::Response& res) 
        at = albums_json.find('<', at)) {
     albums_json.replace(at, 1, "\\u003c");
   }
+  return albums_json;
+}
+
+void owner_page(State& state, std::string_view account, httplib::Response& res) {
+  if (const int status = state.faults.home_page_status; status != 0) {
+    set_gbk_page(res, page("网易相册", "<p>服务器错误。</p>\n"), status);
+    return;
+  }
+  const Owner* owner = state.owner(account);
+  if (owner == nullptr) {
+    set_gbk_page(res, page("网易相册", "<p>没有找到用户 " + html_escape(account) + "。</p>\n"));
+    return;
+  }
   const std::string list_address = "http://" + state.hosts.script + album_list_path(owner->account);
   std::string body =
       "<p><a href=\"" + web_address(state, "/") + "\">网易相册</a> | <a href=\"" +
       web_address(state, "/login") + "\">登录</a></p>\n<h1>" + html_escape(owner->account) +
-      " 的相册</h1>\n<ul id=\"albums\">\n" + list +
+      " 的相册</h1>\n<ul id=\"albums\">\n" + album_links(*owner) +
       "</ul>\n"
       "<p id=\"album-state\"></p>\n"
       "<form id=\"unlock\" method=\"post\" action=\"" +
@@ -150,32 +189,7 @@ void owner_page(State& state, std::string_view account, httplib::Response& res) 
       owner->account + "', albumUrl : '" + list_address +
       "' };\n"
       "var guardedAlbums = " +
-      albums_json +
-      ";\n"
-      "function showAlbum() {\n"
-      "  var found = /(?:^#|&)aid=(\\d+)/.exec(location.hash);\n"
-      "  var album = found ? guardedAlbums[found[1]] : null;\n"
-      "  var form = document.getElementById('unlock');\n"
-      "  var hint = document.getElementById('login-hint');\n"
-      "  var state = document.getElementById('album-state');\n"
-      "  form.style.display = 'none'; hint.style.display = 'none'; state.textContent = '';\n"
-      "  if (!found) return;\n"
-      "  if (!album) { state.textContent = '\\u76f8\\u518c ' + found[1]; return; }\n"
-      "  if (album.kind === 'password') {\n"
-      "    if (document.cookie.indexOf(album.cookie + '=') >= 0) {\n"
-      "      state.textContent = '\\u5df2\\u83b7\\u5f97\\u8bbf\\u95ee\\u6743\\u9650'; return;\n"
-      "    }\n"
-      "    document.getElementById('unlock-aid').value = found[1];\n"
-      "    document.getElementById('unlock-name').textContent = album.name;\n"
-      "    form.style.display = 'block';\n"
-      "    document.getElementById('unlock-password').focus();\n"
-      "  } else {\n"
-      "    hint.style.display = 'block';\n"
-      "  }\n"
-      "}\n"
-      "window.addEventListener('hashchange', showAlbum);\n"
-      "showAlbum();\n"
-      "</script>\n";
+      guarded_albums_json(*owner) + ";\n" + kShowAlbumScript + "</script>\n";
   set_gbk_page(res, page(owner->account + " 的相册 - 网易相册", body));
 }
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-// Values that live for the whole run and are shared between the window's handlers and the
+// The window's values that live for the whole run and are shared between its handlers and the
 // workers. Guarded, so a worker and a handler never see half a text.
 namespace tamberlo {
 

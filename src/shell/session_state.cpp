@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "catalogue/session_state.h"
+#include "shell/session_state.h"
 
 #include <utility>
 

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "http/http_client.h"
+
+namespace tamberlo::test {
+
+// The client a test program's requests go through, as a front end owns one for its run: made
+// once over the process cookie store (which the window's browser shares), so tests that point it
+// at the sample service (set_proxy) or change its limits set them back when they end.
+HttpClient& http_client();
+
+}  // namespace tamberlo::test
