@@ -13,6 +13,8 @@ packages=(
   # Qt's own dialogs and buttons in Chinese (qtbase_zh_CN.qm)
   qt6-translations-l10n
   libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libjpeg-dev
+  # the photos' SHA-256 (libcrypto)
+  libssl-dev
   fonts-wqy-microhei xvfb xauth
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang libclang-rt-14-dev

@@ -18,11 +18,13 @@
 #include "download/photo_file.h"
 #include "download/photo_writer.h"
 #include "download/saved_record.h"
+#include "download/sha256.h"
 #include "download/texts_between.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "text/encoding.h"
+#include "text/utf8_path.h"
 
 namespace tamberlo {
 namespace {
@@ -85,6 +87,7 @@ Text fetch_album_data(const AlbumEntry& album, DownloadContext& context) {
 
 struct PhotoAnswer {
   Answer answer;
+  Text source;  // the address that gave the answer
   bool ok = false;
   Text reason;  // GBK, when not ok
 };
@@ -99,9 +102,11 @@ bool safe_photo_addresses(const Text& path) {
 
 PhotoAnswer fetch_photo(const Text& path, DownloadContext& context) {
   PhotoAnswer photo;
-  photo.answer = fetch(photo_address(path), AnswerKind::picture, context);
+  photo.source = photo_address(path);
+  photo.answer = fetch(photo.source, AnswerKind::picture, context);
   if (photo.answer.status == kAlternateHostStatus && !context.gate.cancelled()) {
-    photo.answer = fetch(alternate_photo_address(path), AnswerKind::picture, context);
+    photo.source = alternate_photo_address(path);
+    photo.answer = fetch(photo.source, AnswerKind::picture, context);
   }
   const int status = photo.answer.status;
   if (status == 0) {
@@ -191,6 +196,7 @@ class AlbumRun final {
       }
       if (report_.photos_saved > 0) flush_photo_names(folder);
       if (report_.cancelled) return report_;
+      if (!report_.stopped) keep_album();
       if (report_.photos_skipped > 0) {
         observer_.log(download_log::naming_album(
             photo_lines_album_, download_log::saved_photos_skipped(report_.photos_skipped)));
@@ -207,6 +213,24 @@ class AlbumRun final {
 
  private:
   bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
+
+  // Still under the folder's lock, so the description and the photos it names agree.
+  void keep_album() {
+    if (context_.keeper == nullptr || !report_.data_found) return;
+    const Text problem = context_.keeper->album_downloaded(plan_, report_);
+    if (!problem.empty()) observer_.log(problem);
+  }
+
+  void kept(int number, const Text& source, const std::filesystem::path& file,
+            std::uintmax_t size, std::string sha256) {
+    PhotoOutcome outcome;
+    outcome.number = number;
+    outcome.source = source;
+    outcome.file_name = utf8_from_path(file.filename());
+    outcome.size = size;
+    outcome.sha256 = std::move(sha256);
+    report_.photos.push_back(std::move(outcome));
+  }
 
   bool batch_stopped() const { return context_.disk_full != nullptr && context_.disk_full->load(); }
 
@@ -247,8 +271,23 @@ class AlbumRun final {
   // Saved by an earlier run and still whole: told, counted, not asked for again.
   bool skip_saved(int number, const Text& path, const std::filesystem::path& folder) {
     if (!plan_.options.skip_saved) return false;
-    const std::filesystem::path file = saved_file_of(record_, folder, path);
-    if (file.empty()) return false;
+    const SavedPhotoEntry* entry = saved_entry_of(record_, folder, path);
+    if (entry == nullptr) return false;
+    const std::filesystem::path file = folder / entry->file_name;
+    if (!entry->sha256.empty()) {
+      kept(number, photo_address(path), file, entry->size, entry->sha256);
+    } else {
+      // A line from before the record kept digests: the file is read this once, and its digest
+      // recorded, so the next run need not read it again.
+      SavedPhoto found;
+      std::error_code error;
+      if (!sha256_of_file(file, found.sha256, error)) return false;
+      found.saved = true;
+      found.path = file;
+      found.size = entry->size;
+      record_saved(path, found);
+      kept(number, photo_address(path), file, found.size, found.sha256);
+    }
     ++report_.photos_skipped;
     observer_.photo_skipped(number_, number, file);
     return true;
@@ -266,7 +305,9 @@ class AlbumRun final {
     found.saved = true;
     found.path = file;
     found.size = body.size();
+    found.sha256 = sha256_hex(body);
     record_saved(path, found);
+    kept(number, photo_address(path), file, found.size, found.sha256);
     ++report_.photos_skipped;
     observer_.photo_skipped(number_, number, file);
     // The pause the photo's request is owed all the same.
@@ -277,7 +318,9 @@ class AlbumRun final {
   // Only once the photo is in place, so the record never names a photo that is not there.
   void record_saved(const Text& path, const SavedPhoto& saved) {
     std::error_code error;
-    if (writer_->append({path, saved.path.filename().string(), saved.size}, error)) return;
+    if (writer_->append({path, saved.path.filename().string(), saved.size, saved.sha256}, error)) {
+      return;
+    }
     if (record_failure_told_) return;
     record_failure_told_ = true;
     observer_.log(download_log::saved_record_not_written(
@@ -301,6 +344,12 @@ class AlbumRun final {
 
   void failed(int number, const Text& reason, const Text& log_line) {
     ++report_.photos_failed;
+    PhotoOutcome outcome;
+    outcome.number = number;
+    outcome.source = source_;
+    outcome.failed = true;
+    outcome.reason = reason;
+    report_.photos.push_back(std::move(outcome));
     observer_.log(download_log::naming_album(photo_lines_album_, log_line));
     observer_.photo_failed(number_, number, reason);
   }
@@ -308,12 +357,14 @@ class AlbumRun final {
   void photo(int number, const Text& entry, const std::filesystem::path& folder) {
     if (!context_.gate.pass()) return static_cast<void>(cancel());
 
+    source_.clear();
     if (entry.empty()) {
       observer_.photo_started(number_, number);
       const Text reason = download_log::blank_photo_entry();
       return failed(number, reason, download_log::photo_failed(number, reason));
     }
     const Text path = photo_path(entry);
+    source_ = photo_address(path);
     if (!safe_photo_addresses(path)) {
       observer_.photo_started(number_, number);
       const Text reason = download_log::unsafe_photo_address();
@@ -331,6 +382,7 @@ class AlbumRun final {
       }
       if (!context_.gate.pass()) return static_cast<void>(cancel());
       fetched = fetch_photo(path, context_);
+      source_ = fetched.source;
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
       if (fetched.ok && take_same_photo(number, path, fetched.answer.body)) return;
       if (fetched.ok) staging = photo_writer_.stage(folder, std::move(fetched.answer.body));
@@ -347,6 +399,7 @@ class AlbumRun final {
     if (saved.saved) {
       ++report_.photos_saved;
       record_saved(path, saved);
+      kept(number, source_, saved.path, saved.size, saved.sha256);
       observer_.photo_saved(number_, number, saved.path, saved.size);
     } else {
       const Text reason = download_log::file_reason(saved.error);
@@ -369,6 +422,7 @@ class AlbumRun final {
   // Writes each photo during the pause that follows its request.
   PhotoWriter photo_writer_;
   Text photo_lines_album_;  // empty: the photo lines need not name the album
+  Text source_;             // the address of the photo being fetched
   int number_ = 0;          // among the albums of the batch
   AlbumReport report_;
   SavedRecord record_;

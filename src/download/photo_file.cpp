@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "download/sha256.h"
 #include "download/temporary_photo_file.h"
 
 namespace tamberlo {
@@ -40,6 +41,7 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
   staged.file_ = std::make_unique<TemporaryPhotoFile>(folder);
   staged.file_->write_all(body);
   staged.size_ = body.size();
+  staged.sha256_ = sha256_hex(body);
   return staged;
 }
 
@@ -56,6 +58,7 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
       result.error.clear();
       result.saved = true;
       result.size = staged.size_;
+      result.sha256 = std::move(staged.sha256_);
       return result;
     }
     if (result.error != std::errc::file_exists) return result;

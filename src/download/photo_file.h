@@ -27,6 +27,7 @@ struct SavedPhoto {
   std::filesystem::path path;  // the file written, or the one that was meant when it failed
   std::error_code error;       // the system's reason when it failed
   std::uintmax_t size = 0;     // the bytes written, when saved
+  std::string sha256;          // their SHA-256 (64 hex digits), when saved
 };
 
 class TemporaryPhotoFile;
@@ -46,9 +47,11 @@ class StagedPhoto final {
   std::filesystem::path folder_;
   std::unique_ptr<TemporaryPhotoFile> file_;
   std::uintmax_t size_ = 0;
+  std::string sha256_;
 };
 
-// Writes every byte of the photo to a temporary file in the folder.
+// Writes every byte of the photo to a temporary file in the folder. The one place a fetched
+// photo's bytes pass on their way to the disk, so their SHA-256 is taken here.
 StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view body);
 
 // Moves a staged photo to "j_R.jpg" in its folder. An existing file is never replaced: a name
