@@ -13,20 +13,23 @@ namespace tamberlo {
 namespace {
 
 using nlohmann::json;
+// Written in the order the format describes, so a person reading the file finds the album first.
+using ordered = nlohmann::ordered_json;
 
 std::string utf8(const Text& gbk_text) { return local_to_utf8(gbk_text); }
 
-json photo_json(const AlbumPhotoData& photo) {
-  json entry = {{"number", photo.number}};
+ordered photo_json(const AlbumPhotoData& photo) {
+  ordered entry = {{"number", photo.number}};
   if (photo.failed) {
     entry["failed"] = true;
     entry["reason"] = photo.reason;
+    entry["source"] = photo.source;
   } else {
     entry["file"] = photo.file;
+    entry["source"] = photo.source;
     entry["size"] = photo.size;
     entry["sha256"] = photo.sha256;
   }
-  entry["source"] = photo.source;
   return entry;
 }
 
@@ -102,16 +105,27 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
 }
 
 std::string album_data_json(const AlbumData& data) {
-  json photos = json::array();
-  for (const AlbumPhotoData& photo : data.photos) photos.push_back(photo_json(photo));
-  const json document = {
-      {"format", data.format},         {"owner", data.owner},
-      {"album_id", data.album_id},     {"name", data.name},
+  const ordered head = {
+      {"format", data.format},           {"owner", data.owner},
+      {"album_id", data.album_id},       {"name", data.name},
       {"listed_count", data.listed_count}, {"album_page", data.album_page},
-      {"downloaded_at", data.downloaded_at}, {"photos", std::move(photos)},
+      {"downloaded_at", data.downloaded_at},
   };
+  // One line per field of the album and one per photo: readable, and a long album stays short.
   // A name the service sent with bytes that are no text still gives a file every reader takes.
-  return document.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
+  const auto text = [](const ordered& value) {
+    return value.dump(-1, ' ', false, ordered::error_handler_t::replace);
+  };
+  std::string out = "{\n";
+  for (const auto& [key, value] : head.items()) {
+    out += "  " + text(key) + ": " + text(value) + ",\n";
+  }
+  out += "  \"photos\": [";
+  for (std::size_t at = 0; at < data.photos.size(); ++at) {
+    out += (at == 0 ? "\n    " : ",\n    ") + text(photo_json(data.photos[at]));
+  }
+  out += data.photos.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
 }
 
 std::optional<AlbumData> parse_album_data(std::string_view text, std::string& problem) {

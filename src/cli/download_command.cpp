@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <string>
 
+#include "backup/album_data_keeper.h"
 #include "cli/album_selection.h"
 #include "cli/command_steps.h"
 #include "cli/terminal_observers.h"
@@ -12,7 +13,7 @@
 
 namespace tamberlo::cli {
 
-int run_download(const CliOptions& options, CommandIo& io) {
+int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* report_out) {
   std::optional<std::vector<int>> serials;
   if (options.albums) {
     serials = parse_serial_numbers(*options.albums);
@@ -75,7 +76,10 @@ int run_download(const CliOptions& options, CommandIo& io) {
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, default_http_client(), run->gate, run->pacing};
+  AlbumDataKeeper album_data;
+  context.keeper = &album_data;
   const DownloadReport report = download_batch(plan, context);
+  if (report_out != nullptr) *report_out = report;
   if (report.cancelled || run->gate.cancelled()) {
     return interrupted(*run, io);
   }
