@@ -147,7 +147,8 @@ int BackupCheck::albums_whole() const {
                                         [](const AlbumCheck& album) { return album.whole(); }));
 }
 
-BackupCheck check_backup(const std::filesystem::path& folder, int workers) {
+BackupCheck check_backup(const std::filesystem::path& folder, int workers,
+                         const std::atomic<bool>* stop) {
   BackupCheck result;
   std::vector<AlbumPlan> plans;
   for (const std::filesystem::path& album : album_folders(folder)) plans.push_back(plan_album(album));
@@ -168,6 +169,7 @@ BackupCheck check_backup(const std::filesystem::path& folder, int workers) {
   // Each slot has one writer; the slots are read once every worker has ended.
   const auto work = [&] {
     for (std::size_t at = next++; at < jobs.size(); at = next++) {
+      if (stop != nullptr && stop->load()) return;
       AlbumPlan& plan = plans[jobs[at].album];
       plan.findings[jobs[at].photo] =
           check_photo(plan.check.folder, plan.photos[jobs[at].photo], bytes_read);

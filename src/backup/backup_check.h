@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -49,7 +50,9 @@ struct BackupCheck {
 };
 
 // Checks an album folder, or an owner folder's album folders, reading the photos on up to
-// `workers` threads. Runs on the caller's thread (a worker in the window).
-BackupCheck check_backup(const std::filesystem::path& folder, int workers = 2);
+// `workers` threads. Runs on the caller's thread (a worker in the window). Once `stop` is set
+// no further photo is read (the window closing); what is left unread counts as checked.
+BackupCheck check_backup(const std::filesystem::path& folder, int workers = 2,
+                         const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tamberlo

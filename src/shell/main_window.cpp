@@ -23,6 +23,7 @@
 #include "http/transfer_gate.h"
 #include "shell/access_task.h"
 #include "shell/album_list_view.h"
+#include "shell/backup_task.h"
 #include "shell/clickable_label.h"
 #include "shell/download_task.h"
 #include "shell/embedded_browser.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(Options options)
   retrieval_ = std::make_unique<RetrievalTask>(*this);
   access_ = std::make_unique<AccessTask>(*this);
   download_ = std::make_unique<DownloadTask>(*this);
+  backup_ = std::make_unique<BackupTask>(*this);
 }
 
 MainWindow::~MainWindow() {

@@ -24,6 +24,7 @@ namespace tamberlo {
 
 class AccessTask;
 class AlbumListView;
+class BackupTask;
 class DownloadTask;
 class EmbeddedBrowser;
 class FindWindow;
@@ -74,6 +75,7 @@ class MainWindow final : public QWidget {
   AlbumListView& album_list() const { return *album_list_; }
   EmbeddedBrowser& browser() const { return *browser_; }
   AccessTask& access() const { return *access_; }
+  BackupTask& backup() const { return *backup_; }
   MessageRoutine& messages() { return messages_; }
   StopSignal& stop_signal() { return stop_; }
   WindowThread& window_thread() { return window_thread_; }
@@ -162,6 +164,7 @@ class MainWindow final : public QWidget {
   std::unique_ptr<RetrievalTask> retrieval_;
   std::unique_ptr<AccessTask> access_;
   std::unique_ptr<DownloadTask> download_;
+  std::unique_ptr<BackupTask> backup_;
   WindowThread window_thread_;
   // Last: the workers are joined before anything they use goes away.
   WorkerThreads workers_;

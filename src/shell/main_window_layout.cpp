@@ -210,7 +210,11 @@ void MainWindow::build_catalogue_page(QWidget* catalogue) {
   auto* location_box = edit(location, "编辑框_保存位置");
   location_row.fixed(naming(label(location, "标签_保存路径", "相册保存位置："), location_box), 8, 0,
                      32);
-  location_row.stretching(location_box, 89, 589, 29, 160);
+  // The box leaves room for the backup's two buttons after it.
+  location_row.stretching(location_box, 89, 405, 29, 160);
+  location_row.fixed(spoken(button(location, "按钮_检查备份", "检查备份"), "检查备份"), 500, 80, 27);
+  location_row.fixed(spoken(button(location, "按钮_打开相册浏览", "打开相册浏览"), "打开相册浏览"),
+                     586, 92, 27);
   location_row.fixed(button(location, "按钮_选择位置", "选择存放位置"), 684, 85, 27);
   location_row.fixed(button(location, "按钮3", "打开目录"), 788, 85, 27);
   PlacedColumn location_column(location_area);
