@@ -75,8 +75,8 @@ void BM_VerifyAlbum(benchmark::State& state) {
     benchmark::DoNotOptimize(check.albums.size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["MB"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB"] =
+      benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VerifyAlbum)
     ->Arg(1)

@@ -106,9 +106,12 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
 
 std::string album_data_json(const AlbumData& data) {
   const ordered head = {
-      {"format", data.format},           {"owner", data.owner},
-      {"album_id", data.album_id},       {"name", data.name},
-      {"listed_count", data.listed_count}, {"album_page", data.album_page},
+      {"format", data.format},
+      {"owner", data.owner},
+      {"album_id", data.album_id},
+      {"name", data.name},
+      {"listed_count", data.listed_count},
+      {"album_page", data.album_page},
       {"downloaded_at", data.downloaded_at},
   };
   // One line per field of the album and one per photo: readable, and a long album stays short.

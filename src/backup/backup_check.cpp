@@ -53,8 +53,9 @@ AlbumPlan plan_album(const std::filesystem::path& folder) {
     // A photo saved again has a later line: the last line naming a file tells it.
     const SavedRecord record = read_saved_record(folder);
     for (const SavedPhotoEntry& entry : record.entries) {
-      const auto same = std::find_if(plan.photos.begin(), plan.photos.end(),
-                                     [&](const ExpectedPhoto& p) { return p.file == entry.file_name; });
+      const auto same =
+          std::find_if(plan.photos.begin(), plan.photos.end(),
+                       [&](const ExpectedPhoto& p) { return p.file == entry.file_name; });
       ExpectedPhoto expected{entry.file_name, entry.size, entry.sha256};
       if (same == plan.photos.end()) {
         plan.photos.push_back(std::move(expected));
@@ -151,7 +152,8 @@ BackupCheck check_backup(const std::filesystem::path& folder, int workers,
                          const std::atomic<bool>* stop) {
   BackupCheck result;
   std::vector<AlbumPlan> plans;
-  for (const std::filesystem::path& album : album_folders(folder)) plans.push_back(plan_album(album));
+  for (const std::filesystem::path& album : album_folders(folder))
+    plans.push_back(plan_album(album));
   result.is_backup = !plans.empty();
 
   struct Job {

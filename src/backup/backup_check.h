@@ -32,8 +32,8 @@ struct PhotoFinding {
 
 struct AlbumCheck {
   std::filesystem::path folder;
-  bool from_record = false;   // no usable album.json: checked against the saved-photo record
-  std::string data_problem;   // why album.json could not be used (UTF-8), or empty
+  bool from_record = false;  // no usable album.json: checked against the saved-photo record
+  std::string data_problem;  // why album.json could not be used (UTF-8), or empty
   int photos_checked = 0;
   int photos_failed_at_download = 0;
   std::vector<PhotoFinding> findings;  // in album order

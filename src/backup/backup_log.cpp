@@ -59,7 +59,8 @@ Text album_check_line(const AlbumCheck& album) {
     line += gbk("（没有相册数据，按已保存照片的记录检查）");
   }
   if (album.photos_failed_at_download > 0) {
-    line += gbk("（") + std::to_string(album.photos_failed_at_download) + gbk(" 张照片下载时失败）");
+    line +=
+        gbk("（") + std::to_string(album.photos_failed_at_download) + gbk(" 张照片下载时失败）");
   }
   return line;
 }

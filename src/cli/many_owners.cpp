@@ -87,10 +87,9 @@ int run_download(const CliOptions& options, CommandIo& io) {
 
   auto forwarding = std::make_shared<InterruptForwarding>();
   if (io.on_interrupt) io.on_interrupt(forwarding->stop_all());
-  CommandIo owner_io{io.out, io.err, io.progress_on_err, io.terminal_columns,
-                     [forwarding](std::function<void()> stop) {
-                       forwarding->set_current(std::move(stop));
-                     }};
+  CommandIo owner_io{
+      io.out, io.err, io.progress_on_err, io.terminal_columns,
+      [forwarding](std::function<void()> stop) { forwarding->set_current(std::move(stop)); }};
 
   const std::size_t count = owners->size();
   std::vector<std::string> not_whole;

@@ -14,14 +14,14 @@ struct DownloadPlan;
 // One photo of an album as its download left it, in album order: saved now or by an earlier
 // run (its file, size and SHA-256), or failed with its reason.
 struct PhotoOutcome {
-  int number = 0;         // in the album, from 1
-  Text source;            // the address its bytes came from (for a photo saved before: the
-                          // address it is asked for first); empty when the album data names none
+  int number = 0;  // in the album, from 1
+  Text source;     // the address its bytes came from (for a photo saved before: the
+                   // address it is asked for first); empty when the album data names none
   bool failed = false;
   Text reason;            // GBK, when failed
   std::string file_name;  // UTF-8, in the album folder, when not failed
   std::uintmax_t size = 0;
-  std::string sha256;     // 64 lowercase hex digits, when not failed
+  std::string sha256;  // 64 lowercase hex digits, when not failed
 };
 
 // What keeps a description of an album beside its photos. The download calls it once an

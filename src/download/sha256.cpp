@@ -12,7 +12,8 @@ std::string sha256_hex(std::string_view bytes) {
   return hasher.finish();
 }
 
-bool sha256_of_file(const std::filesystem::path& file, std::string& digest, std::error_code& error) {
+bool sha256_of_file(const std::filesystem::path& file, std::string& digest,
+                    std::error_code& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 through Windows' own BCrypt API: the twin of sha256_posix.cpp.
-#include <windows.h>
 #include <bcrypt.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -63,8 +63,7 @@ void Sha256::update(std::string_view bytes) {
   constexpr std::size_t kMostAtOnce = 1u << 30;
   while (!bytes.empty()) {
     const std::size_t piece = std::min(bytes.size(), kMostAtOnce);
-    BCryptHashData(state_->hash,
-                   reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+    BCryptHashData(state_->hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
                    static_cast<ULONG>(piece), 0);
     bytes.remove_prefix(piece);
   }

@@ -62,8 +62,7 @@ void BackupTask::check() {
     window_.show_message(location.refusal, {}, MessageKind::warning);
     return;
   }
-  const std::filesystem::path folder =
-      location.root / local_path(owner_folder_name(owner.account));
+  const std::filesystem::path folder = location.root / local_path(owner_folder_name(owner.account));
   checking_ = true;
   window_.control_as<QPushButton>(kCheckButton)->setEnabled(false);
   window_.append_log(backup_log::check_starting(folder) + "\r\n");
@@ -87,7 +86,8 @@ void BackupTask::show_check(const std::filesystem::path& folder, const BackupChe
     return;
   }
   Text lines;
-  for (const AlbumCheck& album : check.albums) lines += backup_log::album_check_line(album) + "\r\n";
+  for (const AlbumCheck& album : check.albums)
+    lines += backup_log::album_check_line(album) + "\r\n";
   window_.append_log(lines + backup_log::check_total(check) + "\r\n\r\n");
 }
 

@@ -58,7 +58,8 @@ class AlbumDataDownloadTest : public testing::DownloadServiceTest {
       const AlbumPhotoData& photo = data.photos[static_cast<std::size_t>(number - 1)];
       EXPECT_EQ(photo.number, number);
       EXPECT_FALSE(photo.failed);
-      EXPECT_EQ(photo.source, "http://img.ph.126.net//photo/101/" + std::to_string(number) + ".jpg");
+      EXPECT_EQ(photo.source,
+                "http://img.ph.126.net//photo/101/" + std::to_string(number) + ".jpg");
       const std::string bytes = file_bytes(report_folder() / photo.file);
       EXPECT_EQ(photo.size, bytes.size());
       EXPECT_EQ(photo.sha256, sha256_hex(bytes));
@@ -119,7 +120,8 @@ TEST_F(AlbumDataDownloadTest, AnOldRecordWithoutDigests) {
   const AlbumData first = album_data();
   std::string old_record = "tamberlo saved photos 1\n";
   for (const SavedPhotoEntry& entry : read_saved_record(report_folder()).entries) {
-    old_record += std::to_string(entry.size) + "\t" + entry.file_name + "\t" + entry.photo_path + "\n";
+    old_record +=
+        std::to_string(entry.size) + "\t" + entry.file_name + "\t" + entry.photo_path + "\n";
   }
   write_bytes(report_folder() / kSavedRecordName, old_record);
   service->clear_received();
@@ -131,8 +133,8 @@ TEST_F(AlbumDataDownloadTest, AnOldRecordWithoutDigests) {
   const SavedRecord record = read_saved_record(report_folder());
   EXPECT_EQ(record.bad_lines, 0);
   for (const AlbumPhotoData& photo : first.photos) {
-    const SavedPhotoEntry* entry =
-        saved_entry_of(record, report_folder(), "/photo/101/" + std::to_string(photo.number) + ".jpg");
+    const SavedPhotoEntry* entry = saved_entry_of(
+        record, report_folder(), "/photo/101/" + std::to_string(photo.number) + ".jpg");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->sha256, photo.sha256);
   }
@@ -192,7 +194,8 @@ TEST_F(AlbumDataDownloadTest, FailedPhotosAndWhereEachCameFrom) {
 // Albums at once: each album's worker writes its own folder's album.json.
 TEST_F(AlbumDataDownloadTest, EveryAlbumOfABatchWithAlbumsAtOnce) {
   service.reset();
-  start({sample::Owner{"spring", {album("101", "甲", 3), album("102", "乙", 2), album("103", "丙", 5)}}});
+  start({sample::Owner{"spring",
+                       {album("101", "甲", 3), album("102", "乙", 2), album("103", "丙", 5)}}});
   plan.albums.clear();
   choose_albums("spring");
   plan.options.albums_at_once = 3;

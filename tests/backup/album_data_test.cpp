@@ -47,12 +47,11 @@ TEST(AlbumDataTest, TheDocumentedFields) {
   EXPECT_EQ(document["album_page"], "http://photo.163.com/demo/#m=1&aid=1002&p=1");
   EXPECT_EQ(document["downloaded_at"], "2026-12-13T08:00:00Z");
   ASSERT_EQ(document["photos"].size(), 2u);
-  EXPECT_EQ(document["photos"][0],
-            json({{"number", 1},
-                  {"file", "1_883.jpg"},
-                  {"source", "http://img.ph.126.net//photo/demo/1002/1.jpg"},
-                  {"size", 204800},
-                  {"sha256", std::string(64, 'a')}}));
+  EXPECT_EQ(document["photos"][0], json({{"number", 1},
+                                         {"file", "1_883.jpg"},
+                                         {"source", "http://img.ph.126.net//photo/demo/1002/1.jpg"},
+                                         {"size", 204800},
+                                         {"sha256", std::string(64, 'a')}}));
   EXPECT_EQ(document["photos"][1],
             json({{"number", 2},
                   {"failed", true},

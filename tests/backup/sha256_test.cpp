@@ -60,8 +60,8 @@ TEST(Sha256Test, OfAFile) {
 
 TEST(Sha256Test, HexDigitsOnly) {
   const std::string good(64, 'a');
-  for (const std::string bad : {std::string(63, 'a'), std::string(65, 'a'),
-                                std::string(64, 'A'), std::string(63, 'a') + "g"}) {
+  for (const std::string bad : {std::string(63, 'a'), std::string(65, 'a'), std::string(64, 'A'),
+                                std::string(63, 'a') + "g"}) {
     EXPECT_FALSE(is_sha256_hex(bad)) << bad;
   }
   EXPECT_TRUE(is_sha256_hex(good));

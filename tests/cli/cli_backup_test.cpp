@@ -124,8 +124,9 @@ TEST_F(CliManyOwnersTest, SeveralAddressesOneAfterAnother) {
   ASSERT_NE(demo_at, std::string::npos) << result.out;
   ASSERT_NE(travel_at, std::string::npos) << result.out;
   EXPECT_LT(demo_at, travel_at);
-  EXPECT_TRUE(holds(result.out, "==== 2 owners: 2 backed up whole, 0 not; photos saved 13, "
-                                "failed 0, skipped as saved before 0 ====\n"))
+  EXPECT_TRUE(holds(result.out,
+                    "==== 2 owners: 2 backed up whole, 0 not; photos saved 13, "
+                    "failed 0, skipped as saved before 0 ====\n"))
       << result.out;
   // Each owner's folder is a backup of its own.
   EXPECT_EQ(run({"verify", (sandbox / "travel").string()}).exit_status, 0);

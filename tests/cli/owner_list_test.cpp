@@ -17,8 +17,8 @@ TEST(OwnerListTest, LinesTakenAndLeftOut) {
       "http://photo.163.com/amy/");
   EXPECT_EQ(list.bad_line, 0) << list.problem;
   EXPECT_EQ(list.addresses, (std::vector<std::string>{"http://photo.163.com/demo/",
-                                                       "http://photo.163.com/travel/#m=0&p=1",
-                                                       "http://photo.163.com/amy/"}));
+                                                      "http://photo.163.com/travel/#m=0&p=1",
+                                                      "http://photo.163.com/amy/"}));
 }
 
 TEST(OwnerListTest, TheFirstBadLineByItsNumber) {

@@ -95,7 +95,8 @@ TEST_F(BackupRunTest, WithoutAnOwnerTheCheckSaysSo) {
   EXPECT_NE(log_utf8(window).find("才能检查其备份"), std::string::npos);
 
   // An owner with nothing saved yet: its folder is no backup.
-  window.control_as<QLineEdit>("编辑框_号码")->setText(QStringLiteral("http://photo.163.com/travel/"));
+  window.control_as<QLineEdit>("编辑框_号码")
+      ->setText(QStringLiteral("http://photo.163.com/travel/"));
   const std::string none = check();
   EXPECT_NE(none.find((sandbox / "travel").string() + " 不是备份"), std::string::npos) << none;
 }
@@ -112,7 +113,8 @@ TEST_F(BackupRunTest, AlbumPagesOpenOnceABatchLeftThem) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return button("按钮_打开相册浏览")->isEnabled(); }, 5000));
   press("按钮_打开相册浏览");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString((owner() / "index.html").string())));
+  EXPECT_EQ(opened[0],
+            QUrl::fromLocalFile(QString::fromStdString((owner() / "index.html").string())));
   EXPECT_EQ(button("按钮_打开相册浏览")->accessibleName(), utf8("打开相册浏览"));
   EXPECT_EQ(button("按钮_检查备份")->accessibleName(), utf8("检查备份"));
 }
