@@ -35,6 +35,9 @@ std::string sha256_hex(std::string_view bytes);
 // The digest of a file's bytes; false with the reason when it cannot be read.
 bool sha256_of_file(const std::filesystem::path& file, std::string& digest, std::error_code& error);
 
+// Bytes as two lowercase hex digits each, as finish() gives a digest.
+std::string lowercase_hex(std::string_view bytes);
+
 // 64 lowercase hex digits, as finish() gives them.
 bool is_sha256_hex(std::string_view text);
 

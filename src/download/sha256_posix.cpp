@@ -7,20 +7,6 @@
 #include "download/sha256.h"
 
 namespace tamberlo {
-namespace {
-
-std::string hex(const unsigned char* digest, unsigned int length) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kDigits[digest[i] >> 4];
-    text += kDigits[digest[i] & 0x0F];
-  }
-  return text;
-}
-
-}  // namespace
 
 struct Sha256::State {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{EVP_MD_CTX_new(),
@@ -49,7 +35,7 @@ std::string Sha256::finish() {
   unsigned int length = 0;
   EVP_DigestFinal_ex(state_->context.get(), digest, &length);
   state_->start();
-  return hex(digest, length);
+  return lowercase_hex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 }  // namespace tamberlo

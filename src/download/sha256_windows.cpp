@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 through Windows' own BCrypt API: the twin of sha256_posix.cpp.
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,17 +15,6 @@ namespace {
 constexpr ULONG kDigestBytes = 32;
 
 bool succeeded(NTSTATUS status) { return status >= 0; }
-
-std::string hex(const unsigned char* digest, ULONG length) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(length * 2);
-  for (ULONG i = 0; i < length; ++i) {
-    text += kDigits[digest[i] >> 4];
-    text += kDigits[digest[i] & 0x0F];
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -75,7 +65,7 @@ std::string Sha256::finish() {
   BCryptDestroyHash(state_->hash);
   state_->hash = nullptr;
   state_->start();
-  return hex(digest, kDigestBytes);
+  return lowercase_hex(std::string_view(reinterpret_cast<const char*>(digest), kDigestBytes));
 }
 
 }  // namespace tamberlo
