@@ -21,12 +21,10 @@ constexpr std::uintmax_t kOwnersFileMaxBytes = 4u << 20;
 // registration hands the interruption to whichever owner runs, and to every later one at once.
 class InterruptForwarding final {
  public:
-  std::function<void()> stop_all() {
-    return [this] {
-      std::lock_guard lock(mutex_);
-      interrupted_ = true;
-      if (current_) current_();
-    };
+  void stop_all() {
+    std::lock_guard lock(mutex_);
+    interrupted_ = true;
+    if (current_) current_();
   }
   void set_current(std::function<void()> stop) {
     std::lock_guard lock(mutex_);
@@ -86,7 +84,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
   if (!owners) return kExitBadUsage;
 
   auto forwarding = std::make_shared<InterruptForwarding>();
-  if (io.on_interrupt) io.on_interrupt(forwarding->stop_all());
+  // Shared with the watch, which may outlive this run by the moment the program takes to end.
+  if (io.on_interrupt) io.on_interrupt([forwarding] { forwarding->stop_all(); });
   CommandIo owner_io{
       io.out, io.err, io.progress_on_err, io.terminal_columns,
       [forwarding](std::function<void()> stop) { forwarding->set_current(std::move(stop)); }};

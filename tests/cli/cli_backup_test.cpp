@@ -164,6 +164,24 @@ TEST_F(CliManyOwnersTest, ABadLineIsToldBeforeAnyRequest) {
   EXPECT_TRUE(holds(missing.err, "cannot be read")) << missing.err;
 }
 
+// Ctrl+C during the first owner ends the whole run: the next owner is never begun.
+TEST_F(CliManyOwnersTest, AnInterruptionEndsTheRun) {
+  service().faults().photo_chunk_delay_ms = 20;
+  testing::ChildOptions options;
+  options.interrupt_when = [](const std::string& out) {
+    return out.find("准备下载相册") != std::string::npos;
+  };
+  std::vector<std::string> arguments{"download", kDemo, kTravel, "--out", sandbox.path().string()};
+  const ChildResult result = run(arguments, options);
+  service().faults().photo_chunk_delay_ms = 0;
+  EXPECT_EQ(result.exit_status, 130) << result.out << result.err;
+  EXPECT_EQ(result.out.find("==== owner 2/2"), std::string::npos) << result.out;
+  EXPECT_FALSE(fs::exists(sandbox / "travel"));
+  for (const auto& request : service().received()) {
+    EXPECT_FALSE(request.path.starts_with("/travel/")) << request.path;
+  }
+}
+
 // One owner: the output is what it always was, no heading and no run total.
 TEST_F(CliManyOwnersTest, OneOwnerAsBefore) {
   const ChildResult result = download({kDemo});
