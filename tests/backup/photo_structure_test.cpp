@@ -20,7 +20,7 @@ struct StructureCase {
 };
 
 std::string with_byte(std::string bytes, std::size_t at, char value) {
-  bytes[at] = value;
+  bytes.replace(at, 1, 1, value);
   return bytes;
 }
 
