@@ -15,6 +15,8 @@ packages=(
   libcpp-httplib-dev nlohmann-json3-dev libcli11-dev libjpeg-dev
   # libjpeg-turbo's scaled decoding makes the backup pages' thumbnails (src/pages)
   libjpeg62-turbo-dev
+  # the photos' SHA-256 (libcrypto)
+  libssl-dev
   fonts-wqy-microhei xvfb xauth
   # the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer runtime
   clang libclang-rt-14-dev

@@ -58,7 +58,13 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
 
   CLI::App* download = app.add_subcommand("download", "Download an owner's albums");
   download->fallthrough();
-  download->add_option("ADDRESS", options.address, "The owner's home page")->required();
+  download->add_option("ADDRESS", options.addresses,
+                       "The owner's home page; several owners are backed up one after another");
+  download
+      ->add_option("--owners", options.owners_file,
+                   "A file of owners' home pages, one a line (blank lines and lines starting "
+                   "with # are left out), backed up after those given as ADDRESS")
+      ->type_name("FILE");
   download
       ->add_option("--albums", options.albums,
                    "Serial numbers of the albums to download, e.g. 1,3,4 (default: every "
@@ -78,15 +84,27 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
                      "Download every photo anew, beside the ones saved before (default: photos "
                      "an earlier run saved and that are still there are skipped)");
 
+  CLI::App* verify = app.add_subcommand(
+      "verify", "Check a backup (an owner folder or an album folder) against its album data");
+  verify->fallthrough();
+  verify->add_option("DIR", options.verify_folder, "The owner folder or album folder")
+      ->required();
+
   try {
     app.parse(argc, argv);
+    if (download->parsed() && options.addresses.empty() && !options.owners_file) {
+      throw CLI::RequiredError("ADDRESS or --owners");
+    }
   } catch (const CLI::Success& success) {
     return {std::nullopt, app.exit(success, out, err)};
   } catch (const CLI::ParseError& error) {
     app.exit(error, out, err);
     return {std::nullopt, kExitBadUsage};
   }
-  options.command = download->parsed() ? Command::download : Command::albums;
+  options.command = download->parsed() ? Command::download
+                    : verify->parsed()  ? Command::verify
+                                        : Command::albums;
+  if (!options.addresses.empty()) options.address = options.addresses.front();
   return {options, kExitSuccess};
 }
 

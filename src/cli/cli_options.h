@@ -4,15 +4,21 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // What the command line asks for. Texts are as typed (UTF-8); the commands convert them.
 namespace tamberlo::cli {
 
-enum class Command { albums, download };
+enum class Command { albums, download, verify };
 
 struct CliOptions {
   Command command = Command::albums;
-  std::string address;  // the owner's home page address
+  std::string address;  // the owner's home page address (download: the first one given)
+  // download: every owner address given on the command line, in order
+  std::vector<std::string> addresses;
+  // download: a file of owner addresses, one a line
+  std::optional<std::string> owners_file;
+  std::string verify_folder;  // verify: an owner folder or an album folder
   bool own = false;     // the albums are the user's own: withheld ones are asked for again
   bool json = false;    // albums: an array of objects instead of a table
   std::optional<std::string> albums;  // download: serial numbers, "1,3,4"
@@ -29,6 +35,7 @@ struct CliOptions {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailures = 1;       // some photo or album could not be saved
 inline constexpr int kExitBadUsage = 2;       // bad options or an address the service cannot take
+inline constexpr int kExitNoBackup = 2;       // verify: the folder holds no backup
 inline constexpr int kExitInterrupted = 130;  // stopped by Ctrl+C, as shells report SIGINT
 
 struct ParsedCommandLine {

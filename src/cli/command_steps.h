@@ -7,6 +7,7 @@
 
 #include "catalogue/album_list_retrieval.h"
 #include "catalogue/pacing.h"
+#include "download/download_plan.h"
 #include "cli/commands.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_output.h"
@@ -55,6 +56,10 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
 int interrupted(Run& run, CommandIo& io);
 
 int run_albums(const CliOptions& options, CommandIo& io);
+// Every owner given, one after another (cli/many_owners.cpp); one owner as it always was.
 int run_download(const CliOptions& options, CommandIo& io);
+// One owner's backup, options.address; the batch's report, when it ran, goes to *report.
+int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* report);
+int run_verify(const CliOptions& options, CommandIo& io);
 
 }  // namespace tamberlo::cli

@@ -134,7 +134,15 @@ int interrupted(Run& run, CommandIo& io) {
 }
 
 int run_command(const CliOptions& options, CommandIo& io) {
-  return options.command == Command::download ? run_download(options, io) : run_albums(options, io);
+  switch (options.command) {
+    case Command::download:
+      return run_download(options, io);
+    case Command::verify:
+      return run_verify(options, io);
+    case Command::albums:
+      break;
+  }
+  return run_albums(options, io);
 }
 
 }  // namespace tamberlo::cli

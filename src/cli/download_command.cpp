@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "backup/album_data_keeper.h"
 #include "cli/album_selection.h"
 #include "cli/command_steps.h"
 #include "cli/terminal_observers.h"
 #include "download/download_batch.h"
 #include "download/folder_naming.h"
+#include "pages/pages_after_batch.h"
 #include "text/control_characters.h"
 #include "text/encoding.h"
 
@@ -59,6 +61,10 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
   if (report.cancelled || run.gate.cancelled()) {
     return interrupted(run, io);
   }
+  // The pages to browse the backup follow what the batch saved.
+  if (const std::optional<pages::PagesReport> made = pages::make_pages_after_batch(report)) {
+    run.output.log(pages::pages_log_lines(*made));
+  }
   run.output.finish();
   if (run.output.output_lost()) {
     io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
@@ -76,7 +82,7 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
 
 }  // namespace
 
-int run_download(const CliOptions& options, CommandIo& io) {
+int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* report_out) {
   std::optional<std::vector<int>> serials;
   if (options.albums) {
     serials = parse_serial_numbers(*options.albums);
@@ -113,7 +119,11 @@ int run_download(const CliOptions& options, CommandIo& io) {
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, run->http, run->gate, run->pacing};
-  return download_ended(*run, download_batch(plan, context), io);
+  AlbumDataKeeper album_data;
+  context.keeper = &album_data;
+  const DownloadReport report = download_batch(plan, context);
+  if (report_out != nullptr) *report_out = report;
+  return download_ended(*run, report, io);
 }
 
 }  // namespace tamberlo::cli

@@ -17,10 +17,12 @@
 #include "download/photo_file.h"
 #include "download/photo_writer.h"
 #include "download/saved_record.h"
+#include "download/sha256.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "text/encoding.h"
+#include "text/utf8_path.h"
 
 namespace tamberlo {
 namespace {
@@ -85,6 +87,7 @@ Text fetch_album_data(const AlbumEntry& album, DownloadContext& context) {
 
 struct PhotoAnswer {
   std::optional<IncomingPhoto> photo;  // when ok: its bytes, in their temporary file
+  Text source;                         // the address that gave the answer
   bool ok = false;
   Text reason;  // GBK, when not ok
 };
@@ -94,9 +97,11 @@ PhotoAnswer fetch_photo(const Text& path, const std::filesystem::path& folder,
                         DownloadContext& context) {
   PhotoAnswer photo;
   IncomingPhoto incoming(folder);
-  Answer answer = fetch(photo_address(path), AnswerKind::picture, context, &incoming);
+  photo.source = photo_address(path);
+  Answer answer = fetch(photo.source, AnswerKind::picture, context, &incoming);
   if (answer.status == kAlternateHostStatus && !context.gate.cancelled()) {
-    answer = fetch(alternate_photo_address(path), AnswerKind::picture, context, &incoming);
+    photo.source = alternate_photo_address(path);
+    answer = fetch(photo.source, AnswerKind::picture, context, &incoming);
   }
   const int status = answer.status;
   if (incoming.write_failed()) {
@@ -193,6 +198,7 @@ class AlbumRun final {
       }
       if (report_.photos_saved > 0) flush_photo_names(folder);
       if (report_.cancelled) return report_;
+      if (!report_.stopped) keep_album();
       if (report_.photos_skipped > 0) {
         observer_.log(download_log::naming_album(
             photo_lines_album_, download_log::saved_photos_skipped(report_.photos_skipped)));
@@ -209,6 +215,24 @@ class AlbumRun final {
 
  private:
   bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
+
+  // Still under the folder's lock, so the description and the photos it names agree.
+  void keep_album() {
+    if (context_.keeper == nullptr || !report_.data_found) return;
+    const Text problem = context_.keeper->album_downloaded(plan_, report_);
+    if (!problem.empty()) observer_.log(problem);
+  }
+
+  void kept(int number, const Text& source, const std::filesystem::path& file,
+            std::uintmax_t size, std::string sha256) {
+    PhotoOutcome outcome;
+    outcome.number = number;
+    outcome.source = source;
+    outcome.file_name = utf8_from_path(file.filename());
+    outcome.size = size;
+    outcome.sha256 = std::move(sha256);
+    report_.photos.push_back(std::move(outcome));
+  }
 
   bool batch_stopped() const { return context_.disk_full != nullptr && context_.disk_full->load(); }
 
@@ -249,8 +273,23 @@ class AlbumRun final {
   // Saved by an earlier run and still whole: told, counted, not asked for again.
   bool skip_saved(int number, const Text& path, const std::filesystem::path& folder) {
     if (!plan_.options.skip_saved) return false;
-    const std::filesystem::path file = saved_file_of(record_, folder, path);
-    if (file.empty()) return false;
+    const SavedPhotoEntry* entry = saved_entry_of(record_, folder, path);
+    if (entry == nullptr) return false;
+    const std::filesystem::path file = folder / entry->file_name;
+    if (!entry->sha256.empty()) {
+      kept(number, photo_address(path), file, entry->size, entry->sha256);
+    } else {
+      // A line from before the record kept digests: the file is read this once, and its digest
+      // recorded, so the next run need not read it again.
+      SavedPhoto found;
+      std::error_code error;
+      if (!sha256_of_file(file, found.sha256, error)) return false;
+      found.saved = true;
+      found.path = file;
+      found.size = entry->size;
+      record_saved(path, found);
+      kept(number, photo_address(path), file, found.size, found.sha256);
+    }
     ++report_.photos_skipped;
     observer_.photo_skipped(number_, number, file);
     return true;
@@ -267,9 +306,10 @@ class AlbumRun final {
     SavedPhoto found;
     found.saved = true;
     found.path = file;
-    std::error_code error;
-    found.size = std::filesystem::file_size(file, error);
+    found.size = staged.size();
+    found.sha256 = staged.sha256();
     record_saved(path, found);
+    kept(number, photo_address(path), file, found.size, found.sha256);
     ++report_.photos_skipped;
     observer_.photo_skipped(number_, number, file);
     return true;
@@ -278,7 +318,9 @@ class AlbumRun final {
   // Only once the photo is in place, so the record never names a photo that is not there.
   void record_saved(const Text& path, const SavedPhoto& saved) {
     std::error_code error;
-    if (writer_->append({path, saved.path.filename().string(), saved.size}, error)) return;
+    if (writer_->append({path, saved.path.filename().string(), saved.size, saved.sha256}, error)) {
+      return;
+    }
     if (record_failure_told_) return;
     record_failure_told_ = true;
     observer_.log(download_log::saved_record_not_written(
@@ -302,6 +344,12 @@ class AlbumRun final {
 
   void failed(int number, const Text& reason, const Text& log_line) {
     ++report_.photos_failed;
+    PhotoOutcome outcome;
+    outcome.number = number;
+    outcome.source = source_;
+    outcome.failed = true;
+    outcome.reason = reason;
+    report_.photos.push_back(std::move(outcome));
     observer_.log(download_log::naming_album(photo_lines_album_, log_line));
     observer_.photo_failed(number_, number, reason);
   }
@@ -309,12 +357,14 @@ class AlbumRun final {
   void photo(int number, const Text& entry, const std::filesystem::path& folder) {
     if (!context_.gate.pass()) return static_cast<void>(cancel());
 
+    source_.clear();
     if (entry.empty()) {
       observer_.photo_started(number_, number);
       const Text reason = download_log::blank_photo_entry();
       return failed(number, reason, download_log::photo_failed(number, reason));
     }
     const Text path = photo_path(entry);
+    source_ = photo_address(path);
     if (!photo_stays_on_image_hosts(path)) {
       observer_.photo_started(number_, number);
       const Text reason = download_log::unsafe_photo_address();
@@ -332,6 +382,7 @@ class AlbumRun final {
       }
       if (!context_.gate.pass()) return static_cast<void>(cancel());
       fetched = fetch_photo(path, folder, context_);
+      source_ = fetched.source;
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
       if (fetched.ok) staging = photo_writer_.stage(std::move(*fetched.photo));
       if (!wait(kPhotoWait)) return static_cast<void>(cancel());
@@ -349,6 +400,7 @@ class AlbumRun final {
     if (saved.saved) {
       ++report_.photos_saved;
       record_saved(path, saved);
+      kept(number, source_, saved.path, saved.size, saved.sha256);
       observer_.photo_saved(number_, number, saved.path, saved.size);
     } else {
       const Text reason = download_log::file_reason(saved.error);
@@ -371,6 +423,7 @@ class AlbumRun final {
   // Flushes each photo to the disk during the pause that follows its request.
   PhotoWriter photo_writer_;
   Text photo_lines_album_;  // empty: the photo lines need not name the album
+  Text source_;             // the address of the photo being fetched
   int number_ = 0;          // among the albums of the batch
   AlbumReport report_;
   SavedRecord record_;

@@ -49,7 +49,8 @@ class AlbumWorkers final {
  private:
   void work() {
     DownloadContext own{observer_,       context_.http,         context_.gate,
-                        context_.pacing, make_request_object(), context_.disk_full};
+                        context_.pacing, make_request_object(), context_.disk_full,
+                        context_.keeper};
     while (const std::optional<std::size_t> at = take()) {
       AlbumReport report = download_album(*jobs_[*at].album, jobs_[*at].number, plan_, own);
       const bool cancelled = report.cancelled || report.stopped;

@@ -6,6 +6,7 @@
 
 namespace tamberlo {
 
+class AlbumKeeper;
 class DownloadObserver;
 class HttpClient;
 class Pacing;
@@ -29,6 +30,8 @@ struct DownloadContext {
   // Set by the batch: once an album finds the disk full, every album stops and no other
   // starts, since every photo fetched after that would be lost all the same.
   std::atomic<bool>* disk_full = nullptr;
+  // Told of each album whose photos were all gone through (album.json); null: nothing kept.
+  AlbumKeeper* keeper = nullptr;
 };
 
 }  // namespace tamberlo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/album_entry.h"
+#include "download/album_keeper.h"
 #include "download/photo_file.h"
 #include "text/text.h"
 
@@ -59,6 +60,8 @@ struct AlbumReport {
   // Stopped before its end because the disk is full (here or in another album of the batch).
   bool stopped = false;
   bool cancelled = false;
+  // Every photo the album data names that was gone through, in album order.
+  std::vector<PhotoOutcome> photos;
   // No folder, no album data, or album data that names no photo: nothing could be saved.
   bool failed() const {
     return !skipped && (!folder_ready || !data_found || photos_listed == 0);

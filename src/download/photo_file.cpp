@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "download/sha256.h"
 #include "download/temporary_photo_file.h"
 
 namespace tamberlo {
@@ -42,6 +43,7 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
   staged.file_ = std::make_unique<TemporaryPhotoFile>(folder);
   staged.file_->write_all(body);
   staged.size_ = body.size();
+  staged.sha256_ = sha256_hex(body);
   return staged;
 }
 
@@ -58,6 +60,7 @@ bool IncomingPhoto::take(std::string_view bytes) {
   }
   if (!file_) file_ = std::make_unique<TemporaryPhotoFile>(folder_);
   write_failed_ = !file_->append(bytes);
+  if (!write_failed_) hash_.update(bytes);
   return !write_failed_;
 }
 
@@ -66,7 +69,10 @@ StagedPhoto finish_photo(IncomingPhoto incoming) {
   staged.folder_ = std::move(incoming.folder_);
   staged.size_ = incoming.size();
   staged.file_ = std::move(incoming.file_);
-  if (staged.file_ && !incoming.write_failed_) staged.file_->finish();
+  if (staged.file_ && !incoming.write_failed_) {
+    staged.file_->finish();
+    staged.sha256_ = incoming.hash_.finish();
+  }
   return staged;
 }
 
@@ -83,6 +89,7 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
       result.error.clear();
       result.saved = true;
       result.size = staged.size_;
+      result.sha256 = std::move(staged.sha256_);
       return result;
     }
     if (result.error != std::errc::file_exists) return result;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "download/photo_body.h"
+#include "download/sha256.h"
 #include "http/http_request.h"
 #include "text/text.h"
 
@@ -29,6 +30,7 @@ struct SavedPhoto {
   std::filesystem::path path;  // the file written, or the one that was meant when it failed
   std::error_code error;       // the system's reason when it failed
   std::uintmax_t size = 0;     // the bytes written, when saved
+  std::string sha256;          // their SHA-256 (64 hex digits), when saved
 };
 
 class TemporaryPhotoFile;
@@ -43,6 +45,9 @@ class StagedPhoto final {
   StagedPhoto& operator=(StagedPhoto&&) noexcept;
   ~StagedPhoto();
 
+  std::uintmax_t size() const { return size_; }
+  const std::string& sha256() const { return sha256_; }  // empty when it could not be staged
+
  private:
   friend StagedPhoto stage_photo(const std::filesystem::path&, std::string_view);
   friend SavedPhoto place_photo(StagedPhoto, int, const SuffixSource&);
@@ -52,9 +57,10 @@ class StagedPhoto final {
   std::filesystem::path folder_;
   std::unique_ptr<TemporaryPhotoFile> file_;
   std::uintmax_t size_ = 0;
+  std::string sha256_;
 };
 
-// Writes every byte of the photo to a temporary file in the folder.
+// Writes every byte of the photo to a temporary file in the folder, taking their SHA-256.
 StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view body);
 
 // A photo's body received into a temporary file in its album folder as it arrives (the body
@@ -80,6 +86,7 @@ class IncomingPhoto final : public BodySink {
   std::filesystem::path folder_;
   std::unique_ptr<TemporaryPhotoFile> file_;
   PhotoBodyCheck check_;
+  Sha256 hash_;  // of the bytes written, taken as they pass
   bool write_failed_ = false;
 };
 

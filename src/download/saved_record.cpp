@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "download/sha256.h"
 #include "text/control_characters.h"
 
 namespace tamberlo {
@@ -25,14 +26,21 @@ bool parse_size(std::string_view text, std::uintmax_t& size) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-// "size TAB file name TAB photo path"; the photo path is the rest of the line.
+// "size TAB file name TAB photo path TAB SHA-256"; lines written before the record kept digests
+// end with the photo path. A photo path holds no tab, so a third tab starts the digest.
 bool parse_line(std::string_view line, SavedPhotoEntry& entry) {
   const auto first_tab = line.find('\t');
   if (first_tab == std::string_view::npos) return false;
   const auto second_tab = line.find('\t', first_tab + 1);
   if (second_tab == std::string_view::npos) return false;
   const std::string_view name = line.substr(first_tab + 1, second_tab - first_tab - 1);
-  const std::string_view path = line.substr(second_tab + 1);
+  std::string_view path = line.substr(second_tab + 1);
+  if (const auto third_tab = path.find('\t'); third_tab != std::string_view::npos) {
+    const std::string_view digest = path.substr(third_tab + 1);
+    if (!is_sha256_hex(digest)) return false;
+    entry.sha256 = std::string(digest);
+    path = path.substr(0, third_tab);
+  }
   if (!parse_size(line.substr(0, first_tab), entry.size) || !plain_file_name(name) ||
       path.empty() || holds_control_character(path)) {
     return false;
@@ -53,10 +61,14 @@ SavedRecord damaged(std::string problem) {
 
 std::string saved_record_line(const SavedPhotoEntry& entry) {
   if (!plain_file_name(entry.file_name) || entry.photo_path.empty() ||
-      holds_control_character(entry.photo_path)) {
+      holds_control_character(entry.photo_path) ||
+      (!entry.sha256.empty() && !is_sha256_hex(entry.sha256))) {
     return {};
   }
-  return std::to_string(entry.size) + '\t' + entry.file_name + '\t' + entry.photo_path + '\n';
+  std::string line =
+      std::to_string(entry.size) + '\t' + entry.file_name + '\t' + entry.photo_path;
+  if (!entry.sha256.empty()) line += '\t' + entry.sha256;
+  return line + '\n';
 }
 
 SavedRecord read_saved_record(const std::filesystem::path& folder) {
@@ -107,20 +119,29 @@ SavedRecord read_saved_record(const std::filesystem::path& folder) {
   return record;
 }
 
-std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesystem::path& folder,
-                                    std::string_view photo_path) {
-  if (record.damaged) return {};
+const SavedPhotoEntry* saved_entry_of(const SavedRecord& record,
+                                      const std::filesystem::path& folder,
+                                      std::string_view photo_path) {
+  if (record.damaged) return nullptr;
+  const SavedPhotoEntry* found = nullptr;
   for (const SavedPhotoEntry& entry : record.entries) {
     if (entry.photo_path != photo_path) continue;
+    if (found != nullptr && (!found->sha256.empty() || entry.sha256.empty())) continue;
     const std::filesystem::path file = folder / entry.file_name;
     std::error_code error;
     // A file the user deleted, cut short or replaced by something else is fetched again.
     if (std::filesystem::is_regular_file(file, error) &&
         std::filesystem::file_size(file, error) == entry.size && !error) {
-      return file;
+      found = &entry;
     }
   }
-  return {};
+  return found;
+}
+
+std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesystem::path& folder,
+                                    std::string_view photo_path) {
+  const SavedPhotoEntry* entry = saved_entry_of(record, folder, photo_path);
+  return entry != nullptr ? folder / entry->file_name : std::filesystem::path();
 }
 
 SavedRecordWriter::SavedRecordWriter(const std::filesystem::path& folder,

@@ -14,7 +14,8 @@
 // The record an album folder keeps of the photos saved into it, so that a later run can pass
 // over what is already there. One line per saved photo, appended once the photo's file is in
 // place: its path on the service (its identity, whatever number it has in the album today), the
-// file name and the size written. Each album's download keeps its own folder's record.
+// file name, the size written and the bytes' SHA-256 (lines written before the record kept
+// digests have none; they stay good). Each album's download keeps its own folder's record.
 namespace tamberlo {
 
 inline constexpr char kSavedRecordName[] = ".tamberlo-saved-photos";
@@ -23,6 +24,7 @@ struct SavedPhotoEntry {
   Text photo_path;        // GBK, as the album data names it
   std::string file_name;  // in the album folder
   std::uintmax_t size = 0;
+  std::string sha256;  // 64 lowercase hex digits; empty in an older line
 };
 
 struct SavedRecord {
@@ -46,6 +48,13 @@ SavedRecord read_saved_record(const std::filesystem::path& folder);
 // A saved file of this photo that is still there with the size recorded, or an empty path.
 std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesystem::path& folder,
                                     std::string_view photo_path);
+
+// The entry of this photo whose file is still there with the size recorded, or null. Of
+// several such entries (an older line and one written again with its digest) one that
+// carries a digest is taken.
+const SavedPhotoEntry* saved_entry_of(const SavedRecord& record,
+                                      const std::filesystem::path& folder,
+                                      std::string_view photo_path);
 
 // Appends entries to a folder's record.
 class SavedRecordWriter final {

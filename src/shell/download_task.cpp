@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "catalogue/pacing.h"
+#include "backup/album_data_keeper.h"
 #include "download/download_batch.h"
 #include "download/download_context.h"
 #include "download/download_log.h"
@@ -18,6 +19,7 @@
 #include "http/transfer_gate.h"
 #include "shell/album_list_model.h"
 #include "shell/album_list_view.h"
+#include "shell/backup_task.h"
 #include "shell/main_window.h"
 #include "shell/save_location.h"
 #include "shell/shell_text.h"
@@ -164,6 +166,8 @@ void DownloadTask::start() {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
     DownloadContext context{observer, window.http(), *gate, pacing};
+    AlbumDataKeeper album_data;
+    context.keeper = &album_data;
     download_batch(batch, context);
   });
 }
@@ -266,6 +270,7 @@ void DownloadTask::batch_finished(const DownloadReport& report) {
   if (!running()) window_.messages().withdraw_questions();
   show_buttons(true, false, false);
   page_.photos_done->setText(utf8("下载完成"));
+  window_.backup().batch_finished(report);
   // The end of work that ran meanwhile: the window stays usable while the message is open.
   window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
                           report.complete() ? MessageKind::information : MessageKind::warning);

@@ -24,6 +24,7 @@
 #include "http/transfer_gate.h"
 #include "shell/access_task.h"
 #include "shell/album_list_view.h"
+#include "shell/backup_task.h"
 #include "shell/clickable_label.h"
 #include "shell/download_task.h"
 #include "shell/embedded_browser.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(Options options)
   retrieval_ = std::make_unique<RetrievalTask>(*this, catalogue_);
   access_ = std::make_unique<AccessTask>(*this, login_);
   download_ = std::make_unique<DownloadTask>(*this, catalogue_);
+  backup_ = std::make_unique<BackupTask>(*this, catalogue_);
 }
 
 MainWindow::~MainWindow() {

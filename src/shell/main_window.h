@@ -23,6 +23,7 @@ namespace tamberlo {
 
 class AccessTask;
 class AlbumListView;
+class BackupTask;
 class DownloadTask;
 class EmbeddedBrowser;
 class FindWindow;
@@ -76,6 +77,7 @@ class MainWindow final : public QWidget {
   AlbumListView& album_list() const { return *catalogue_.albums; }
   EmbeddedBrowser& browser() const { return *login_.browser; }
   AccessTask& access() const { return *access_; }
+  BackupTask& backup() const { return *backup_; }
   MessageRoutine& messages() { return messages_; }
   StopSignal& stop_signal() { return stop_; }
   WindowThread& window_thread() { return window_thread_; }
@@ -158,6 +160,7 @@ class MainWindow final : public QWidget {
   std::unique_ptr<RetrievalTask> retrieval_;
   std::unique_ptr<AccessTask> access_;
   std::unique_ptr<DownloadTask> download_;
+  std::unique_ptr<BackupTask> backup_;
   WindowThread window_thread_;
   // Last: the workers are joined before anything they use goes away.
   WorkerThreads workers_;

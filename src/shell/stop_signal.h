@@ -14,6 +14,8 @@ class StopSignal final : public QObject {
  public:
   void raise();
   bool raised() const { return raised_.load(); }
+  // For work that looks at it between steps, on any thread.
+  const std::atomic<bool>& flag() const { return raised_; }
 
  signals:
   void stopping();

@@ -201,7 +201,12 @@ QGroupBox* build_save_location(QWidget* catalogue, CataloguePage& page) {
   page.save_location = edit(location, "编辑框_保存位置");
   location_row.fixed(naming(label(location, "标签_保存路径", "相册保存位置："), page.save_location),
                      8, 0, 32);
-  location_row.stretching(page.save_location, 89, 589, 29, 160);
+  // The box leaves room for the backup's two buttons after it.
+  location_row.stretching(page.save_location, 89, 405, 29, 160);
+  page.check_backup = spoken(button(location, "按钮_检查备份", "检查备份"), "检查备份");
+  location_row.fixed(page.check_backup, 500, 80, 27);
+  page.open_pages = spoken(button(location, "按钮_打开相册浏览", "打开相册浏览"), "打开相册浏览");
+  location_row.fixed(page.open_pages, 586, 92, 27);
   page.choose_location = button(location, "按钮_选择位置", "选择存放位置");
   location_row.fixed(page.choose_location, 684, 85, 27);
   page.open_folder = button(location, "按钮3", "打开目录");

@@ -53,6 +53,8 @@ struct CataloguePage {
   QLineEdit* save_location = nullptr;      // 编辑框_保存位置
   QPushButton* choose_location = nullptr;  // 按钮_选择位置
   QPushButton* open_folder = nullptr;      // 按钮3 "打开目录"
+  QPushButton* check_backup = nullptr;     // 按钮_检查备份
+  QPushButton* open_pages = nullptr;       // 按钮_打开相册浏览
 
   // The album list, the log and the progress display, 分组框3.
   QCheckBox* tick_all = nullptr;      // 选择框_全选

@@ -12,8 +12,9 @@ namespace tamberlo::cli {
 
 namespace fs = std::filesystem;
 
-// The download keeps this record in every album folder it saves into.
+// The download keeps this record and this album data in every album folder it saves into.
 constexpr std::string_view kSavedRecord = ".tamberlo-saved-photos";
+constexpr std::string_view kAlbumData = "album.json";
 
 void CliProgramTest::SetUp() { test::reset_sample_service(); }
 
@@ -37,7 +38,7 @@ std::vector<std::string> CliProgramTest::names_in(const fs::path& folder, bool w
   if (!fs::is_directory(folder)) return names;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (with_record || name != kSavedRecord) names.push_back(name);
+    if (with_record || (name != kSavedRecord && name != kAlbumData)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;

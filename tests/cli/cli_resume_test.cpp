@@ -82,7 +82,7 @@ TEST_F(CliResumeTest, ARunKilledPartWayIsFinishedByTheNextWithoutDuplicates) {
   for (const auto& [number, copies] : after.copies_of_photo) {
     EXPECT_EQ(copies, 1) << "photo " << number;
   }
-  EXPECT_EQ(after.other_files, std::vector<std::string>{".tamberlo-saved-photos"})
+  EXPECT_EQ(after.other_files, (std::vector<std::string>{".tamberlo-saved-photos", "album.json"}))
       << "no temporary file is left";
   EXPECT_EQ(photo_requests(), 8 - saved_before);
   EXPECT_NE(rerun.out.find("已跳过已保存的照片" + std::to_string(saved_before) + "张\n"),
@@ -117,7 +117,7 @@ TEST_F(CliResumeTest, LeftoverTemporaryFilesGoWithTheNextRun) {
 
   const FolderContents contents = contents_of(folder());
   EXPECT_EQ(contents.copies_of_photo.size(), 8u);
-  EXPECT_EQ(contents.other_files, std::vector<std::string>{".tamberlo-saved-photos"});
+  EXPECT_EQ(contents.other_files, (std::vector<std::string>{".tamberlo-saved-photos", "album.json"}));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,13 +58,22 @@ TEST_P(CliSharedFolderTest, EveryPhotoIsSavedOnceAndNoWriterFails) {
   ASSERT_FALSE(albums.empty());
   for (const std::string& album : albums) {
     std::map<std::string, int> copies;
+    std::set<std::string> files;
     int photos = 0;
     for (const std::string& name : names_in(owner / album, true)) {
-      if (name == ".tamberlo-saved-photos") continue;
+      if (name == ".tamberlo-saved-photos" || name == "album.json") continue;
       ASSERT_TRUE(name.ends_with(".jpg")) << album << ": " << name << " left behind";
       ++copies[name.substr(0, name.find('_'))];
+      files.insert(name);
       ++photos;
     }
+    // The album data, written by whichever writer ended last, names each photo's one file.
+    std::set<std::string> described;
+    const auto album_data = nlohmann::json::parse(file_text(owner / album / "album.json"));
+    for (const auto& photo : album_data["photos"]) {
+      described.insert(photo["file"].get<std::string>());
+    }
+    EXPECT_EQ(described, files) << album;
     for (const auto& [number, count] : copies) {
       EXPECT_EQ(count, 1) << album << ", photo " << number;
     }

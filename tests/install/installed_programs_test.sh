@@ -66,8 +66,9 @@ status=0
 run_installed "$cli" download "$owner" --albums 1 --out "$scratch/out" --proxy "$address" \
   >"$scratch/download.log" 2>&1 || status=$?
 if ((status == 0)); then
-  # The album folder also keeps its hidden record of saved photos, which is no photo.
-  mapfile -t photos < <(find "$scratch/out" -type f -not -name ".*")
+  # The album folder also keeps its hidden record of saved photos and its album data.
+  mapfile -t photos < <(find "$scratch/out" -type f -not -name ".*" -not -name album.json)
+  [ "$(find "$scratch/out" -type f -name album.json | wc -l)" = 1 ] || fail "no album.json saved"
   [ "${#photos[@]}" = "${expected_count:-?}" ] ||
     fail "saved ${#photos[@]} photo(s), album 1 holds ${expected_count:-?}: ${photos[*]}"
   for photo in "${photos[@]}"; do

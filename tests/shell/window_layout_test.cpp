@@ -63,6 +63,9 @@ const Placed kMainWindow[] = {
     {"分组框5", "QGroupBox", "相册页", "", true, {10, 73}},
     {"标签_保存路径", "QLabel", "分组框5", "相册保存位置：", true, {8, 12}},
     {"编辑框_保存位置", "QLineEdit", "分组框5", nullptr, true, {89, 12}},
+    // The box is narrower than the old one: the backup's two buttons take that room.
+    {"按钮_检查备份", "QPushButton", "分组框5", "检查备份", true, {500, 12}},
+    {"按钮_打开相册浏览", "QPushButton", "分组框5", "打开相册浏览", true, {586, 12}},
     {"按钮_选择位置", "QPushButton", "分组框5", "选择存放位置", true, {684, 12}},
     {"按钮3", "QPushButton", "分组框5", "打开目录", true, {788, 12}},
     {"分组框3", "QGroupBox", "相册页", "", true, {10, 125}},

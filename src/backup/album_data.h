@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+// The album data kept beside an album's photos ("album.json", docs/album-data.md): what the
+// album is as the service gives it and, per photo in album order, its file, size and SHA-256
+// or why it failed. Every text in it is UTF-8; the pages and the backup check read it.
+namespace tamberlo {
+
+struct AlbumReport;
+struct DownloadPlan;
+
+inline constexpr char kAlbumDataName[] = "album.json";
+inline constexpr int kAlbumDataFormat = 1;
+// Far more than the largest album's description; a larger file is no album data of ours.
+inline constexpr std::uintmax_t kAlbumDataMaxBytes = 64u << 20;
+
+struct AlbumPhotoData {
+  int number = 0;
+  std::string source;  // the address its bytes came from
+  bool failed = false;
+  std::string reason;  // when failed
+  std::string file;    // in the album folder, when not failed
+  std::uintmax_t size = 0;
+  std::string sha256;  // 64 lowercase hex digits, when not failed
+};
+
+struct AlbumData {
+  int format = kAlbumDataFormat;
+  std::string owner;
+  std::string album_id;
+  std::string name;  // as the service gives it, not as the folder is named
+  int listed_count = 0;
+  std::string album_page;
+  std::string downloaded_at;  // UTC, "2026-12-13T08:00:00Z"
+  std::vector<AlbumPhotoData> photos;
+};
+
+// The album data of an album's download as it ended at `when`.
+AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
+                        std::chrono::system_clock::time_point when);
+
+// "2026-12-13T08:00:00Z".
+std::string utc_timestamp(std::chrono::system_clock::time_point when);
+
+std::string album_data_json(const AlbumData& data);
+// The album data in a JSON text, or nullopt with the problem (UTF-8) when it is none.
+std::optional<AlbumData> parse_album_data(std::string_view json, std::string& problem);
+
+// Replaces the folder's album.json whole: written under another name and moved in place, so
+// a reader (or a crash) finds the old file or the new one, never half of one. This is what
+// the download calls (through AlbumDataKeeper) after each album.
+bool write_album_data(const std::filesystem::path& album_folder, const AlbumData& data,
+                      std::error_code& error);
+
+enum class AlbumDataRead { read, missing, unusable };
+struct AlbumDataFile {
+  AlbumDataRead outcome = AlbumDataRead::missing;
+  AlbumData data;       // when read
+  std::string problem;  // UTF-8, when unusable
+};
+// The folder's album.json; only a regular file (never through a symlink), size-capped.
+AlbumDataFile read_album_data(const std::filesystem::path& album_folder);
+
+}  // namespace tamberlo

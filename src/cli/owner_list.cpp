@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/owner_list.h"
+
+#include "catalogue/album_protocol.h"
+#include "text/encoding.h"
+#include "text/text.h"
+
+namespace tamberlo::cli {
+namespace {
+
+std::string_view trimmed(std::string_view line) {
+  const auto first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = line.find_last_not_of(" \t\r");
+  return line.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string owner_address_problem(const std::string& address) {
+  const Text input = utf8_to_local(address);
+  // An address GBK cannot hold would reach the service with "?" in place of what was typed.
+  if (local_to_utf8(input) != address) {
+    return "it holds characters the album service cannot be asked with (GBK)";
+  }
+  if (trim_text(input).empty()) return "it is empty";
+  if (!owner_account_from_input(input).accepted) return "it is no owner's home page address";
+  return {};
+}
+
+OwnerList parse_owner_list(std::string_view text) {
+  OwnerList list;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const auto end = text.find('\n');
+    const std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.starts_with('#')) continue;
+    const std::string address(line);
+    if (std::string problem = owner_address_problem(address); !problem.empty()) {
+      list.bad_line = number;
+      list.problem = "\"" + address + "\": " + problem;
+      return list;
+    }
+    list.addresses.push_back(address);
+  }
+  return list;
+}
+
+}  // namespace tamberlo::cli

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "download/sha256.h"
+
+#include <cerrno>
+#include <fstream>
+
+namespace tamberlo {
+
+std::string sha256_hex(std::string_view bytes) {
+  Sha256 hasher;
+  hasher.update(bytes);
+  return hasher.finish();
+}
+
+bool sha256_of_file(const std::filesystem::path& file, std::string& digest,
+                    std::error_code& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    return false;
+  }
+  Sha256 hasher;
+  std::string buffer(1u << 16, '\0');
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    hasher.update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  }
+  if (in.bad()) {
+    error = std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  digest = hasher.finish();
+  return true;
+}
+
+std::string lowercase_hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    text += kDigits[value >> 4];
+    text += kDigits[value & 0x0F];
+  }
+  return text;
+}
+
+bool is_sha256_hex(std::string_view text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+}  // namespace tamberlo

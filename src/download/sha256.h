@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tamberlo {
+
+// SHA-256 of bytes that may come in pieces (a photo written or read chunk by chunk). The
+// system's own implementation does the work: OpenSSL's libcrypto on POSIX systems
+// (sha256_posix.cpp), the BCrypt API on Windows (sha256_windows.cpp); both use the processor's
+// SHA instructions where it has them. Not thread-safe: one hasher per stream of bytes.
+class Sha256 final {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(Sha256&&) noexcept;
+  Sha256& operator=(Sha256&&) noexcept;
+
+  void update(std::string_view bytes);
+  // The digest of everything handed in, as 64 lowercase hex digits; the hasher starts afresh.
+  std::string finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The digest of these bytes, as 64 lowercase hex digits.
+std::string sha256_hex(std::string_view bytes);
+
+// The digest of a file's bytes; false with the reason when it cannot be read.
+bool sha256_of_file(const std::filesystem::path& file, std::string& digest, std::error_code& error);
+
+// Bytes as two lowercase hex digits each, as finish() gives a digest.
+std::string lowercase_hex(std::string_view bytes);
+
+// 64 lowercase hex digits, as finish() gives them.
+bool is_sha256_hex(std::string_view text);
+
+}  // namespace tamberlo

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "pages/backup_pages.h"
+#include "text/text.h"
+
+// The owner folder's pages, remade after every download batch, and what the operation log says
+// of them; both front ends log the same lines.
+namespace tamberlo {
+
+struct DownloadReport;
+
+namespace pages {
+
+// The owner folder a batch saved into: the parent of its first album folder that exists.
+std::optional<std::filesystem::path> owner_folder_of(const DownloadReport& report);
+
+// The pages of the owner folder the batch saved into; nothing when no album folder was made.
+std::optional<PagesReport> make_pages_after_batch(const DownloadReport& report);
+
+// GBK lines for the log: where the owner's page is, and what could not be made, with why.
+Text pages_log_lines(const PagesReport& report);
+
+}  // namespace pages
+}  // namespace tamberlo

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/backup_task.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QPushButton>
+#include <utility>
+
+#include "backup/backup_check.h"
+#include "backup/backup_log.h"
+#include "catalogue/album_protocol.h"
+#include "catalogue/gbk_literal.h"
+#include "download/download_plan.h"
+#include "download/folder_naming.h"
+#include "pages/pages_after_batch.h"
+#include "shell/main_window.h"
+#include "shell/window_pages.h"
+#include "shell/save_location.h"
+#include "shell/shell_text.h"
+#include "text/encoding.h"
+#include "text/utf8_path.h"
+
+namespace tamberlo {
+namespace {
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+BackupTask::BackupTask(MainWindow& window, CataloguePage& page)
+    : window_(window),
+      page_(page),
+      opener_([](const QUrl& address) { return QDesktopServices::openUrl(address); }) {
+  connect(page_.check_backup, &QPushButton::clicked, this, &BackupTask::check);
+  connect(page_.open_pages, &QPushButton::clicked, this, &BackupTask::open_album_pages);
+  page_.open_pages->setEnabled(false);
+}
+
+BackupTask::~BackupTask() { *alive_ = false; }
+
+void BackupTask::check() {
+  if (checking_) return;
+  const Text typed = to_local(page_.owner_address->text());
+  OwnerAccount owner = owner_account_from_input(typed);
+  // A list fetched earlier names its owner though the box was emptied since.
+  if (!owner.accepted || owner.account.empty()) {
+    owner.account = window_.session().owner_account();
+  }
+  if (owner.account.empty()) {
+    const QString text = utf8("请先在“用户主页”中填写相册主人的主页地址，才能检查其备份");
+    window_.append_log(to_local(text) + "\r\n");
+    window_.show_message(text, {}, MessageKind::warning);
+    return;
+  }
+  const SaveLocation location = read_save_location(
+      page_.save_location->text(), window_.program_folder());
+  if (!location.refusal.isEmpty()) {
+    window_.show_message(location.refusal, {}, MessageKind::warning);
+    return;
+  }
+  const std::filesystem::path folder = location.root / local_path(owner_folder_name(owner.account));
+  checking_ = true;
+  page_.check_backup->setEnabled(false);
+  window_.append_log(backup_log::check_starting(folder) + "\r\n");
+  WindowThread& thread = window_.window_thread();
+  const std::atomic<bool>& stop = window_.stop_signal().flag();
+  window_.workers().start_worker_thread([this, &thread, &stop, folder, alive = alive_] {
+    // One processor is left to the window and to a download that may be running.
+    auto check = std::make_shared<BackupCheck>(check_backup(folder, 1, &stop));
+    if (stop) return;
+    thread.post([this, alive, folder, check] {
+      if (*alive) show_check(folder, *check);
+    });
+  });
+}
+
+void BackupTask::show_check(const std::filesystem::path& folder, const BackupCheck& check) {
+  checking_ = false;
+  page_.check_backup->setEnabled(true);
+  if (!check.is_backup) {
+    window_.append_log(backup_log::no_backup(folder) + "\r\n\r\n");
+    return;
+  }
+  Text lines;
+  for (const AlbumCheck& album : check.albums)
+    lines += backup_log::album_check_line(album) + "\r\n";
+  window_.append_log(lines + backup_log::check_total(check) + "\r\n\r\n");
+}
+
+void BackupTask::batch_finished(const DownloadReport& report) {
+  if (!pages::owner_folder_of(report)) return;
+  WindowThread& thread = window_.window_thread();
+  window_.workers().start_worker_thread([this, &thread, report, alive = alive_] {
+    // The pages follow what the batch saved; what could not be made is told in the log.
+    const std::optional<pages::PagesReport> made = pages::make_pages_after_batch(report);
+    if (!made) return;
+    const Text lines = pages::pages_log_lines(*made);
+    const std::filesystem::path index = made->owner_page;
+    std::error_code error;
+    const bool found = !index.empty() && std::filesystem::is_regular_file(index, error);
+    thread.post([this, alive, index, found, lines] {
+      if (!*alive) return;
+      if (!lines.empty()) window_.append_log(lines);
+      if (found) pages_found(index);
+    });
+  });
+}
+
+void BackupTask::pages_found(const std::filesystem::path& index) {
+  pages_ = index;
+  page_.open_pages->setEnabled(true);
+}
+
+void BackupTask::open_album_pages() {
+  if (pages_.empty()) return;
+  const QUrl address = QUrl::fromLocalFile(QString::fromStdString(utf8_from_path(pages_)));
+  if (!opener_(address)) {
+    window_.show_message(utf8("没有能打开网页的程序，请自己打开 ") + address.toLocalFile(), {},
+                         MessageKind::warning);
+  }
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+// "检查备份" and "打开相册浏览" beside the save location. The check reads every photo of the
+// owner folder (the save location and the owner in the address box) on a worker and writes
+// what it found to the operation log; the album pages of the owner folder open in the
+// desktop's browser once a batch has ended and the folder has them.
+namespace tamberlo {
+
+class MainWindow;
+struct CataloguePage;
+struct BackupCheck;
+struct DownloadReport;
+
+class BackupTask final : public QObject {
+  Q_OBJECT
+
+ public:
+  using Opener = std::function<bool(const QUrl& address)>;
+
+  BackupTask(MainWindow& window, CataloguePage& page);
+  ~BackupTask() override;
+
+  // Tests open nothing on the desktop.
+  void set_opener(Opener opener) { opener_ = std::move(opener); }
+
+  void check();
+  bool checking() const { return checking_; }
+  // Window thread, after every batch: the owner folder's pages are looked for on a worker.
+  void batch_finished(const DownloadReport& report);
+  void open_album_pages();
+
+ private:
+  void show_check(const std::filesystem::path& folder, const BackupCheck& check);
+  void pages_found(const std::filesystem::path& index);
+
+  MainWindow& window_;
+  CataloguePage& page_;
+  Opener opener_;
+  bool checking_ = false;
+  std::filesystem::path pages_;  // the owner folder's index.html, once a batch found it
+  // Gone with the task: a worker's result posted after it is dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tamberlo

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backup/backup_check.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "backup/album_data.h"
+#include "backup/backup_log.h"
+#include "download/saved_record.h"
+#include "download/sha256.h"
+#include "support/sandbox.h"
+#include "test_pictures.h"
+#include "text/encoding.h"
+#include "text/utf8_path.h"
+
+namespace tamberlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Folder names are UTF-8 in the tests, as on Linux; on Windows a path takes them through char8_t.
+fs::path utf8(std::string_view name) { return path_from_utf8(name); }
+
+// An owner folder with two albums of three photos each, as a download leaves them.
+class BackupCheckTest : public test::SandboxTest {
+ protected:
+  void SetUp() override {
+    make_album("春游3", 3);
+    make_album("家人3", 3);
+  }
+  void make_album(const std::string& name, int photos) {
+    AlbumData data;
+    data.owner = "demo";
+    data.album_id = "1";
+    data.name = name;
+    data.listed_count = photos;
+    for (int number = 1; number <= photos; ++number) {
+      const std::string bytes = testing::whole_jpeg(1000 + static_cast<std::size_t>(number));
+      AlbumPhotoData photo;
+      photo.number = number;
+      photo.file = std::to_string(number) + "_7.jpg";
+      photo.size = bytes.size();
+      photo.sha256 = sha256_hex(bytes);
+      write_bytes(owner() / utf8(name) / photo.file, bytes);
+      data.photos.push_back(photo);
+    }
+    std::error_code error;
+    ASSERT_TRUE(write_album_data(owner() / utf8(name), data, error));
+  }
+  fs::path owner() const { return sandbox / "demo"; }
+  fs::path photo(int number) const {
+    return owner() / utf8("家人3") / (std::to_string(number) + "_7.jpg");
+  }
+  static std::string line(const AlbumCheck& album) {
+    return local_to_utf8(backup_log::album_check_line(album));
+  }
+};
+
+TEST_F(BackupCheckTest, AWholeBackup) {
+  const BackupCheck check = check_backup(owner());
+  ASSERT_TRUE(check.is_backup);
+  EXPECT_TRUE(check.whole());
+  ASSERT_EQ(check.albums.size(), 2u);
+  EXPECT_EQ(check.photos_checked, 6);
+  EXPECT_EQ(line(check.albums[0]), "家人3: ok");
+  EXPECT_EQ(line(check.albums[1]), "春游3: ok");
+  EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
+            "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题");
+  // One album folder alone is a backup too.
+  EXPECT_TRUE(check_backup(owner() / utf8("春游3")).whole());
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(const fs::path&)> damage;
+  PhotoFault fault;
+  const char* line;
+};
+
+TEST_F(BackupCheckTest, FindsWhatChanged) {
+  const Damage cases[] = {
+      {"a deleted photo", [](const fs::path& file) { fs::remove(file); }, PhotoFault::missing,
+       "家人3: 缺少 2_7.jpg"},
+      {"a changed byte",
+       [](const fs::path& file) {
+         std::string bytes = read_bytes(file);
+         bytes[500] ^= 1;
+         write_bytes(file, bytes);
+       },
+       PhotoFault::content_changed, "家人3: 2_7.jpg 内容改变（SHA-256 不同）"},
+      {"a truncated photo",
+       [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 100); },
+       PhotoFault::size_changed, "家人3: 2_7.jpg 大小改变（应为 1002 字节，现为 902 字节）"},
+      {"a grown photo",
+       [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) + 1); },
+       PhotoFault::size_changed, "家人3: 2_7.jpg 大小改变（应为 1002 字节，现为 1003 字节）"},
+      {"a folder in its place",
+       [](const fs::path& file) {
+         fs::remove(file);
+         fs::create_directory(file);
+       },
+       PhotoFault::not_regular, "家人3: 2_7.jpg 不是普通文件"},
+  };
+  for (const Damage& c : cases) {
+    const std::string original = read_bytes(photo(2));
+    c.damage(photo(2));
+    const BackupCheck check = check_backup(owner());
+    EXPECT_FALSE(check.whole()) << c.what;
+    ASSERT_EQ(check.albums.size(), 2u);
+    ASSERT_EQ(check.albums[0].findings.size(), 1u) << c.what;
+    EXPECT_EQ(check.albums[0].findings[0].fault, c.fault) << c.what;
+    EXPECT_EQ(line(check.albums[0]), c.line);
+    EXPECT_TRUE(check.albums[1].whole()) << c.what;
+    EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
+              "共检查 2 个相册、6 张照片（0.0 MB）：1 个完好，1 个有问题")
+        << c.what;
+    fs::remove_all(photo(2));
+    write_bytes(photo(2), original);
+  }
+}
+
+// Bytes that are no whole picture but match the records: the download saved a broken photo
+// (or the record was written to match); the check still tells it.
+TEST_F(BackupCheckTest, FindsABrokenPictureTheRecordsMatch) {
+  const std::string broken = testing::whole_jpeg(1000).substr(0, 900);
+  write_bytes(photo(1), broken);
+  AlbumDataFile file = read_album_data(owner() / utf8("家人3"));
+  file.data.photos[0].size = broken.size();
+  file.data.photos[0].sha256 = sha256_hex(broken);
+  std::error_code error;
+  ASSERT_TRUE(write_album_data(owner() / utf8("家人3"), file.data, error));
+  const BackupCheck check = check_backup(owner() / utf8("家人3"));
+  EXPECT_FALSE(check.whole());
+  EXPECT_EQ(line(check.albums.at(0)), "家人3: 1_7.jpg 图片结构不完整");
+}
+
+TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
+  write_bytes(owner() / utf8("家人3") / kAlbumDataName, "{\"format\": 1");
+  // The saved-photo record still names the photos; without digests only their sizes count.
+  std::string record = "tamberlo saved photos 1\n";
+  for (int number = 1; number <= 3; ++number) {
+    record += std::to_string(fs::file_size(photo(number))) + "\t" + std::to_string(number) +
+              "_7.jpg\t/photo/x/" + std::to_string(number) + ".jpg\n";
+  }
+  write_bytes(owner() / utf8("家人3") / kSavedRecordName, record);
+  fs::remove(photo(3));
+  const BackupCheck check = check_backup(owner());
+  ASSERT_EQ(check.albums.size(), 2u);
+  EXPECT_TRUE(check.albums[0].from_record);
+  EXPECT_EQ(line(check.albums[0]), "家人3: 相册数据无法使用（not JSON）；缺少 3_7.jpg");
+  EXPECT_FALSE(check.whole());
+}
+
+// A backup an older version made (a record, no album.json) is checked against its record.
+TEST_F(BackupCheckTest, AnAlbumWithOnlyItsRecord) {
+  fs::remove(owner() / utf8("春游3") / kAlbumDataName);
+  std::string record = "tamberlo saved photos 1\n";
+  for (int number = 1; number <= 3; ++number) {
+    const fs::path file = owner() / utf8("春游3") / (std::to_string(number) + "_7.jpg");
+    record += std::to_string(fs::file_size(file)) + "\t" + file.filename().string() +
+              "\t/photo/x/" + std::to_string(number) + ".jpg";
+    // The last line has its digest, as this version writes them.
+    if (number == 3) record += "\t" + sha256_hex(read_bytes(file));
+    record += "\n";
+  }
+  write_bytes(owner() / utf8("春游3") / kSavedRecordName, record);
+  EXPECT_TRUE(check_backup(owner()).whole());
+  std::string bytes = read_bytes(owner() / utf8("春游3") / "3_7.jpg");
+  bytes[300] ^= 1;
+  write_bytes(owner() / utf8("春游3") / "3_7.jpg", bytes);
+  const BackupCheck check = check_backup(owner());
+  EXPECT_EQ(line(check.albums.at(1)),
+            "春游3: 3_7.jpg 内容改变（SHA-256 不同）（没有相册数据，按已保存照片的记录检查）");
+}
+
+TEST_F(BackupCheckTest, FailedPhotosAreToldNotCounted) {
+  AlbumDataFile file = read_album_data(owner() / utf8("春游3"));
+  AlbumPhotoData failed;
+  failed.number = 4;
+  failed.failed = true;
+  failed.reason = "不是图片";
+  file.data.photos.push_back(failed);
+  std::error_code error;
+  ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), file.data, error));
+  const BackupCheck check = check_backup(owner());
+  EXPECT_TRUE(check.whole());
+  EXPECT_EQ(line(check.albums.at(1)), "春游3: ok（1 张照片下载时失败）");
+}
+
+TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
+  sandbox.write_file("other/notes.txt", "x");
+  sandbox.write_file("other/sub/1_1.jpg", testing::whole_jpeg());
+  EXPECT_FALSE(check_backup(sandbox / "other").is_backup);
+  EXPECT_FALSE(check_backup(sandbox / "missing").is_backup);
+  EXPECT_FALSE(check_backup(sandbox / "other").whole());
+}
+
+// A photo name in the records that leads out of the album folder is never read.
+TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
+  AlbumDataFile file = read_album_data(owner() / utf8("春游3"));
+  file.data.photos[0].file = "../家人3/1_7.jpg";
+  std::error_code error;
+  ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), file.data, error));
+  const BackupCheck check = check_backup(owner() / utf8("春游3"));
+  ASSERT_EQ(check.albums.at(0).findings.size(), 1u);
+  EXPECT_EQ(check.albums[0].findings[0].fault, PhotoFault::not_regular);
+}
+
+}  // namespace
+}  // namespace tamberlo

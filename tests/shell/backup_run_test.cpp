@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "shell/album_list_view.h"
+#include "shell/backup_task.h"
+#include "shell/window_test_support.h"
+#include "support/sandbox.h"
+
+// "检查备份" and "打开相册浏览" against a download from the window: the log a person reads and
+// the page the desktop is asked to open.
+namespace tamberlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+class BackupRunTest : public ::testing::Test {
+ protected:
+  BackupRunTest() : window(window_options()), messages(window) {
+    window.show();
+    window.backup().set_opener([this](const QUrl& address) {
+      opened.push_back(address);
+      return true;
+    });
+    window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
+  }
+  ~BackupRunTest() override { window.stop_tasks(); }
+
+  QPushButton* button(const char* name) { return named<QPushButton>(window, name); }
+  void press(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
+  // Downloads 春游 (5 photos) and 路上风景 (3 photos) of demo.
+  void download() {
+    ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+    AlbumListModel& albums = window.album_list().albums();
+    for (int row = 0; row < albums.rowCount(); ++row) albums.set_ticked(row, false);
+    for (const char* id : {"1001", "1006"}) albums.set_ticked(albums.row_of(id), true);
+    messages.clear();
+    press("按钮_下载选中");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 60000));
+  }
+  // Presses "检查备份" and waits for the check's last line in the log.
+  std::string check() {
+    const std::size_t before = log_utf8(window).size();
+    press("按钮_检查备份");
+    EXPECT_FALSE(button("按钮_检查备份")->isEnabled()) << "one check at a time";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button("按钮_检查备份")->isEnabled(); }, 30000));
+    return log_utf8(window).substr(before);
+  }
+  fs::path owner() const { return sandbox / "demo"; }
+
+  Sandbox sandbox;
+  ServiceForTest service;
+  MainWindow window;
+  RecordedMessages messages;
+  std::vector<QUrl> opened;
+};
+
+TEST_F(BackupRunTest, TheCheckTellsEachAlbumInTheLog) {
+  download();
+  const std::string whole = check();
+  EXPECT_NE(whole.find("检查备份：" + owner().string() + "\r\n"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("春游5: ok\r\n"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("路上风景3: ok\r\n"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("共检查 2 个相册、8 张照片"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("2 个完好，0 个有问题\r\n"), std::string::npos) << whole;
+
+  fs::path removed;
+  for (const auto& entry : fs::directory_iterator(owner() / "路上风景3")) {
+    if (entry.path().filename().string().starts_with("2_")) removed = entry.path();
+  }
+  ASSERT_FALSE(removed.empty());
+  fs::remove(removed);
+  const std::string damaged = check();
+  EXPECT_NE(damaged.find("路上风景3: 缺少 " + removed.filename().string() + "\r\n"),
+            std::string::npos)
+      << damaged;
+  EXPECT_NE(damaged.find("1 个完好，1 个有问题\r\n"), std::string::npos) << damaged;
+  EXPECT_TRUE(messages.texts().size() == 1) << "the check answers in the log only";
+}
+
+TEST_F(BackupRunTest, WithoutAnOwnerTheCheckSaysSo) {
+  press("按钮_检查备份");
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_TRUE(messages.texts()[0].contains(utf8("用户主页"))) << messages.texts()[0].toStdString();
+  EXPECT_NE(log_utf8(window).find("才能检查其备份"), std::string::npos);
+
+  // An owner with nothing saved yet: its folder is no backup.
+  window.catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/travel/"));
+  const std::string none = check();
+  EXPECT_NE(none.find((sandbox / "travel").string() + " 不是备份"), std::string::npos) << none;
+}
+
+TEST_F(BackupRunTest, TheBatchMakesTheAlbumPagesWhichThenOpen) {
+  EXPECT_FALSE(button("按钮_打开相册浏览")->isEnabled()) << "no batch has left pages yet";
+  download();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return button("按钮_打开相册浏览")->isEnabled(); }, 30000));
+  const fs::path index = owner() / "index.html";
+  EXPECT_NE(log_utf8(window).find("相册浏览页：" + index.string() + "\r\n"), std::string::npos)
+      << log_utf8(window);
+  std::ifstream page(index);
+  const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::pair<const char*, const char*> albums[] = {{"春游", "春游5"}, {"路上风景", "路上风景3"}};
+  for (const auto& [name, folder] : albums) {
+    EXPECT_NE(html.find(name), std::string::npos) << name << " missing from the owner's page";
+    EXPECT_TRUE(fs::is_regular_file(owner() / folder / "index.html")) << folder;
+  }
+  press("按钮_打开相册浏览");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(index.string())));
+  EXPECT_EQ(button("按钮_打开相册浏览")->accessibleName(), utf8("打开相册浏览"));
+  EXPECT_EQ(button("按钮_检查备份")->accessibleName(), utf8("检查备份"));
+}
+
+}  // namespace
+}  // namespace tamberlo::test
