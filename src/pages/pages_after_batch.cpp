@@ -13,7 +13,11 @@ namespace tamberlo::pages {
 
 std::optional<std::filesystem::path> owner_folder_of(const DownloadReport& report) {
   for (const AlbumReport& album : report.albums) {
-    if (album.folder_ready && !album.folder.empty()) return album.folder.parent_path();
+    if (!album.folder_ready || album.folder.empty()) continue;
+    // An album folder's path may end in a separator: its owner folder is then two steps up.
+    const std::filesystem::path folder =
+        album.folder.has_filename() ? album.folder : album.folder.parent_path();
+    return folder.parent_path();
   }
   return std::nullopt;
 }

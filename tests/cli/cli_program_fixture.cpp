@@ -12,9 +12,15 @@ namespace tamberlo::cli {
 
 namespace fs = std::filesystem;
 
-// The download keeps this record and this album data in every album folder it saves into.
-constexpr std::string_view kSavedRecord = ".tamberlo-saved-photos";
-constexpr std::string_view kAlbumData = "album.json";
+// What the download keeps beside the photos: the record and the album data in every album
+// folder, the pages to browse the backup in them and in the owner folder.
+bool kept_beside_the_photos(std::string_view name) {
+  for (const std::string_view kept : {".tamberlo-saved-photos", "album.json", "index.html",
+                                      ".thumbnails", ".tamberlo-pages.css", ".tamberlo-pages.js"}) {
+    if (name == kept) return true;
+  }
+  return false;
+}
 
 void CliProgramTest::SetUp() { test::reset_sample_service(); }
 
@@ -38,7 +44,7 @@ std::vector<std::string> CliProgramTest::names_in(const fs::path& folder, bool w
   if (!fs::is_directory(folder)) return names;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (with_record || (name != kSavedRecord && name != kAlbumData)) names.push_back(name);
+    if (with_record || !kept_beside_the_photos(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -21,8 +21,8 @@ inline const std::string kTravel = "http://photo.163.com/travel/#m=0&p=1";
 
 class CliProgramTest : public ::testing::Test {
  public:
-  // The entries of one folder (album folders, or the photo files of an album), by name; an
-  // album folder's record of saved photos and its album.json only when asked for.
+  // The entries of one folder (album folders, or the photo files of an album), by name;
+  // what the download keeps beside the photos (record, album data, pages) only when asked for.
   static std::vector<std::string> names_in(const std::filesystem::path& folder,
                                            bool with_record = false);
   static bool all_photo_names(const std::vector<std::string>& names);

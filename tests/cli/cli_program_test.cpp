@@ -236,17 +236,22 @@ TEST_F(CliProgramTest, JobsDownloadSeveralAlbumsAtOnceIntoTheSameFiles) {
     EXPECT_EQ(photos.size(), names_in(sandbox / "one" / "demo" / folder).size()) << folder;
     EXPECT_TRUE(all_photo_names(photos)) << folder;
   }
-  // The same lines, in whatever order the albums reached them.
-  auto lines = [](const std::string& out) {
+  // The same lines, in whatever order the albums reached them; a line naming the save location
+  // names each run's own.
+  auto lines = [](const std::string& out, const fs::path& root) {
     std::vector<std::string> split;
     for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
       end = std::min(out.find('\n', start), out.size());
-      split.push_back(out.substr(start, end - start));
+      std::string line = out.substr(start, end - start);
+      if (const auto at = line.find(root.string()); at != std::string::npos) {
+        line.replace(at, root.string().size(), "<save location>");
+      }
+      split.push_back(line);
     }
     std::sort(split.begin(), split.end());
     return split;
   };
-  EXPECT_EQ(lines(three.out), lines(one.out));
+  EXPECT_EQ(lines(three.out, sandbox / "three"), lines(one.out, sandbox / "one"));
 }
 
 TEST_F(CliProgramTest, DownloadsIntoTheCurrentFolderWithoutOut) {

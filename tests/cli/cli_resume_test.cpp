@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 using testing::ChildOptions;
 using testing::ChildResult;
 
+// What the download keeps beside the photos in an album folder: no temporary file among them.
+const std::vector<std::string> kKeptBesideThePhotos = {".tamberlo-saved-photos", ".thumbnails",
+                                                       "album.json", "index.html"};
+
 // Saved photos of one album folder by photo number ("3_1377.jpg" counts for 3); other files by
 // name.
 struct FolderContents {
@@ -82,7 +86,7 @@ TEST_F(CliResumeTest, ARunKilledPartWayIsFinishedByTheNextWithoutDuplicates) {
   for (const auto& [number, copies] : after.copies_of_photo) {
     EXPECT_EQ(copies, 1) << "photo " << number;
   }
-  EXPECT_EQ(after.other_files, (std::vector<std::string>{".tamberlo-saved-photos", "album.json"}))
+  EXPECT_EQ(after.other_files, kKeptBesideThePhotos)
       << "no temporary file is left";
   EXPECT_EQ(photo_requests(), 8 - saved_before);
   EXPECT_NE(rerun.out.find("已跳过已保存的照片" + std::to_string(saved_before) + "张\n"),
@@ -117,7 +121,7 @@ TEST_F(CliResumeTest, LeftoverTemporaryFilesGoWithTheNextRun) {
 
   const FolderContents contents = contents_of(folder());
   EXPECT_EQ(contents.copies_of_photo.size(), 8u);
-  EXPECT_EQ(contents.other_files, (std::vector<std::string>{".tamberlo-saved-photos", "album.json"}));
+  EXPECT_EQ(contents.other_files, kKeptBesideThePhotos);
 }
 
 }  // namespace

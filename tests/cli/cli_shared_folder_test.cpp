@@ -61,7 +61,10 @@ TEST_P(CliSharedFolderTest, EveryPhotoIsSavedOnceAndNoWriterFails) {
     std::set<std::string> files;
     int photos = 0;
     for (const std::string& name : names_in(owner / album, true)) {
-      if (name == ".tamberlo-saved-photos" || name == "album.json") continue;
+      if (name == ".tamberlo-saved-photos" || name == "album.json" || name == "index.html" ||
+          name == ".thumbnails") {
+        continue;
+      }
       ASSERT_TRUE(name.ends_with(".jpg")) << album << ": " << name << " left behind";
       ++copies[name.substr(0, name.find('_'))];
       files.insert(name);

@@ -66,9 +66,13 @@ status=0
 run_installed "$cli" download "$owner" --albums 1 --out "$scratch/out" --proxy "$address" \
   >"$scratch/download.log" 2>&1 || status=$?
 if ((status == 0)); then
-  # The album folder also keeps its hidden record of saved photos and its album data.
-  mapfile -t photos < <(find "$scratch/out" -type f -not -name ".*" -not -name album.json)
+  # The album folder also keeps its hidden record of saved photos, its album data, its page and
+  # the page's thumbnails (hidden too); the owner folder its page.
+  mapfile -t photos < <(find "$scratch/out" -path '*/.*' -prune -o -type f -not -name album.json \
+                          -not -name index.html -print)
   [ "$(find "$scratch/out" -type f -name album.json | wc -l)" = 1 ] || fail "no album.json saved"
+  [ "$(find "$scratch/out" -type f -name index.html | wc -l)" = 2 ] ||
+    fail "no album pages: $(find "$scratch/out" -name index.html)"
   [ "${#photos[@]}" = "${expected_count:-?}" ] ||
     fail "saved ${#photos[@]} photo(s), album 1 holds ${expected_count:-?}: ${photos[*]}"
   for photo in "${photos[@]}"; do

@@ -110,7 +110,9 @@ TEST_F(BackupRunTest, TheBatchMakesTheAlbumPagesWhichThenOpen) {
       << log_utf8(window);
   std::ifstream page(index);
   const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
-  const std::pair<const char*, const char*> albums[] = {{"春游", "春游5"}, {"路上风景", "路上风景3"}};
+  // Each album under its name as the service gives it, escaped for the page, and its folder.
+  const std::pair<const char*, const char*> albums[] = {
+      {"春游", "春游5"}, {R"(路上\/:*?&quot;&lt;&gt;|风景)", "路上风景3"}};
   for (const auto& [name, folder] : albums) {
     EXPECT_NE(html.find(name), std::string::npos) << name << " missing from the owner's page";
     EXPECT_TRUE(fs::is_regular_file(owner() / folder / "index.html")) << folder;
