@@ -211,6 +211,9 @@ TEST(IncomingPhoto, TakesABodyPieceByPieceIntoItsTemporaryFile) {
     const std::vector<std::string> while_coming = files_below(scratch.path());
     ASSERT_EQ(while_coming.size(), 1u);
     EXPECT_EQ(while_coming.front().find(".jpg"), std::string::npos) << while_coming.front();
+    // Read once closed: Windows lets no other reader at a photo still being written.
+    const StagedPhoto staged = finish_photo(std::move(photo));
+    EXPECT_EQ(staged.size(), c.body.size());
     EXPECT_EQ(file_bytes(scratch.path() / while_coming.front()), c.body);
   }
   EXPECT_TRUE(files_below(scratch.path()).empty()) << "dropped photos leave nothing";

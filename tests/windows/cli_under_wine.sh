@@ -41,15 +41,19 @@ run_both() { # name of the round
   [ "$linux_status" -eq "$windows_status" ] ||
     fail "$round: exit status $windows_status under Wine, $linux_status on Linux"
   # Windows ends its lines with "\r\n" on a pipe.
-  tr -d '\r' <"$work/windows-$round.out" >"$work/windows-$round.lines"
-  diff -u "$work/linux-$round.out" "$work/windows-$round.lines" >&2 ||
+  # The line naming the album pages names each program's own save location.
+  local pages='s|^(相册浏览页：).*[/\\](demo)[/\\](index\.html)$|\1<save location>/\2/\3|'
+  tr -d '\r' <"$work/windows-$round.out" | sed -E "$pages" >"$work/windows-$round.lines"
+  sed -E "$pages" "$work/linux-$round.out" >"$work/linux-$round.lines"
+  diff -u "$work/linux-$round.lines" "$work/windows-$round.lines" >&2 ||
     fail "$round: the log lines differ"
   grep -q "春游" "$work/windows-$round.lines" || fail "$round: no Chinese album name in the log"
 }
 
 # Each photo file as "folder/number checksum": the random part of the name differs by nature.
 photo_list() {
-  (cd "$1" && find . -name '*.jpg' -type f | sort | while read -r file; do
+  # The album pages' thumbnails (in hidden folders) are no photos.
+  (cd "$1" && find . -path '*/.*' -prune -o -name '*.jpg' -type f -print | sort | while read -r file; do
     printf '%s/%s %s\n' "$(dirname "$file")" "$(basename "$file" | cut -d_ -f1)" \
       "$(sha256sum <"$file" | cut -d' ' -f1)"
   done | sort)
