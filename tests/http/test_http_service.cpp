@@ -70,7 +70,7 @@ class HttpService : public testing::Test {
 
   // The cookies the final answer set, "; "-joined.
   static Text answer_cookies(const HttpResult& result) {
-    return collect_answer_cookies(result.header_lines()).cookies;
+    return collect_answer_cookies(result.header_lines());
   }
 
   // A caller's cookie text with the final answer's cookies merged in.
