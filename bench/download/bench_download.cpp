@@ -30,7 +30,7 @@
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
 #include "http/http_client.h"
-#include "http/object_request.h"
+#include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
 #include "sleeping_pacing.h"
@@ -54,9 +54,8 @@ double seconds_since(Clock::time_point start) {
 }
 
 std::vector<Text> photo_addresses(const AlbumEntry& album) {
-  RequestDescription request;
-  request.url = album_data_document_address(album.data_address);
-  const Text data = utf8_to_local(object_request(bench_http_client(), request));
+  const Text data = utf8_to_local(
+      bench_http_client().send(object_get(album_data_document_address(album.data_address))).body);
   const std::vector<Text> entries = photo_entries(data);
   std::vector<Text> addresses;
   for (const Text& entry : entries) addresses.push_back(photo_address(photo_path(entry)));

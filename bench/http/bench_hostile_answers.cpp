@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
-#include "http/object_request.h"
+#include "http/request_forms.h"
 #include "sample-service/sample_service.h"
 
 namespace {
@@ -35,12 +36,14 @@ tamberlo::HttpClient& http_client() {
 int run_child(const std::string& kind, const std::string& proxy) {
   http_client().set_proxy(proxy);
   if (kind == "endless-photo") {
-    tamberlo::RequestDescription request;
-    request.url = "http://img.ph.126.net/photo/bench/9001/1.jpg";
-    request.cookies = std::string("NTES_SESS=bench");
+    tamberlo::HttpRequest request =
+        tamberlo::object_form("http://img.ph.126.net/photo/bench/9001/1.jpg",
+                              tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench")
+            .request;
     request.cookie_scope = tamberlo::CookieScope::service_domains;
-    const tamberlo::Bytes body = tamberlo::object_request(http_client(), request);
-    return body.empty() && request.failure.error == tamberlo::TransferError::too_large ? 0 : 1;
+    const tamberlo::HttpResult result = http_client().send(std::move(request));
+    return result.body.empty() && result.failure.error == tamberlo::TransferError::too_large ? 0
+                                                                                              : 1;
   }
   if (kind == "huge-album-list" || kind == "endless-album-list") {
     // 250 MB with its length announced, or an endless body in chunks, answered where the album
@@ -109,15 +112,14 @@ int main(int argc, char** argv) {
   if (!skip_trickle) {
     // One byte a second, with the program's own limits: given up by the speed floor.
     http_client().set_proxy(proxy);
-    tamberlo::RequestDescription request;
-    request.url = "http://img.ph.126.net/_test/trickle?bytes=100000&chunk=1&ms=1000";
     const auto start = std::chrono::steady_clock::now();
-    tamberlo::object_request(http_client(), request);
+    const tamberlo::HttpResult result = http_client().send(
+        tamberlo::object_get("http://img.ph.126.net/_test/trickle?bytes=100000&chunk=1&ms=1000"));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const tamberlo::TransferLimits limits = http_client().transfer_limits();
     std::printf("trickling body (1 byte/s)    given up after %.1f s (%s; floor %zu bytes per %.0f s)\n",
-                seconds, request.failure.detail.c_str(), limits.low_speed_bytes,
+                seconds, result.failure.detail.c_str(), limits.low_speed_bytes,
                 std::chrono::duration<double>(limits.low_speed_window).count());
   }
   return 0;

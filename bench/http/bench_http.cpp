@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fetches the photos of one generated album with object_request, one request after another as
+// Fetches the photos of one generated album in the request object's form, one request after another as
 // the download does, and the same addresses with one run of the curl tool, which keeps its
 // connection open between them. Prints both times and ours ÷ curl.
 //
@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "http/cookie_store.h"
 #include "http/http_client.h"
-#include "http/object_request.h"
+#include "http/request_forms.h"
 #include "sample-service/sample_service.h"
 
 namespace {
@@ -32,19 +33,17 @@ tamberlo::HttpClient& http_client() {
 }
 
 // Each call makes its own request, as the album download does: no shared request object.
-double fetch_with_object_request(const std::vector<std::string>& urls, const std::string& proxy,
-                                 std::size_t photo_size) {
+double fetch_in_object_form(const std::vector<std::string>& urls, const std::string& proxy,
+                            std::size_t photo_size) {
   const Clock::time_point start = Clock::now();
   for (const std::string& url : urls) {
-    tamberlo::RequestDescription request;
-    request.url = url;
-    request.method = 0;
-    request.cookies = std::string("NTES_SESS=bench");
+    tamberlo::HttpRequest request =
+        tamberlo::object_form(url, tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench").request;
     request.proxy = proxy;
-    const tamberlo::Bytes body = tamberlo::object_request(http_client(), request);
-    if (request.status != 200 || body.size() < photo_size) {
+    const tamberlo::HttpResult result = http_client().send(std::move(request));
+    if (result.status != 200 || result.body.size() < photo_size) {
       std::fprintf(stderr, "bench_http: %s answered %d with %zu bytes\n", url.c_str(),
-                   request.status, body.size());
+                   result.status, result.body.size());
       std::exit(1);
     }
   }
@@ -95,19 +94,18 @@ int main(int argc, char** argv) {
   }
 
   // One round each first, so both start with the pictures the service makes already made.
-  fetch_with_object_request(urls, proxy, static_cast<std::size_t>(photo_size));
+  fetch_in_object_form(urls, proxy, static_cast<std::size_t>(photo_size));
   fetch_with_curl_tool(config);
   double ours = 1e9;
   double theirs = 1e9;
   for (int round = 0; round < rounds; ++round) {
-    ours = std::min(ours,
-                    fetch_with_object_request(urls, proxy, static_cast<std::size_t>(photo_size)));
+    ours = std::min(ours, fetch_in_object_form(urls, proxy, static_cast<std::size_t>(photo_size)));
     theirs = std::min(theirs, fetch_with_curl_tool(config));
   }
   std::filesystem::remove(config);
 
   std::printf("photos: %d of %d bytes, best of %d rounds\n", photo_count, photo_size, rounds);
-  std::printf("object_request: %.3f s\n", ours);
+  std::printf("object form:    %.3f s\n", ours);
   std::printf("curl tool:      %.3f s\n", theirs);
   std::printf("ours / curl:    %.2f (goal <= 1.30)\n", ours / theirs);
   return 0;

@@ -50,9 +50,8 @@ void check_store(std::string_view request_url, std::string_view set_cookie,
 }
 
 void check_merge(std::string_view old_cookies, std::string_view raw_headers) {
-  const AnswerCookies answer = collect_answer_cookies(raw_headers);
   Text cookies(old_cookies);
-  Text answer_cookies = answer.cookies;
+  Text answer_cookies = collect_answer_cookies(raw_headers);
   merge_cookies(cookies, answer_cookies);
 
   // Spaces and separators as the GBK walk sees them: a byte after a lead byte is no space.

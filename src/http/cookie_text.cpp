@@ -30,19 +30,19 @@ bool oversized(const Text& item) {
 
 }  // namespace
 
-AnswerCookies collect_answer_cookies(std::string_view raw_headers) {
-  AnswerCookies answer;
-  answer.normalised_headers = replace_text(raw_headers, "Set-Cookie", "Set-Cookie", true);
-  for (const Text& piece : split_text(answer.normalised_headers, "\r\n")) {
+Text collect_answer_cookies(std::string_view raw_headers) {
+  Text cookies;
+  const Text normalised = replace_text(raw_headers, "Set-Cookie", "Set-Cookie", true);
+  for (const Text& piece : split_text(normalised, "\r\n")) {
     if (!contains_text(piece, "Set-Cookie")) continue;
     const Text cookie = contains_text(piece, ";")
                             ? trim_text(text_between(piece, "Set-Cookie:", ";"))
                             : trim_text(replace_text(piece, "Set-Cookie:", "", true));
-    answer.cookies += cookie;
-    answer.cookies += "; ";
+    cookies += cookie;
+    cookies += "; ";
   }
-  drop_trailing(answer.cookies, 2);
-  return answer;
+  drop_trailing(cookies, 2);
+  return cookies;
 }
 
 void merge_cookies(Text& cookies, Text& answer_cookies) {

@@ -8,12 +8,9 @@
 
 namespace tamberlo {
 
-struct AnswerCookies {
-  Text normalised_headers;  // the raw header text with every "Set-Cookie" spelled so
-  Text cookies;             // name=value of every Set-Cookie line, in answer order, "; "-joined
-};
-
-AnswerCookies collect_answer_cookies(std::string_view raw_headers);
+// The name=value of every Set-Cookie line of an answer's header text (the name in any case), in
+// answer order, "; "-joined.
+Text collect_answer_cookies(std::string_view raw_headers);
 
 // Merges an answer's cookies into a caller-held cookie text: the answer's items first, then the
 // old items it did not name, "=deleted" items dropped. Both variables lose their spaces. It

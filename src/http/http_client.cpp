@@ -45,7 +45,7 @@ HttpResult HttpClient::send(HttpRequest request) {
         scope == CookieScope::any_host ||
         (result.answered() && settings.in_cookie_domains(host_of(result.final_url)));
     cookies_.merge_into_browser_cookie_text(
-        may_set ? collect_answer_cookies(result.header_lines()).cookies : std::string());
+        may_set ? collect_answer_cookies(result.header_lines()) : std::string());
   }
   return result;
 }
@@ -58,11 +58,6 @@ HttpSettings HttpClient::settings() const {
 void HttpClient::set_proxy(std::string proxy_url) {
   std::lock_guard lock(settings_mutex_);
   settings_.proxy = std::move(proxy_url);
-}
-
-std::string HttpClient::proxy() const {
-  std::lock_guard lock(settings_mutex_);
-  return settings_.proxy;
 }
 
 void HttpClient::set_body_limit(std::size_t bytes) {

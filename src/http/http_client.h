@@ -34,7 +34,6 @@ class HttpClient final {
 
   HttpSettings settings() const;
   void set_proxy(std::string proxy_url);
-  std::string proxy() const;
   void set_body_limit(std::size_t bytes);
   std::size_t page_body_limit() const;
   void set_transfer_limits(const TransferLimits& limits);

@@ -62,9 +62,6 @@ struct HttpRequest {
   std::size_t body_limit = 0;        // 0: the client's body limit
   BodySink* body_sink = nullptr;     // null: the body goes to the result
   std::optional<std::string> proxy;  // "host:port" or "http://host:port"; empty text: direct
-  std::string user;                  // credentials, for the proxy or for the server
-  std::string password;
-  bool credentials_for_proxy = true;
   // A connection of the caller's to send through; null: one of the client's pool.
   std::shared_ptr<RequestObject> connection;
 };

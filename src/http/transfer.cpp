@@ -240,17 +240,6 @@ bool configure(CURL* handle, const HttpRequest& request, const std::string& prox
   set(CURLOPT_PROXY, proxy.c_str());
   set(CURLOPT_NOPROXY, "");
   set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  if (!request.user.empty()) {
-    if (request.credentials_for_proxy) {
-      set(CURLOPT_PROXYUSERNAME, request.user.c_str());
-      set(CURLOPT_PROXYPASSWORD, request.password.c_str());
-      set(CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
-    } else {
-      set(CURLOPT_USERNAME, request.user.c_str());
-      set(CURLOPT_PASSWORD, request.password.c_str());
-      set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
-    }
-  }
   if (request.user_agent) set(CURLOPT_USERAGENT, request.user_agent->c_str());
   set(CURLOPT_HTTPHEADER, headers);
   if (request.connect_timeout) {
@@ -326,10 +315,6 @@ void prepare_redirect(HttpRequest& request, int status, std::string next_url) {
     std::erase_if(request.header_lines, [](const std::string& line) {
       return named(line, "cookie") || named(line, "authorization");
     });
-    if (!request.credentials_for_proxy) {
-      request.user.clear();
-      request.password.clear();
-    }
   }
   request.url = std::move(next_url);
 }

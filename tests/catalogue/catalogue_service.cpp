@@ -7,8 +7,6 @@
 #include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
-#include "http/internet_request.h"
-#include "http/request_description.h"
 #include "support/sample_service_environment.h"
 #include "support/test_http_client.h"
 
@@ -45,19 +43,12 @@ void reset_service() {
 }
 
 void unlock_album(std::string_view account, std::string_view album_id, std::string_view password) {
-  RequestDescription request;
-  request.url = "http://photo.163.com/" + std::string(account) + "/unlock";
-  request.method = 1;
-  request.body_text = "aid=" + std::string(album_id) + "&password=" + std::string(password);
-  internet_request(test::http_client(), request);
+  test::post_form("http://photo.163.com/" + std::string(account) + "/unlock",
+                  "aid=" + std::string(album_id) + "&password=" + std::string(password));
 }
 
 void log_in() {
-  RequestDescription request;
-  request.url = "http://photo.163.com/login";
-  request.method = 1;
-  request.body_text = "user=viewer&password=demo";
-  internet_request(test::http_client(), request);
+  test::post_form("http://photo.163.com/login", "user=viewer&password=demo");
 }
 
 }  // namespace tamberlo::catalogue_test

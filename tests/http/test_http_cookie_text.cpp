@@ -11,13 +11,10 @@ namespace tamberlo {
 namespace {
 
 TEST(HttpCollectAnswerCookies, TakesEachSetCookieLineInOrderWhateverItsSpelling) {
-  const AnswerCookies answer = collect_answer_cookies(
-      "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/; domain=.163.com\r\nset-cookie: b=2\r\n"
-      "X-Other: y\r\n");
-  EXPECT_EQ(answer.cookies, "a=1; b=2");
-  EXPECT_EQ(answer.normalised_headers,
-            "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/; domain=.163.com\r\nSet-Cookie: b=2\r\n"
-            "X-Other: y\r\n");
+  EXPECT_EQ(collect_answer_cookies(
+                "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/; domain=.163.com\r\nset-cookie: b=2\r\n"
+                "X-Other: y\r\n"),
+            "a=1; b=2");
 }
 
 TEST(HttpCollectAnswerCookies, Cases) {
@@ -32,7 +29,7 @@ TEST(HttpCollectAnswerCookies, Cases) {
       {"Set-Cookie: v=two words; path=/", "v=two words"},
   };
   for (const auto& [headers, cookies] : cases) {
-    EXPECT_EQ(collect_answer_cookies(headers).cookies, cookies) << headers;
+    EXPECT_EQ(collect_answer_cookies(headers), cookies) << headers;
   }
 }
 

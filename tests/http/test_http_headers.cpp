@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "http/request_description.h"
+#include "http/request_forms.h"
 
 namespace tamberlo {
 namespace {
@@ -11,12 +11,6 @@ namespace {
 constexpr const char* kUrl = "http://photo.163.com/demo/";
 constexpr const char* kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 constexpr const char* kTypeLine = "Content-Type: application/x-www-form-urlencoded";
-
-TEST(HttpVerb, MethodNumbersPickTheVerbAndAnythingElseIsGet) {
-  const std::pair<int, const char*> cases[] = {{0, "GET"}, {1, "POST"}, {2, "HEAD"},
-                                               {3, "GET"}, {7, "GET"},  {-1, "GET"}};
-  for (const auto& [method, verb] : cases) EXPECT_EQ(verb_for(method), verb) << method;
-}
 
 struct CompletionCase {
   const char* name;

@@ -13,8 +13,7 @@
 #include "http/cookie_store.h"
 #include "http/cookie_text.h"
 #include "http/http_client.h"
-#include "http/internet_request.h"
-#include "http/object_request.h"
+#include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
 #include "support/test_http_client.h"
@@ -40,11 +39,10 @@ class HostileAnswers : public testing::Test {
     test::http_client().set_transfer_limits(TransferLimits{});
   }
 
-  static RequestDescription request(std::string url) {
-    RequestDescription description;
-    description.url = std::move(url);
-    description.proxy = service_->proxy_url();
-    return description;
+  // The request through the sample service (unless it names a proxy of its own).
+  static HttpResult send(HttpRequest request) {
+    if (!request.proxy) request.proxy = service_->proxy_url();
+    return test::http_client().send(std::move(request));
   }
 
   // The Cookie header the service received for requests to this host ("" when none came).
@@ -80,11 +78,11 @@ TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   if (c.body_limit != 0) test::http_client().set_body_limit(c.body_limit);
   test::http_client().set_transfer_limits(c.limits);
   for (const bool object : {true, false}) {
-    RequestDescription r = request("http://photo.163.com" + c.path);
-    r.timeout_s = c.timeout_s;
-    const Bytes body =
-        object ? object_request(test::http_client(), r) : internet_request(test::http_client(), r);
-    EXPECT_EQ(body, "") << (object ? "object" : "internet");
+    const std::string url = "http://photo.163.com" + c.path;
+    const HttpResult r =
+        send(object ? object_form(url, HttpMethod::get, {}, Bytes{}, Text{}, c.timeout_s).request
+                    : internet_get(url));
+    EXPECT_EQ(r.body, "") << (object ? "object" : "internet");
     EXPECT_EQ(r.failure.error, c.expected) << (object ? "object: " : "internet: ")
                                            << r.failure.detail;
     EXPECT_FALSE(failure_text(r.failure.error).empty());
@@ -131,19 +129,19 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
     sample::SampleService gone;
     closed_port = gone.start();
   }
-  RequestDescription refused = request("http://photo.163.com/_test/echo");
+  HttpRequest refused = object_get("http://photo.163.com/_test/echo");
   refused.proxy = "http://127.0.0.1:" + std::to_string(closed_port);
-  EXPECT_EQ(object_request(test::http_client(), refused), "");
-  EXPECT_EQ(refused.failure.error, TransferError::connection_refused);
+  const HttpResult result = send(refused);
+  EXPECT_EQ(result.body, "");
+  EXPECT_EQ(result.failure.error, TransferError::connection_refused);
 }
 
 TEST_F(HostileAnswers, AnEndlessBodyWithoutALengthStopsAtTheLimit) {
   test::http_client().set_body_limit(std::size_t{1} << 20);
   service_->faults().photo_endless = true;
-  RequestDescription photo = request("http://img.ph.126.net/photo/demo/1001/1.jpg");
-  const Bytes body = object_request(test::http_client(), photo);
+  const HttpResult photo = send(object_get("http://img.ph.126.net/photo/demo/1001/1.jpg"));
   service_->faults().photo_endless = false;
-  EXPECT_EQ(body, "");
+  EXPECT_EQ(photo.body, "");
   EXPECT_EQ(photo.failure.error, TransferError::too_large);
 }
 
@@ -156,9 +154,10 @@ TEST_F(HostileAnswers, PausedTimeCountsAgainstNoLimit) {
   TransferGate gate;
   gate.pause();
   auto transfer = std::async(std::launch::async, [&gate] {
-    RequestDescription r = request("http://photo.163.com/_test/trickle?bytes=4000&chunk=1000&ms=50");
+    HttpRequest r = object_get("http://photo.163.com/_test/trickle?bytes=4000&chunk=1000&ms=50");
     r.gate = &gate;
-    return std::make_pair(object_request(test::http_client(), r), r.failure.error);
+    HttpResult result = send(r);
+    return std::make_pair(result.body, result.failure.error);
   });
   std::this_thread::sleep_for(2s);
   gate.resume();
@@ -186,17 +185,16 @@ TEST_F(HostileAnswers, LoginCookiesStayWithTheServicesHosts) {
       {"http://elsewhere.example/_test/cookies", CookieScope::any_host, "NTES_SESS=secret"},
   };
   for (const Case& c : cases) {
-    RequestDescription r = request(c.url);
-    r.cookies = "NTES_SESS=secret";
+    HttpRequest r = object_form(c.url, HttpMethod::get, {}, Bytes{}, "NTES_SESS=secret").request;
     r.cookie_scope = c.scope;
-    EXPECT_EQ(object_request(test::http_client(), r), c.expected) << c.url;
+    EXPECT_EQ(send(r).body, c.expected) << c.url;
 
-    RequestDescription page = request(c.url);
-    page.headers = "Cookie: NTES_SESS=secret";
+    HttpRequest page =
+        internet_form(c.url, HttpMethod::get, "Cookie: NTES_SESS=secret", Bytes{}, Text{})
+            .value()
+            .request;
     page.cookie_scope = c.scope;
-    page.cookies = "";
-    EXPECT_EQ(internet_request(test::http_client(), page), c.expected)
-        << "internet_request " << c.url;
+    EXPECT_EQ(send(page).body, c.expected) << "internet form " << c.url;
   }
 }
 
@@ -208,15 +206,15 @@ TEST_F(HostileAnswers, ForeignHostsNeitherGetNorSetBrowserCookies) {
   login.host_only = false;
   process_cookie_store().set(login);
 
-  RequestDescription foreign = request(
+  HttpRequest foreign = internet_get(
       "http://elsewhere.example/_test/headers?line=Set-Cookie%3A%20planted%3D1%3B%20Path%3D%2F");
   foreign.cookie_scope = CookieScope::service_domains;
-  EXPECT_EQ(internet_request(test::http_client(), foreign), "headers");
+  EXPECT_EQ(send(foreign).body, "headers");
   EXPECT_EQ(process_cookie_store().cookie_header_for("http://elsewhere.example/"), "");
 
-  RequestDescription home = request("http://photo.163.com/_test/cookies");
+  HttpRequest home = internet_get("http://photo.163.com/_test/cookies");
   home.cookie_scope = CookieScope::service_domains;
-  EXPECT_EQ(internet_request(test::http_client(), home), "NTES_SESS=secret");
+  EXPECT_EQ(send(home).body, "NTES_SESS=secret");
   EXPECT_EQ(cookies_received_by("elsewhere.example"), "");
 }
 
@@ -233,9 +231,9 @@ TEST_F(HostileAnswers, ControlCharactersNeverReachAHeaderLine) {
   EXPECT_EQ(cookies.find_first_of("\r\n"), Text::npos) << cookies;
   EXPECT_NE(cookies.find("y=2"), Text::npos);
 
-  RequestDescription r = request("http://photo.163.com/_test/echo");
-  r.cookies = "a=1\r\nInjected: yes";
-  object_request(test::http_client(), r);
+  send(object_form("http://photo.163.com/_test/echo", HttpMethod::get, {}, Bytes{},
+                   "a=1\r\nInjected: yes")
+           .request);
   const auto received = service_->received();
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received.back().header("Injected"), "");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "http/internet_request.h"
+#include "http/url_text.h"
 
 namespace tamberlo {
 namespace {

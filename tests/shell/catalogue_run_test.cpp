@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "http/http_client.h"
-#include "http/internet_request.h"
 #include "shell/access_task.h"
 #include "shell/album_list_view.h"
 #include "shell/embedded_browser.h"
@@ -32,11 +31,8 @@ QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // What the user does in the browser's page: the request shares the program's cookies.
 void unlock_in_browser(const char* album_id, const char* password) {
-  RequestDescription request;
-  request.url = "http://photo.163.com/demo/unlock";
-  request.method = 1;
-  request.body_text = std::string("aid=") + album_id + "&password=" + password;
-  internet_request(test::http_client(), request);
+  post_form("http://photo.163.com/demo/unlock",
+            std::string("aid=") + album_id + "&password=" + password);
 }
 
 class CatalogueRunTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+
 #include "http/http_client.h"
 
 namespace tamberlo::test {
@@ -9,5 +11,9 @@ namespace tamberlo::test {
 // once over the process cookie store (which the window's browser shares), so tests that point it
 // at the sample service (set_proxy) or change its limits set them back when they end.
 HttpClient& http_client();
+
+// What a form in the browser's page sends: a POST of the body in the browser library's form
+// through http_client(), with the process cookie store sending and keeping the cookies.
+HttpResult post_form(const std::string& url, const Bytes& body);
 
 }  // namespace tamberlo::test
