@@ -47,20 +47,45 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
   return staged;
 }
 
-IncomingPhoto::IncomingPhoto(std::filesystem::path folder) : folder_(std::move(folder)) {}
+IncomingPhoto::IncomingPhoto(std::filesystem::path folder, std::size_t held_limit)
+    : folder_(std::move(folder)), held_limit_(held_limit) {}
 IncomingPhoto::IncomingPhoto(IncomingPhoto&&) noexcept = default;
 IncomingPhoto& IncomingPhoto::operator=(IncomingPhoto&&) noexcept = default;
 IncomingPhoto::~IncomingPhoto() = default;
+
+namespace {
+
+// The temporary file made with what was held so far; false when it cannot take them.
+bool spill(const std::filesystem::path& folder, std::string& held,
+           std::unique_ptr<TemporaryPhotoFile>& file) {
+  file = std::make_unique<TemporaryPhotoFile>(folder);
+  const bool written = held.empty() || file->append(held);
+  std::string().swap(held);
+  return written;
+}
+
+}  // namespace
 
 bool IncomingPhoto::take(std::string_view bytes) {
   if (write_failed_) return false;
   if (!check_.take(bytes)) {
     file_.reset();  // what came of it goes at once
+    std::string().swap(held_);
     return false;
   }
-  if (!file_) file_ = std::make_unique<TemporaryPhotoFile>(folder_);
-  write_failed_ = !file_->append(bytes);
-  if (!write_failed_) hash_.update(bytes);
+  if (!file_ && held_.size() + bytes.size() <= held_limit_) {
+    // Room for the whole limit at once: a growing body is never copied (only the pages it
+    // fills are ever touched).
+    if (held_.empty()) held_.reserve(held_limit_);
+    held_.append(bytes);
+    return true;
+  }
+  if (!file_) {
+    hash_.update(held_);
+    write_failed_ = !spill(folder_, held_, file_);
+  }
+  hash_.update(bytes);
+  if (!write_failed_) write_failed_ = !file_->append(bytes);
   return !write_failed_;
 }
 
@@ -68,9 +93,14 @@ StagedPhoto finish_photo(IncomingPhoto incoming) {
   StagedPhoto staged;
   staged.folder_ = std::move(incoming.folder_);
   staged.size_ = incoming.size();
+  bool written = !incoming.write_failed_;
+  if (written && !incoming.file_ && incoming.size() > 0) {
+    // A body held in memory is hashed here, off the request's path.
+    incoming.hash_.update(incoming.held_);
+    written = spill(staged.folder_, incoming.held_, incoming.file_);
+  }
   staged.file_ = std::move(incoming.file_);
-  if (staged.file_ && !incoming.write_failed_) {
-    staged.file_->finish();
+  if (staged.file_ && written && staged.file_->finish()) {
     staged.sha256_ = incoming.hash_.finish();
   }
   return staged;

@@ -63,13 +63,18 @@ class StagedPhoto final {
 // Writes every byte of the photo to a temporary file in the folder, taking their SHA-256.
 StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view body);
 
-// A photo's body received into a temporary file in its album folder as it arrives (the body
-// sink of the photo's request), so that no body is ever held whole in memory: the file is made
-// with the first bytes, and a body whose leading bytes are no picture's is refused at once, as
-// is the rest of a body the file cannot take. Dropped, it takes its temporary file with it.
+// Bytes of a photo's body kept in memory before its temporary file is made: a photo of the usual
+// size reaches the disk during the pause after its request, as it always did, while a larger body
+// goes to the disk as it arrives and is never held whole.
+inline constexpr std::size_t kHeldPhotoBytes = std::size_t{1} << 20;
+
+// A photo's body as it arrives (the body sink of the photo's request): held in memory up to a
+// limit, beyond it written to a temporary file in its album folder as it comes, so that no body
+// is ever held whole in memory. A body whose leading bytes are no picture's is refused at once,
+// as is the rest of a body the file cannot take. Dropped, it takes its temporary file with it.
 class IncomingPhoto final : public BodySink {
  public:
-  explicit IncomingPhoto(std::filesystem::path folder);
+  explicit IncomingPhoto(std::filesystem::path folder, std::size_t held_limit = kHeldPhotoBytes);
   IncomingPhoto(IncomingPhoto&&) noexcept;
   IncomingPhoto& operator=(IncomingPhoto&&) noexcept;
   ~IncomingPhoto() override;
@@ -84,14 +89,16 @@ class IncomingPhoto final : public BodySink {
  private:
   friend StagedPhoto finish_photo(IncomingPhoto);
   std::filesystem::path folder_;
+  std::size_t held_limit_;
+  std::string held_;  // the body so far, while no file is made
   std::unique_ptr<TemporaryPhotoFile> file_;
   PhotoBodyCheck check_;
   Sha256 hash_;  // of the bytes written, taken as they pass
   bool write_failed_ = false;
 };
 
-// Flushes the received bytes to the disk and closes the file: staged as by stage_photo, or
-// telling why not (place_photo reports it).
+// Writes what was held in memory, flushes the received bytes to the disk and closes the file:
+// staged as by stage_photo, or telling why not (place_photo reports it).
 StagedPhoto finish_photo(IncomingPhoto incoming);
 
 // Moves a staged photo to "j_R.jpg" in its folder. An existing file is never replaced: a name

@@ -474,10 +474,12 @@ std::vector<std::filesystem::path> part_files_below(const std::filesystem::path&
 // arrives) ends the program at once, without the orderly stop, and its temporary file goes
 // with it.
 TEST_F(CliProgramTest, ASecondCtrlCWithinAPhotoEndsAtOnceAndLeavesNoTemporaryFile) {
-  // Photos of 40 KB that come 4 KB every half second: each is in flight for seconds.
-  sample::SampleService slow(sample::Fixture::bench(3, 40000));
+  // Photos of 3 MB that come 256 KB every half second: each is in flight for seconds, and in
+  // its temporary file once more than the program holds in memory has come.
+  sample::SampleService slow(sample::Fixture::bench(3, 3000000));
   slow.start();
   slow.faults().photo_chunk_delay_ms = 500;
+  slow.faults().photo_chunk_bytes = 256 * 1024;
   bool photo_seen_in_flight = false;
   ChildOptions options;
   options.polled_interrupts = 2;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/photo_file.h"
+#include "download/sha256.h"
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
@@ -191,7 +192,8 @@ TEST(IncomingPhoto, TakesABodyPieceByPieceIntoItsTemporaryFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IncomingPhoto photo(scratch.path());
+    // Nothing held in memory: every piece goes to the file as it comes.
+    IncomingPhoto photo(scratch.path(), 0);
     std::size_t given = 0;
     bool taken = true;
     while (given < c.body.size() && taken) {
@@ -227,14 +229,41 @@ TEST(IncomingPhoto, TakesABodyPieceByPieceIntoItsTemporaryFile) {
   EXPECT_EQ(file_bytes(scratch.path() / "2_5.jpg"), kJpeg);
 }
 
+// A body of the usual size stays in memory until it is finished; a larger one goes to the disk
+// from the piece that passes the limit, and memory holds none of it after.
+TEST(IncomingPhoto, HoldsABodyUpToItsLimitAndWritesTheRestAsItComes) {
+  testing::ScratchFolder scratch;
+  const std::size_t limit = kJpeg.size() / 2;
+  IncomingPhoto held(scratch.path(), kJpeg.size());
+  IncomingPhoto spilled(scratch.path(), limit);
+  for (std::size_t given = 0; given < kJpeg.size(); given += 100) {
+    const std::string_view piece = std::string_view(kJpeg).substr(given, 100);
+    ASSERT_TRUE(held.take(piece));
+    ASSERT_TRUE(spilled.take(piece));
+    EXPECT_EQ(files_below(scratch.path()).size(), given + piece.size() > limit ? 1u : 0u)
+        << "after " << given + piece.size() << " bytes";
+  }
+  for (IncomingPhoto* photo : {&held, &spilled}) {
+    const SavedPhoto saved = place_photo(finish_photo(std::move(*photo)), 1, suffixes({1, 2}));
+    ASSERT_TRUE(saved.saved) << saved.error.message();
+    EXPECT_EQ(file_bytes(saved.path), kJpeg);
+    EXPECT_EQ(saved.sha256, sha256_hex(kJpeg));
+  }
+}
+
 TEST(IncomingPhoto, AFolderThatCannotTakeItRefusesTheBodyAndPlacingSaysWhy) {
   testing::ScratchFolder scratch;
-  IncomingPhoto photo(scratch.path() / "missing");
-  EXPECT_FALSE(photo.take(kJpeg));
-  EXPECT_TRUE(photo.write_failed());
-  const SavedPhoto saved = place_photo(finish_photo(std::move(photo)), 1, suffixes({1}));
-  EXPECT_FALSE(saved.saved);
-  EXPECT_EQ(saved.error, std::errc::no_such_file_or_directory);
+  // Streamed, the body is refused as it comes; held, the folder's fault is found when it is
+  // finished. Either way placing it says why.
+  for (const std::size_t held_limit : {std::size_t{0}, kHeldPhotoBytes}) {
+    SCOPED_TRACE(held_limit);
+    IncomingPhoto photo(scratch.path() / "missing", held_limit);
+    EXPECT_EQ(photo.take(kJpeg), held_limit > 0);
+    EXPECT_EQ(photo.write_failed(), held_limit == 0);
+    const SavedPhoto saved = place_photo(finish_photo(std::move(photo)), 1, suffixes({1}));
+    EXPECT_FALSE(saved.saved);
+    EXPECT_EQ(saved.error, std::errc::no_such_file_or_directory);
+  }
 }
 
 // A staged photo is matched against an earlier run's files by its bytes, not its size alone.

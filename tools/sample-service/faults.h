@@ -23,6 +23,8 @@
                         "every answer waits N ms first")                                          \
   TAMBERLO_SAMPLE_FAULT(int, photo_chunk_delay_ms, "--photo-chunk-delay-ms",                      \
                         "photos go out 4 KB at a time, N ms apart")                               \
+  TAMBERLO_SAMPLE_FAULT(int, photo_chunk_bytes, "--photo-chunk-bytes",                            \
+                        "with --photo-chunk-delay-ms, pieces of N bytes instead of 4 KB")         \
   TAMBERLO_SAMPLE_FAULT(bool, lowercase_set_cookie, "--lowercase-set-cookie",                     \
                         "Set-Cookie spelled set-cookie, then SET-COOKIE")                         \
   TAMBERLO_SAMPLE_FAULT(int, blank_photo_entry, "--blank-photo-entry",                            \

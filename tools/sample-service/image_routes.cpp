@@ -72,6 +72,9 @@ void send_picture(State& state, std::string body, httplib::Response& res) {
   if (send_hostile_answer(state, body, res)) return;
   const bool drop = State::take_one(state.faults.photo_drops);
   const int delay = state.faults.photo_chunk_delay_ms;
+  const std::size_t chunk = state.faults.photo_chunk_bytes > 0
+                                ? static_cast<std::size_t>(state.faults.photo_chunk_bytes)
+                                : kSlowChunk;
   if (!drop && delay <= 0) {
     res.set_content(std::move(body), "image/jpeg");
     return;
@@ -80,7 +83,7 @@ void send_picture(State& state, std::string body, httplib::Response& res) {
   const std::size_t length = shared->size();
   res.set_content_provider(
       length, "image/jpeg",
-      [&state, shared, drop, delay](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+      [&state, shared, drop, delay, chunk](std::size_t offset, std::size_t, httplib::DataSink& sink) {
         if (drop && offset >= shared->size() / 2) return false;
         if (delay > 0 && offset > 0) {
           auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
@@ -90,7 +93,7 @@ void send_picture(State& state, std::string body, httplib::Response& res) {
           if (!state.serving) return false;
         }
         std::size_t end =
-            std::min(shared->size(), offset + (delay > 0 ? kSlowChunk : shared->size() / 2));
+            std::min(shared->size(), offset + (delay > 0 ? chunk : shared->size() / 2));
         if (drop) end = std::min(end, shared->size() / 2);
         return sink.write(shared->data() + offset, end - offset);
       });
