@@ -37,16 +37,8 @@ std::string check_jobs(const std::string& text) {
          std::to_string(kMostAlbumsAtOnce) + " (got \"" + text + "\")";
 }
 
-}  // namespace
-
-ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err) {
-  CliOptions options;
-  CLI::App app("Downloads whole photo albums of the NetEase photo-album service.", "tamberlo-cli");
-  app.set_version_flag("--version", version_text("tamberlo-cli", core_library_versions()));
-  app.require_subcommand(1);
-  add_common_options(app, options);
-
+// "albums ADDRESS": the owner's albums as a table or JSON.
+CLI::App* add_albums_command(CLI::App& app, CliOptions& options) {
   CLI::App* albums = app.add_subcommand("albums", "List an owner's albums");
   albums->fallthrough();
   albums
@@ -55,7 +47,11 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
       ->required();
   albums->add_flag("--own", options.own, "The albums are your own: ask again for withheld ones");
   albums->add_flag("--json", options.json, "Print a JSON array instead of a table");
+  return albums;
+}
 
+// "download ADDRESS... [--owners FILE]": the chosen albums of one owner or several.
+CLI::App* add_download_command(CLI::App& app, CliOptions& options) {
   CLI::App* download = app.add_subcommand("download", "Download an owner's albums");
   download->fallthrough();
   download->add_option("ADDRESS", options.addresses,
@@ -75,20 +71,38 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
       ->type_name("DIR");
   download
       ->add_option("--jobs", options.jobs,
-                   "Albums downloaded at the same time, 1 to " +
-                       std::to_string(kMostAlbumsAtOnce) +
+                   "Albums downloaded at the same time, 1 to " + std::to_string(kMostAlbumsAtOnce) +
                        ", each with its own connection and pauses (default: 1)")
       ->type_name("N")
       ->check(CLI::Validator([](std::string& text) { return check_jobs(text); }, ""));
   download->add_flag("--again", options.again,
                      "Download every photo anew, beside the ones saved before (default: photos "
                      "an earlier run saved and that are still there are skipped)");
+  return download;
+}
 
+// "verify DIR": a backup checked against its album data.
+CLI::App* add_verify_command(CLI::App& app, CliOptions& options) {
   CLI::App* verify = app.add_subcommand(
       "verify", "Check a backup (an owner folder or an album folder) against its album data");
   verify->fallthrough();
-  verify->add_option("DIR", options.verify_folder, "The owner folder or album folder")
-      ->required();
+  verify->add_option("DIR", options.verify_folder, "The owner folder or album folder")->required();
+  return verify;
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err) {
+  CliOptions options;
+  CLI::App app("Downloads whole photo albums of the NetEase photo-album service.", "tamberlo-cli");
+  app.set_version_flag("--version", version_text("tamberlo-cli", core_library_versions()));
+  app.require_subcommand(1);
+  add_common_options(app, options);
+
+  add_albums_command(app, options);
+  CLI::App* download = add_download_command(app, options);
+  CLI::App* verify = add_verify_command(app, options);
 
   try {
     app.parse(argc, argv);
@@ -102,8 +116,8 @@ ParsedCommandLine parse_command_line(int argc, const char* const* argv, std::ost
     return {std::nullopt, kExitBadUsage};
   }
   options.command = download->parsed() ? Command::download
-                    : verify->parsed()  ? Command::verify
-                                        : Command::albums;
+                    : verify->parsed() ? Command::verify
+                                       : Command::albums;
   if (!options.addresses.empty()) options.address = options.addresses.front();
   return {options, kExitSuccess};
 }

@@ -42,6 +42,46 @@ fs::path without_trailing_separator(const fs::path& folder) {
 }
 
 // The album folder's page; `card` receives what the owner's page shows of the album.
+// One photo's tile on its album's page, its thumbnail made or kept on the way; the album's
+// counts tell what became of it.
+PhotoTile photo_tile(const RecordedPhoto& photo, const fs::path& folder, AlbumPages& result) {
+  PhotoTile tile;
+  tile.number = photo.number;
+  if (photo.failed) {
+    tile.reason = photo.reason.empty() ? std::string("下载失败") : photo.reason;
+    ++result.photos_failed;
+    return tile;
+  }
+  const fs::path file = path_from_utf8(photo.file);
+  const std::string address = url_segment(photo.file);
+  const fs::path thumbnails = folder / std::string(kThumbnailFolderName);
+  std::string problem;
+  const ThumbnailState state = update_thumbnail(folder / file, thumbnails / file, problem);
+  switch (state) {
+    case ThumbnailState::made:
+    case ThumbnailState::kept:
+      ++(state == ThumbnailState::made ? result.thumbnails_made : result.thumbnails_kept);
+      tile.photo_url = address;
+      tile.thumbnail_url = std::string(kThumbnailFolderName) + "/" + address;
+      break;
+    case ThumbnailState::not_jpeg:
+      ++result.photos_not_jpeg;
+      tile.photo_url = tile.thumbnail_url = address;
+      break;
+    case ThumbnailState::missing:
+      ++result.photos_missing;
+      tile.file_gone = true;
+      tile.reason = problem;
+      break;
+    case ThumbnailState::failed:
+      result.thumbnail_problems.push_back("第" + std::to_string(photo.number) + "张：" + problem);
+      tile.photo_url = tile.thumbnail_url = address;
+      break;
+  }
+  if (!tile.photo_url.empty()) ++result.photos_shown;
+  return tile;
+}
+
 AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& owner) {
   AlbumPages result;
   result.folder = folder;
@@ -63,44 +103,8 @@ AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& own
 
   AlbumPageContent content{result.name, record.owner, record.downloaded_at, record.album_page, {}};
   content.photos.reserve(record.photos.size());
-  const fs::path thumbnails = folder / std::string(kThumbnailFolderName);
-  const std::string thumbnail_prefix = std::string(kThumbnailFolderName) + "/";
   for (const RecordedPhoto& photo : record.photos) {
-    PhotoTile tile;
-    tile.number = photo.number;
-    if (photo.failed) {
-      tile.reason = photo.reason.empty() ? std::string("下载失败") : photo.reason;
-      ++result.photos_failed;
-      content.photos.push_back(std::move(tile));
-      continue;
-    }
-    const fs::path file = path_from_utf8(photo.file);
-    const std::string address = url_segment(photo.file);
-    std::string problem;
-    const ThumbnailState state = update_thumbnail(folder / file, thumbnails / file, problem);
-    switch (state) {
-      case ThumbnailState::made:
-      case ThumbnailState::kept:
-        ++(state == ThumbnailState::made ? result.thumbnails_made : result.thumbnails_kept);
-        tile.photo_url = address;
-        tile.thumbnail_url = thumbnail_prefix + address;
-        break;
-      case ThumbnailState::not_jpeg:
-        ++result.photos_not_jpeg;
-        tile.photo_url = tile.thumbnail_url = address;
-        break;
-      case ThumbnailState::missing:
-        ++result.photos_missing;
-        tile.file_gone = true;
-        tile.reason = problem;
-        break;
-      case ThumbnailState::failed:
-        result.thumbnail_problems.push_back("第" + std::to_string(photo.number) + "张：" + problem);
-        tile.photo_url = tile.thumbnail_url = address;
-        break;
-    }
-    if (!tile.photo_url.empty()) ++result.photos_shown;
-    content.photos.push_back(std::move(tile));
+    content.photos.push_back(photo_tile(photo, folder, result));
   }
 
   if (!write_if_changed(folder / std::string(kPageName), album_page_html(content),
