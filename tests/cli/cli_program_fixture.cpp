@@ -4,6 +4,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "support/sample_service_environment.h"
@@ -48,6 +50,11 @@ std::vector<std::string> CliProgramTest::names_in(const fs::path& folder, bool w
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string CliProgramTest::file_text(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool CliProgramTest::all_photo_names(const std::vector<std::string>& names) {

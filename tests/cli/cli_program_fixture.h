@@ -26,6 +26,8 @@ class CliProgramTest : public ::testing::Test {
   static std::vector<std::string> names_in(const std::filesystem::path& folder,
                                            bool with_record = false);
   static bool all_photo_names(const std::vector<std::string>& names);
+  // A file's whole bytes; empty when it cannot be read.
+  static std::string file_text(const std::filesystem::path& file);
   static sample::SampleService& service();
 
  protected:

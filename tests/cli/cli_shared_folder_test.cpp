@@ -21,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ChildResult;
 
-std::string file_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class CliSharedFolderTest : public CliProgramTest, public ::testing::WithParamInterface<int> {
  protected:
   void TearDown() override { service().faults().photo_chunk_delay_ms = 0; }
