@@ -2,9 +2,11 @@
 #include "pages/backup_pages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <system_error>
 
+#include "backup/album_data.h"
 #include "download/record_file.h"
 #include "pages/album_record.h"
 #include "pages/page_assets.h"
@@ -35,6 +37,15 @@ bool write_if_changed(const fs::path& file, std::string_view content, std::strin
 bool write_shared_files(const fs::path& owner_folder, std::string& problem) {
   return write_if_changed(owner_folder / std::string(kStyleSheetName), style_sheet(), problem) &&
          write_if_changed(owner_folder / std::string(kScriptName), viewer_script(), problem);
+}
+
+// When the photo's file was written: the download writes each file once and never again.
+std::string written_at(const fs::path& file) {
+  std::error_code error;
+  const fs::file_time_type time = fs::last_write_time(file, error);
+  if (error) return {};
+  return utc_timestamp(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(time)));
 }
 
 fs::path without_trailing_separator(const fs::path& folder) {
@@ -78,7 +89,11 @@ PhotoTile photo_tile(const RecordedPhoto& photo, const fs::path& folder, AlbumPa
       tile.photo_url = tile.thumbnail_url = address;
       break;
   }
-  if (!tile.photo_url.empty()) ++result.photos_shown;
+  if (tile.photo_url.empty()) return tile;
+  ++result.photos_shown;
+  tile.file_name = photo.file;
+  tile.bytes = photo.size;
+  tile.saved_at = written_at(folder / file);
   return tile;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct PhotoTile {
   std::string thumbnail_url;  // the thumbnail, or the photo itself when it is no JPEG
   std::string reason;         // why it is not shown (failed download, file gone)
   bool file_gone = false;     // saved by the download, but its file is no longer there
+  // What the viewer tells about a shown photo: its file's name, its bytes as the album data
+  // gives them and when the file was written (UTC, ISO 8601; empty when unknown).
+  std::string file_name;
+  std::uintmax_t bytes = 0;
+  std::string saved_at;
 };
 
 struct AlbumPageContent {
