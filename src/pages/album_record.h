@@ -15,7 +15,7 @@ struct RecordedPhoto {
   int number = 0;
   std::string file;  // the photo's file name in the album folder; empty when it failed
   bool failed = false;
-  std::string reason;  // why it failed
+  std::string reason;       // why it failed
   std::uintmax_t size = 0;  // its bytes, as the download counted them
 };
 

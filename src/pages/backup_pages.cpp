@@ -44,8 +44,8 @@ std::string written_at(const fs::path& file) {
   std::error_code error;
   const fs::file_time_type time = fs::last_write_time(file, error);
   if (error) return {};
-  return utc_timestamp(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(time)));
+  return utc_timestamp(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      fs::file_time_type::clock::to_sys(time)));
 }
 
 fs::path without_trailing_separator(const fs::path& folder) {

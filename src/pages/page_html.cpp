@@ -15,9 +15,7 @@ constexpr int kEagerThumbnails = 48;
 constexpr int kEagerCovers = 24;
 
 // The picture's loading attribute: the first `eager` load at once, the rest when near the view.
-const char* lazy_after(int index, int eager) {
-  return index < eager ? "" : " loading=\"lazy\"";
-}
+const char* lazy_after(int index, int eager) { return index < eager ? "" : " loading=\"lazy\""; }
 
 // What the viewer tells beside a photo, as the tile's data attributes.
 std::string viewer_facts(const PhotoTile& photo) {

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the backup the browser tests (tests/pages/browser) walk through, and its pages:
 //   pages_browser_fixture OWNER_FOLDER
-// The folder is made anew. One album of fourteen photos (a hostile name, an odd file name, a
-// failed photo, portraits among landscapes, the seventh saved at a known time) and sixty small
-// albums, so the owner's page holds more covers than a window shows.
+// The folder is made anew. The browser tests' album (with a hostile name; its seventh photo
+// saved at a known time) and sixty small albums, so the owner's page holds more covers than a
+// window shows.
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "pages/backup_fixture.h"
 #include "pages/backup_pages.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-using tamberlo::test::FixturePhoto;
 using tamberlo::test::write_album;
 namespace fs = std::filesystem;
 
@@ -24,23 +22,12 @@ namespace fs = std::filesystem;
 constexpr std::chrono::sys_seconds kPhotoSevenSaved{std::chrono::seconds{1588328430}};
 
 void write_backup(const fs::path& owner) {
-  std::vector<FixturePhoto> photos;
-  for (int number = 1; number <= 14; ++number) {
-    if (number == 6) {
-      photos.push_back({number, "", "连接超时", 0, 0});
-      continue;
-    }
-    const bool portrait = number % 5 == 0;
-    photos.push_back({number,
-                      std::to_string(number) + (number == 3 ? " a#b%c&'d 中文.jpg" : "_x.jpg"),
-                      "", portrait ? 600 : 800, portrait ? 800 : 600});
-  }
-  const fs::path family =
-      write_album(owner, {"家人 #1 100%", "<script>alert(1)</script>", photos});
-  fs::last_write_time(family / "7_x.jpg",
-                      fs::file_time_type::clock::from_sys(
-                          std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-                              kPhotoSevenSaved)));
+  const fs::path family = write_album(
+      owner, {"家人 #1 100%", "<script>alert(1)</script>", tamberlo::test::browser_album_photos()});
+  fs::last_write_time(
+      family / "7_x.jpg",
+      fs::file_time_type::clock::from_sys(
+          std::chrono::time_point_cast<std::chrono::system_clock::duration>(kPhotoSevenSaved)));
   for (int album = 1; album <= 60; ++album) {
     const std::string name = "旅行 " + std::to_string(album);
     write_album(owner, {name, name, {{1, "1_a.jpg", "", 320, 240}}});

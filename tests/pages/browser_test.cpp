@@ -27,7 +27,6 @@ namespace {
 using test::attribute_values;
 using test::file_text;
 using test::FixtureAlbum;
-using test::FixturePhoto;
 using test::write_album;
 namespace fs = std::filesystem;
 
@@ -67,18 +66,7 @@ class PagesInBrowser : public test::SandboxTest {
                       "browser";
     }
     owner = sandbox / "fixture-owner";
-    std::vector<FixturePhoto> photos;
-    for (int number = 1; number <= 14; ++number) {
-      if (number == 6) {
-        photos.push_back({number, "", "连接超时", 0, 0});
-        continue;
-      }
-      const bool portrait = number % 5 == 0;
-      photos.push_back({number,
-                        std::to_string(number) + (number == 3 ? " a#b%c&'d 中文.jpg" : "_x.jpg"),
-                        "", portrait ? 600 : 800, portrait ? 800 : 600});
-    }
-    hostile = write_album(owner, {"家人 #1 100%", kHostileName, photos});
+    hostile = write_album(owner, {"家人 #1 100%", kHostileName, test::browser_album_photos()});
     write_album(owner, {"旅行 & 风景 2008",
                         "旅行 & 风景 2008",
                         {{1, "1_a.jpg", "", 900, 600}, {2, "2_b.jpg", "", 600, 900}}});

@@ -74,7 +74,7 @@ describe('the backup pages in chromium', () => {
     assert.deepEqual(await wcagViolations(page), [], 'album page');
     await screenshot(page, 'album-page.png');
     await page.click('#photo-2');
-    await page.waitForFunction(() => document.querySelector('dialog.viewer')?.open &&
+    await page.waitForFunction(() => document.querySelector('.viewer')?.open &&
       document.querySelector('.viewer-facts').textContent.includes('像素'));
     assert.deepEqual(await wcagViolations(page), [], 'album page with the viewer open');
     await page.close();
@@ -94,9 +94,9 @@ describe('the backup pages in chromium', () => {
     assert.ok(onPage >= 3, `ring on the page ${onPage.toFixed(2)}:1`);
 
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.querySelector('dialog.viewer')?.open);
+    await page.waitForFunction(() => document.querySelector('.viewer')?.open);
     await page.keyboard.press('Tab');
-    const inViewer = await focusRing(page, 'dialog.viewer');
+    const inViewer = await focusRing(page, '.viewer');
     const viewerColour = over(inViewer.behind, pageColour);
     const onViewer = contrast(over(inViewer.colour, viewerColour), viewerColour);
     assert.ok(onViewer >= 3, `ring on the viewer ${onViewer.toFixed(2)}:1 (${inViewer.focused})`);

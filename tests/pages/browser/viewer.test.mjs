@@ -12,13 +12,14 @@ const albumPage = fileAddress(familyAlbum, 'index.html');
 const thirdPhoto = '3%20a%23b%25c%26%27d%20%E4%B8%AD%E6%96%87.jpg';
 const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// What the viewer shows now.
+// What the viewer shows now. It is open when shown: a <dialog> that is open, or any other
+// element that is not hidden.
 function viewerState(page) {
   return page.evaluate(() => {
-    const viewer = document.querySelector('dialog.viewer');
+    const viewer = document.querySelector('.viewer');
     const focused = document.activeElement;
     return {
-      open: viewer.open,
+      open: viewer.open ?? !viewer.hidden,
       photo: viewer.querySelector('img').getAttribute('src'),
       address: location.href,
       hash: location.hash,
@@ -30,21 +31,22 @@ function viewerState(page) {
 
 async function photoShown(page, file) {
   await page.waitForFunction((wanted) => {
-    const viewer = document.querySelector('dialog.viewer');
-    return viewer?.open && viewer.querySelector('img').getAttribute('src') === wanted;
+    const viewer = document.querySelector('.viewer');
+    return viewer && (viewer.open ?? !viewer.hidden) &&
+      viewer.querySelector('img').getAttribute('src') === wanted;
   }, {}, file);
 }
 
 async function gridShown(page) {
   await page.waitForFunction(() => {
-    const viewer = document.querySelector('dialog.viewer');
-    return viewer && !viewer.open;
+    const viewer = document.querySelector('.viewer');
+    return viewer && !(viewer.open ?? !viewer.hidden);
   });
 }
 
 async function openAlbum(page, fragment = '') {
   await page.goto(albumPage + fragment);
-  await page.waitForSelector('dialog.viewer');
+  await page.waitForSelector('.viewer');
 }
 
 describe('the album page viewer', () => {
@@ -58,7 +60,7 @@ describe('the album page viewer', () => {
     await page.focus('#photo-5');
     await page.keyboard.press('Enter');
     await photoShown(page, '5_x.jpg');
-    const dialog = await page.accessibility.snapshot({ root: await page.$('dialog.viewer') });
+    const dialog = await page.accessibility.snapshot({ root: await page.$('.viewer') });
     assert.equal(dialog.role, 'dialog');
     assert.match(dialog.name, /^第 5 张 · 5 \/ 13$/);
     // Tab and Shift+Tab go round the viewer's own controls, never to the grid behind it.
@@ -95,7 +97,7 @@ describe('the album page viewer', () => {
       await photoShown(page, photo);
       assert.equal((await viewerState(page)).hash, hash, `after ${key}`);
     }
-    await page.click('dialog.viewer button.next');
+    await page.click('.viewer button.next');
     await photoShown(page, '5_x.jpg');
     assert.equal((await viewerState(page)).hash, '#photo-5');
     // At the last photo, a step further stays there: one step back shows the one before it.
@@ -104,7 +106,7 @@ describe('the album page viewer', () => {
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowLeft');
     await photoShown(page, '13_x.jpg');
-    await page.click('dialog.viewer button.close');
+    await page.click('.viewer button.close');
     await gridShown(page);
     assert.equal((await viewerState(page)).focused, 'photo-13');
     await page.close();
