@@ -292,6 +292,7 @@ constexpr std::string_view kViewerScript = R"js(// Tamberlo's photo viewer for a
   picture.addEventListener('load', describe);
 
   var current = -1;
+  var leaving = false;  // gone back through the viewer's entries, awaiting the popstate
   function show(index) {
     if (index < 0 || index >= links.length) return;
     var opening = current < 0;
@@ -324,6 +325,7 @@ constexpr std::string_view kViewerScript = R"js(// Tamberlo's photo viewer for a
     });
   }
   function finish() {
+    leaving = false;
     if (current < 0) return;
     var back = links[current];
     current = -1;
@@ -344,8 +346,9 @@ constexpr std::string_view kViewerScript = R"js(// Tamberlo's photo viewer for a
     show(index);
   }
   function leave() {
-    if (current < 0) return;
+    if (current < 0 || leaving) return;
     if (depth() > 0) {
+      leaving = true;  // Esc and the dialog's own close may both ask: the page goes back once
       history.go(-depth());  // its popstate closes the viewer
     } else {
       history.replaceState(null, '', pageAddress());
