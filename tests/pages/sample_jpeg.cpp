@@ -52,6 +52,58 @@ std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool 
   return jpeg;
 }
 
+std::string progressive_jpeg(int width, int height, bool colour) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = colour ? 3 : 1;
+  info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  for (int c = 0; c < info.num_components; ++c) {
+    info.comp_info[c].h_samp_factor = 1;
+    info.comp_info[c].v_samp_factor = 1;
+  }
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  const std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3, 128);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW pointer = const_cast<unsigned char*>(row.data());
+    jpeg_write_scanlines(&info, &pointer, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return jpeg;
+}
+
+std::string with_claimed_size(std::string jpeg, int width, int height) {
+  // The frame header (SOF0 or SOF2): length, precision, then height and width.
+  std::size_t frame = jpeg.find("\xFF\xC0");
+  if (frame == std::string::npos) frame = jpeg.find("\xFF\xC2");
+  if (frame == std::string::npos) return {};
+  const char size[4] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                        static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
+  jpeg.replace(frame + 5, 4, size, 4);
+  return jpeg;
+}
+
+std::string with_last_scan_repeated(const std::string& jpeg, int times) {
+  const std::size_t scan = jpeg.rfind("\xFF\xDA");
+  const std::size_t end = jpeg.rfind("\xFF\xD9");
+  if (scan == std::string::npos || end == std::string::npos || end < scan) return {};
+  std::string bomb = jpeg.substr(0, end);
+  const std::string again = jpeg.substr(scan, end - scan);
+  for (int i = 0; i < times; ++i) bomb += again;
+  return bomb + jpeg.substr(end);
+}
+
 JpegDimensions jpeg_dimensions(std::string_view jpeg) {
   // Walks the markers up to the frame header (SOF0..SOF15 but DHT, JPG, DAC).
   std::size_t at = 2;
