@@ -129,6 +129,8 @@ int run(bool with_download) {
       "%d x 100 ms\n",
       again.seconds, again.processor_seconds, again.kept,
       100 * again.seconds / kPacedDownloadSeconds, kPhotos);
+  std::printf("thumbnails per second, first run: %.1f (per processor second %.1f)\n",
+              first.made / first.seconds, first.made / first.processor_seconds);
   if (with_download) {
     const double download = paced_download_seconds(scratch.path());
     std::printf("download of the sample service's album of %d x 200 KB with the pauses: %.2f s\n",

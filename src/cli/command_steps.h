@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct Run {
   std::string owner_account;                // GBK: the owner the downloads save under
   HttpClient http{process_cookie_store()};  // every request of the run, through --proxy if given
   TransferGate gate;     // Ctrl+C cancels it: every pause and request ends at once
+  std::atomic<bool> stopping{false};  // raised with the gate, for work between requests
   GatePacing pacing{gate};
   AlbumListResult albums;
 };

@@ -92,6 +92,7 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
     io.on_interrupt([stopping = std::weak_ptr<Run>(run)] {
       if (const auto alive = stopping.lock()) {
         alive->output.stop_progress();
+        alive->stopping = true;
         alive->gate.cancel();
       }
     });

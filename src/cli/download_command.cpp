@@ -62,9 +62,10 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
     return interrupted(run, io);
   }
   // The pages to browse the backup follow what the batch saved.
-  if (const std::optional<pages::PagesReport> made = pages::make_pages_after_batch(report)) {
-    run.output.log(pages::pages_log_lines(*made));
-  }
+  const std::optional<pages::PagesReport> made =
+      pages::make_pages_after_batch(report, &run.stopping);
+  if (made && made->stopped) return interrupted(run, io);
+  if (made) run.output.log(pages::pages_log_lines(*made));
   run.output.finish();
   if (run.output.output_lost()) {
     io.err << "tamberlo-cli: standard output could not be written; the log stopped there but "
@@ -74,6 +75,12 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
   if (run.albums.cut_short) {
     io.err << "tamberlo-cli: the album list broke off before its end; only "
            << run.albums.albums.size() << " albums could be read and downloaded\n";
+    return kExitFailures;
+  }
+  // The photos are safe, but a backup whose pages could not all be written is not whole.
+  if (made && !made->all_written()) {
+    io.err << "tamberlo-cli: " << local_to_utf8(pages::pages_missing(*made))
+           << " (see the log for why)\n";
     return kExitFailures;
   }
   // Nothing chosen is no failure: the owner has no album that can be downloaded, as told.

@@ -152,6 +152,7 @@ Text file_reason(const std::error_code& error) {
   if (error == std::errc::no_such_file_or_directory) return gbk("文件夹不存在");
   if (error == std::errc::filename_too_long) return gbk("名称太长");
   if (error == std::errc::not_a_directory) return gbk("路径中有同名文件");
+  if (error == std::errc::too_many_symbolic_link_levels) return gbk("路径中有符号链接，不予跟随");
   return utf8_to_local(error.message());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,39 @@ enum class PlainFileRead {
 PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
                               std::string& content, std::error_code& error);
 
+// A regular file read in pieces on read_plain_file's terms, so that memory does not grow with
+// the file (a photo of hundreds of megabytes).
+class PlainFileReader final {
+ public:
+  PlainFileReader();
+  ~PlainFileReader();
+  PlainFileReader(const PlainFileReader&) = delete;
+  PlainFileReader& operator=(const PlainFileReader&) = delete;
+
+  // `read` when the file is open and held at most max_bytes when it was opened.
+  PlainFileRead open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                     std::error_code& error);
+  // Up to `capacity` bytes: their count, 0 at the end, -1 with the error (file_too_large once
+  // the file has grown beyond max_bytes since it was opened).
+  std::ptrdiff_t read(char* buffer, std::size_t capacity, std::error_code& error);
+  void close();
+
+ private:
+  std::ptrdiff_t read_from_system(char* buffer, std::size_t capacity, std::error_code& error);
+
+  std::intptr_t handle_ = -1;  // the descriptor, or Windows' HANDLE
+  std::uintmax_t max_bytes_ = 0;
+  std::uintmax_t taken_ = 0;
+};
+
+// True when a symlink (on Windows any reparse point, a junction too) stands under the name.
+bool is_link(const std::filesystem::path& path);
+
+// Makes the folder unless a real folder is there already. A symlink under its name is refused
+// with std::errc::too_many_symbolic_link_levels and left as it is, anything else that is no
+// folder with std::errc::not_a_directory: nothing is ever written through a planted link.
+bool make_plain_folder(const std::filesystem::path& folder, std::error_code& error);
+
 // Whether replace_plain_file waits for the bytes to reach the disk before the rename. A file
 // that can be made again (a thumbnail) is not worth the wait.
 enum class FileFlush { before_rename, none };
@@ -35,6 +69,13 @@ enum class FileFlush { before_rename, none };
 // planted there), then moved in place, so a crash leaves the old or the new file.
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
                         std::error_code& error, FileFlush flush = FileFlush::before_rename);
+
+// replace_plain_file for what Tamberlo writes inside a backup beside the photos (pages,
+// thumbnails): a symlink standing under the file's name, or the folder it goes in being one, is
+// refused with std::errc::too_many_symbolic_link_levels and left as it is.
+bool replace_file_refusing_links(const std::filesystem::path& file, std::string_view content,
+                                 std::error_code& error,
+                                 FileFlush flush = FileFlush::before_rename);
 
 // A regular file lines are appended to; a symlink or anything but a regular file is refused.
 class AppendOnlyFile final {

@@ -31,9 +31,12 @@ bool write_all(int descriptor, std::string_view bytes, std::error_code& error) {
 
 }  // namespace
 
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error) {
-  content.clear();
+PlainFileReader::PlainFileReader() = default;
+PlainFileReader::~PlainFileReader() { close(); }
+
+PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                    std::error_code& error) {
+  close();
   // Non-blocking, so a FIFO planted under the name does not wait for a writer for ever.
   const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
@@ -51,28 +54,36 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
     outcome = PlainFileRead::not_regular;
   } else if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
     outcome = PlainFileRead::too_large;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = last_error();
-        outcome = PlainFileRead::failed;
-        break;
-      }
-      if (got == 0) break;
-      content.append(buffer, static_cast<std::size_t>(got));
-      // Grown since it was measured: still capped.
-      if (content.size() > max_bytes) {
-        outcome = PlainFileRead::too_large;
-        break;
-      }
-    }
   }
-  ::close(descriptor);
-  if (outcome != PlainFileRead::read) content.clear();
+  if (outcome != PlainFileRead::read) {
+    ::close(descriptor);
+    return outcome;
+  }
+  handle_ = descriptor;
+  max_bytes_ = max_bytes;
+  taken_ = 0;
   return outcome;
+}
+
+std::ptrdiff_t PlainFileReader::read_from_system(char* buffer, std::size_t capacity,
+                                                 std::error_code& error) {
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle_), buffer, capacity);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    error = last_error();
+    return -1;
+  }
+}
+
+void PlainFileReader::close() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+}
+
+bool is_link(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,

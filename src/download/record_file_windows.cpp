@@ -47,9 +47,12 @@ bool write_all(HANDLE file, std::string_view bytes, std::error_code& error) {
 
 }  // namespace
 
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error) {
-  content.clear();
+PlainFileReader::PlainFileReader() = default;
+PlainFileReader::~PlainFileReader() { close(); }
+
+PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                    std::error_code& error) {
+  close();
   const std::wstring name = extended_length_path(file);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -78,27 +81,37 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
     outcome = PlainFileRead::failed;
   } else if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
     outcome = PlainFileRead::too_large;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      DWORD got = 0;
-      if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
-        error = last_error();
-        outcome = PlainFileRead::failed;
-        break;
-      }
-      if (got == 0) break;
-      content.append(buffer, got);
-      // Grown since it was measured: still capped.
-      if (content.size() > max_bytes) {
-        outcome = PlainFileRead::too_large;
-        break;
-      }
-    }
   }
-  CloseHandle(handle);
-  if (outcome != PlainFileRead::read) content.clear();
+  if (outcome != PlainFileRead::read) {
+    CloseHandle(handle);
+    return outcome;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  max_bytes_ = max_bytes;
+  taken_ = 0;
   return outcome;
+}
+
+std::ptrdiff_t PlainFileReader::read_from_system(char* buffer, std::size_t capacity,
+                                                 std::error_code& error) {
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &got, nullptr)) {
+    error = last_error();
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+void PlainFileReader::close() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+bool is_link(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(extended_length_path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,

@@ -5,20 +5,28 @@
 #include <chrono>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "backup/album_data.h"
+#include "download/folder_lock.h"
 #include "download/record_file.h"
 #include "pages/album_record.h"
+#include "pages/input_file.h"
 #include "pages/page_assets.h"
 #include "pages/page_html.h"
 #include "pages/page_text.h"
-#include "pages/thumbnail.h"
+#include "pages/thumbnail_files.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo::pages {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How often a page maker looks whether another one has let go of the owner folder.
+constexpr std::chrono::milliseconds kOwnerLockRetryWait{100};
+
+bool stop_raised(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(); }
 
 // A page that did not change is left alone: a rerun writes nothing, and a browser that shows
 // it keeps its place.
@@ -29,9 +37,21 @@ bool write_if_changed(const fs::path& file, std::string_view content, std::strin
       existing == content) {
     return true;
   }
-  if (replace_plain_file(file, content, error)) return true;
-  problem = utf8_from_path(file.filename()) + " 无法写入：" + error.message();
+  if (replace_file_refusing_links(file, content, error)) return true;
+  problem = write_problem(file, error);
   return false;
+}
+
+// Two page makers of one owner folder (two runs, the window and a terminal) would each put
+// their pages and thumbnails under the same temporary names: they take turns. False when the
+// stop request came while waiting; a file system without locks is used without one.
+bool lock_owner_folder(FolderLock& lock, const fs::path& owner_folder,
+                       const std::atomic<bool>* stop) {
+  while (lock.try_lock(owner_folder) == FolderLock::Attempt::busy) {
+    if (stop_raised(stop)) return false;
+    std::this_thread::sleep_for(kOwnerLockRetryWait);
+  }
+  return !stop_raised(stop);
 }
 
 bool write_shared_files(const fs::path& owner_folder, std::string& problem) {
@@ -52,28 +72,25 @@ fs::path without_trailing_separator(const fs::path& folder) {
   return folder.has_filename() ? folder : folder.parent_path();
 }
 
-// The album folder's page; `card` receives what the owner's page shows of the album.
-// One photo's tile on its album's page, its thumbnail made or kept on the way; the album's
-// counts tell what became of it.
-PhotoTile photo_tile(const RecordedPhoto& photo, const fs::path& folder, AlbumPages& result) {
-  PhotoTile tile;
+// One photo's tile on its album's page (in `folder`) from what became of its thumbnails
+// (`update`, none for a failed photo); the album's counts tell it. False when the stop request
+// came first.
+bool photo_tile(const RecordedPhoto& photo, const fs::path& folder, const ThumbnailUpdate* update,
+                PhotoTile& tile, AlbumPages& result) {
   tile.number = photo.number;
-  if (photo.failed) {
+  if (update == nullptr) {
     tile.reason = photo.reason.empty() ? std::string("下载失败") : photo.reason;
     ++result.photos_failed;
-    return tile;
+    return true;
   }
-  const fs::path file = path_from_utf8(photo.file);
   const std::string address = url_segment(photo.file);
-  const fs::path thumbnails = folder / std::string(kThumbnailFolderName);
-  std::string problem;
-  const ThumbnailState state = update_thumbnail(folder / file, thumbnails / file, problem);
-  switch (state) {
+  switch (update->state) {
     case ThumbnailState::made:
     case ThumbnailState::kept:
-      ++(state == ThumbnailState::made ? result.thumbnails_made : result.thumbnails_kept);
+      ++(update->state == ThumbnailState::made ? result.thumbnails_made : result.thumbnails_kept);
       tile.photo_url = address;
-      tile.thumbnail_url = std::string(kThumbnailFolderName) + "/" + address;
+      tile.thumbnail_url = thumbnail_address(address);
+      tile.sharp_thumbnail_url = sharp_thumbnail_address(address);
       break;
     case ThumbnailState::not_jpeg:
       ++result.photos_not_jpeg;
@@ -82,22 +99,32 @@ PhotoTile photo_tile(const RecordedPhoto& photo, const fs::path& folder, AlbumPa
     case ThumbnailState::missing:
       ++result.photos_missing;
       tile.file_gone = true;
-      tile.reason = problem;
+      tile.reason = update->problem;
       break;
-    case ThumbnailState::failed:
-      result.thumbnail_problems.push_back("第" + std::to_string(photo.number) + "张：" + problem);
-      tile.photo_url = tile.thumbnail_url = address;
+    case ThumbnailState::not_written:
+      ++result.thumbnails_not_written;
+      [[fallthrough]];
+    case ThumbnailState::refused:
+      // The browser is not asked to decode what was refused here: the tile tells why instead.
+      result.thumbnail_problems.push_back("第" + std::to_string(photo.number) + "张：" +
+                                          update->problem);
+      tile.photo_url = address;
+      tile.reason = update->problem;
       break;
+    case ThumbnailState::stopped:
+      return false;
   }
-  if (tile.photo_url.empty()) return tile;
+  if (tile.photo_url.empty()) return true;
   ++result.photos_shown;
   tile.file_name = photo.file;
   tile.bytes = photo.size;
-  tile.saved_at = written_at(folder / file);
-  return tile;
+  tile.saved_at = written_at(folder / path_from_utf8(photo.file));
+  return true;
 }
 
-AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& owner) {
+// The album folder's page; `card` receives what the owner's page shows of the album.
+AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, AlbumCard& card,
+                       std::string& owner) {
   AlbumPages result;
   result.folder = folder;
   const std::string folder_name = utf8_from_path(folder.filename());
@@ -117,9 +144,19 @@ AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& own
   owner = record.owner;
 
   AlbumPageContent content{result.name, record.owner, record.downloaded_at, record.album_page, {}};
-  content.photos.reserve(record.photos.size());
+  std::vector<fs::path> saved;
   for (const RecordedPhoto& photo : record.photos) {
-    content.photos.push_back(photo_tile(photo, folder, result));
+    if (!photo.failed) saved.push_back(path_from_utf8(photo.file));
+  }
+  const std::vector<ThumbnailUpdate> updates = update_album_thumbnails(folder, saved, stop);
+  content.photos.reserve(record.photos.size());
+  std::size_t next_update = 0;
+  for (const RecordedPhoto& photo : record.photos) {
+    const ThumbnailUpdate* update = photo.failed ? nullptr : &updates[next_update++];
+    if (!photo_tile(photo, folder, update, content.photos.emplace_back(), result)) {
+      result.state = AlbumPagesState::stopped;
+      return result;
+    }
   }
 
   if (!write_if_changed(folder / std::string(kPageName), album_page_html(content),
@@ -133,7 +170,7 @@ AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& own
   card.photos_shown = result.photos_shown;
   card.downloaded_at = record.downloaded_at;
   for (const PhotoTile& tile : content.photos) {
-    if (tile.photo_url.empty()) continue;
+    if (tile.thumbnail_url.empty()) continue;
     card.cover_url = card.folder_url + tile.thumbnail_url;
     break;
   }
@@ -143,16 +180,29 @@ AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& own
 }  // namespace
 
 bool PagesReport::complete() const {
-  if (!owner_page_written || !problems.empty()) return false;
+  if (stopped || !owner_page_written || !problems.empty()) return false;
   return std::all_of(albums.begin(), albums.end(), [](const AlbumPages& album) {
     return album.state == AlbumPagesState::written && album.thumbnail_problems.empty();
   });
 }
 
-PagesReport make_backup_pages(const fs::path& owner_folder_given) {
+bool PagesReport::all_written() const {
+  if (stopped || !owner_page_written || !problems.empty()) return false;
+  return std::none_of(albums.begin(), albums.end(), [](const AlbumPages& album) {
+    return album.state == AlbumPagesState::not_written || album.thumbnails_not_written > 0;
+  });
+}
+
+PagesReport make_backup_pages(const fs::path& owner_folder_given,
+                              const std::atomic<bool>* stop) {
   const fs::path owner_folder = without_trailing_separator(owner_folder_given);
   PagesReport report;
   report.owner_page = owner_folder / std::string(kPageName);
+  FolderLock lock;
+  if (!lock_owner_folder(lock, owner_folder, stop)) {
+    report.stopped = true;
+    return report;
+  }
 
   std::vector<fs::path> folders;
   std::error_code error;
@@ -178,8 +228,12 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given) {
   for (const fs::path& folder : folders) {
     AlbumCard card;
     std::string album_owner;
-    report.albums.push_back(album_pages(folder, card, album_owner));
+    report.albums.push_back(album_pages(folder, stop, card, album_owner));
     const AlbumPages& album = report.albums.back();
+    if (album.state == AlbumPagesState::stopped) {
+      report.stopped = true;
+      return report;
+    }
     if (owner.owner.empty()) owner.owner = album_owner;
     if (album.state == AlbumPagesState::written) {
       owner.albums.push_back(std::move(card));
@@ -195,19 +249,20 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given) {
   return report;
 }
 
-AlbumPages make_album_pages(const fs::path& album_folder_given) {
+AlbumPages make_album_pages(const fs::path& album_folder_given, const std::atomic<bool>* stop) {
   const fs::path album_folder = without_trailing_separator(album_folder_given);
   AlbumCard card;
   std::string owner;
-  std::string problem;
-  if (!write_shared_files(album_folder.parent_path(), problem)) {
-    AlbumPages result;
-    result.folder = album_folder;
-    result.name = utf8_from_path(album_folder.filename());
-    result.problem = problem;
+  AlbumPages result;
+  result.folder = album_folder;
+  result.name = utf8_from_path(album_folder.filename());
+  FolderLock lock;
+  if (!lock_owner_folder(lock, album_folder.parent_path(), stop)) {
+    result.state = AlbumPagesState::stopped;
     return result;
   }
-  return album_pages(album_folder, card, owner);
+  if (!write_shared_files(album_folder.parent_path(), result.problem)) return result;
+  return album_pages(album_folder, stop, card, owner);
 }
 
 }  // namespace tamberlo::pages

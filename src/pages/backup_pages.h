@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ enum class AlbumPagesState {
   no_record,      // a folder without album.json (saved by an older version, or not an album)
   broken_record,  // album.json unreadable or not the program's album data
   not_written,    // the page or a folder could not be written
+  stopped,        // the stop request came first: the page is as it was
 };
 
 struct AlbumPages {
@@ -31,8 +33,11 @@ struct AlbumPages {
   int thumbnails_made = 0;
   int thumbnails_kept = 0;
   int photos_not_jpeg = 0;  // no thumbnail: the grid shows the photo itself, scaled by the browser
-  // Photos whose thumbnail could not be made ("第N张：why"); the grid shows the photo itself.
+  // Every JPEG photo shown without a thumbnail ("第N张：why"): damaged, beyond what a thumbnail
+  // may cost, or its thumbnail could not be written. The page tells it on the photo's tile.
   std::vector<std::string> thumbnail_problems;
+  // Those whose thumbnail could not be written: the pages are not whole.
+  int thumbnails_not_written = 0;
 };
 
 struct PagesReport {
@@ -40,18 +45,28 @@ struct PagesReport {
   bool owner_page_written = false;
   std::vector<AlbumPages> albums;     // every album folder (and folder without a record), by name
   std::vector<std::string> problems;  // the owner folder's own: unreadable, style not written...
+  bool stopped = false;               // the stop request came before the pages were whole
 
   // Every album folder has its page, the owner's page is in place and nothing went wrong.
   bool complete() const;
+  // Nothing the pages needed written failed to be (pages, thumbnails, the shared files): photos
+  // without a thumbnail because of what they are, and folders without album data, leave the
+  // backup whole.
+  bool all_written() const;
 };
 
 // The pages of every album folder under the owner folder (its subfolders; hidden ones are
-// passed over), the owner's page and the shared style sheet and script. Never throws for what
-// it finds on the disk: a missing or broken album.json is told in the report.
-PagesReport make_backup_pages(const std::filesystem::path& owner_folder);
+// passed over), the owner's page and the shared style sheet and script, made under the owner
+// folder's lock (download/folder_lock.h), so two page makers take turns. Never throws for what
+// it finds on the disk: a missing or broken album.json is told in the report. `stop`, when
+// given, is looked at before each photo and while one is decoded: once raised, nothing more is
+// written and the report says it stopped.
+PagesReport make_backup_pages(const std::filesystem::path& owner_folder,
+                              const std::atomic<bool>* stop = nullptr);
 
 // One album folder's page and thumbnails, with the shared style sheet and script in the folder
 // above it (the owner folder); the owner's page is left as it is.
-AlbumPages make_album_pages(const std::filesystem::path& album_folder);
+AlbumPages make_album_pages(const std::filesystem::path& album_folder,
+                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tamberlo::pages

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/input_file.h"
 
+#include "download/download_log.h"
+#include "text/encoding.h"
+#include "text/utf8_path.h"
+
 namespace tamberlo::pages {
 
 std::string read_problem(PlainFileRead outcome, std::string_view what,
@@ -19,6 +23,11 @@ std::string read_problem(PlainFileRead outcome, std::string_view what,
       break;
   }
   return name + "无法读取：" + error.message();
+}
+
+std::string write_problem(const std::filesystem::path& file, const std::error_code& error) {
+  return utf8_from_path(file.filename()) + " 无法写入：" +
+         local_to_utf8(download_log::file_reason(error));
 }
 
 }  // namespace tamberlo::pages

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,5 +14,9 @@ namespace tamberlo::pages {
 // report and the pages, naming the file as `what`; "" when it was read.
 std::string read_problem(PlainFileRead outcome, std::string_view what,
                          const std::error_code& error);
+
+// What kept a page, a thumbnail or one of their folders from being written, naming it: no room,
+// no permission, a symlink planted under its name.
+std::string write_problem(const std::filesystem::path& file, const std::error_code& error);
 
 }  // namespace tamberlo::pages

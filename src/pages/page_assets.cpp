@@ -227,7 +227,9 @@ body.viewing { overflow: hidden; }
 constexpr std::string_view kViewerScript = R"js(// Tamberlo's photo viewer for an album page.
 (function () {
   'use strict';
-  var links = Array.prototype.slice.call(document.querySelectorAll('a.photo'));
+  // A photo without a thumbnail was refused or could not be read here: its tile links it, the
+  // viewer neither shows nor preloads it.
+  var links = Array.prototype.slice.call(document.querySelectorAll('a.photo:not(.failed)'));
   if (links.length === 0) return;
 
   function element(tag, kind, parent) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pages/page_html.h"
 
+#include <set>
 #include <string_view>
 
 #include "pages/page_assets.h"
@@ -36,6 +37,15 @@ std::string head(std::string_view title, std::string_view asset_prefix) {
   out += kStyleSheetName;
   out += "\">\n</head>\n";
   return out;
+}
+
+// The tile's element id: the photo's number, unless a hand-edited album.json gave it twice.
+std::string tile_id(int number, std::set<std::string>& taken) {
+  std::string id = "photo-" + std::to_string(number);
+  for (int again = 2; !taken.insert(id).second; ++again) {
+    id = "photo-" + std::to_string(number) + "-" + std::to_string(again);
+  }
+  return id;
 }
 
 bool is_web_address(std::string_view address) {
@@ -81,6 +91,7 @@ std::string album_page_html(const AlbumPageContent& album) {
   }
   out += "</p>\n</header>\n<main>\n<div class=\"photos\">\n";
   int index = 0;
+  std::set<std::string> ids;
   for (const PhotoTile& photo : album.photos) {
     const std::string number = std::to_string(photo.number);
     if (photo.photo_url.empty()) {
@@ -90,9 +101,20 @@ std::string album_page_html(const AlbumPageContent& album) {
       out += "</div>\n";
       continue;
     }
-    out += "<a class=\"photo\" id=\"photo-" + number + "\" href=\"" + html_text(photo.photo_url) +
-           "\" data-caption=\"第 " + number + " 张\"" + viewer_facts(photo) + "><img src=\"" +
-           html_text(photo.thumbnail_url) + "\" alt=\"第 " + number + " 张\"";
+    const bool no_thumbnail = !photo.reason.empty();
+    out += std::string(no_thumbnail ? "<a class=\"photo failed\"" : "<a class=\"photo\"") +
+           " id=\"" + tile_id(photo.number, ids) + "\" href=\"" + html_text(photo.photo_url) +
+           "\" data-caption=\"第 " + number + " 张\"";
+    if (no_thumbnail) {
+      out += "><strong>第 " + number + " 张没有缩略图</strong><small>" + html_text(photo.reason) +
+             "</small></a>\n";
+      continue;
+    }
+    out += viewer_facts(photo) + "><img src=\"" + html_text(photo.thumbnail_url) + "\"";
+    if (!photo.sharp_thumbnail_url.empty()) {
+      out += " srcset=\"" + html_text(photo.sharp_thumbnail_url) + " 2x\"";
+    }
+    out += " alt=\"第 " + number + " 张\"";
     out += lazy_after(index++, kEagerThumbnails);
     out += " decoding=\"async\"><span class=\"number\">" + number + "</span></a>\n";
   }

@@ -12,10 +12,13 @@ namespace tamberlo::pages {
 
 struct PhotoTile {
   int number = 0;
-  std::string photo_url;      // empty when the photo is not there to show
-  std::string thumbnail_url;  // the thumbnail, or the photo itself when it is no JPEG
-  std::string reason;         // why it is not shown (failed download, file gone)
-  bool file_gone = false;     // saved by the download, but its file is no longer there
+  std::string photo_url;            // empty when the photo is not there to show
+  std::string thumbnail_url;        // the thumbnail, or the photo itself when it is no JPEG
+  std::string sharp_thumbnail_url;  // the thumbnail for high-density screens, if any
+  // Why it is not shown (failed download, file gone), or, with a photo_url, why it has no
+  // thumbnail: the tile then tells it and links the photo without showing it in the viewer.
+  std::string reason;
+  bool file_gone = false;  // saved by the download, but its file is no longer there
   // What the viewer tells about a shown photo: its file's name, its bytes as the album data
   // gives them and when the file was written (UTC, ISO 8601; empty when unknown).
   std::string file_name;

@@ -22,10 +22,11 @@ std::optional<std::filesystem::path> owner_folder_of(const DownloadReport& repor
   return std::nullopt;
 }
 
-std::optional<PagesReport> make_pages_after_batch(const DownloadReport& report) {
+std::optional<PagesReport> make_pages_after_batch(const DownloadReport& report,
+                                                  const std::atomic<bool>* stop) {
   const std::optional<std::filesystem::path> owner_folder = owner_folder_of(report);
   if (!owner_folder) return std::nullopt;
-  return make_backup_pages(*owner_folder);
+  return make_backup_pages(*owner_folder, stop);
 }
 
 Text pages_log_lines(const PagesReport& report) {
@@ -45,7 +46,33 @@ Text pages_log_lines(const PagesReport& report) {
     lines += gbk("相册浏览页未能完成：") + utf8_to_local(album.name) + gbk("（") +
              utf8_to_local(album.problem) + gbk("）") + "\r\n";
   }
+  for (const AlbumPages& album : report.albums) {
+    for (const std::string& problem : album.thumbnail_problems) {
+      lines += gbk("没有缩略图：《") + utf8_to_local(album.name) + gbk("》") +
+               utf8_to_local(problem) + "\r\n";
+    }
+  }
+  if (const Text missing = pages_missing(report); !missing.empty()) lines += missing + "\r\n";
   return lines;
+}
+
+Text pages_missing(const PagesReport& report) {
+  if (report.stopped || report.all_written()) return {};
+  int thumbnails = 0;
+  int album_pages = 0;
+  for (const AlbumPages& album : report.albums) {
+    thumbnails += album.thumbnails_not_written;
+    if (album.state == AlbumPagesState::not_written) ++album_pages;
+  }
+  Text parts;
+  const auto add = [&parts](const Text& part) {
+    parts += (parts.empty() ? Text() : gbk("、")) + part;
+  };
+  if (thumbnails > 0) add(std::to_string(thumbnails) + gbk("张照片的缩略图"));
+  if (album_pages > 0) add(std::to_string(album_pages) + gbk("个相册的浏览页"));
+  if (!report.owner_page_written) add(gbk("相册总览页"));
+  if (parts.empty()) add(gbk("浏览页的样式或脚本"));
+  return gbk("相册浏览页不完整，未能写入：") + parts;
 }
 
 }  // namespace tamberlo::pages

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -19,10 +20,17 @@ namespace pages {
 std::optional<std::filesystem::path> owner_folder_of(const DownloadReport& report);
 
 // The pages of the owner folder the batch saved into; nothing when no album folder was made.
-std::optional<PagesReport> make_pages_after_batch(const DownloadReport& report);
+// `stop` as make_backup_pages takes it.
+std::optional<PagesReport> make_pages_after_batch(const DownloadReport& report,
+                                                  const std::atomic<bool>* stop = nullptr);
 
-// GBK lines for the log: where the owner's page is, and what could not be made, with why.
+// GBK lines for the log: where the owner's page is, what could not be made, with why, and
+// every photo shown without a thumbnail, with why.
 Text pages_log_lines(const PagesReport& report);
+
+// GBK: what the pages lack because it could not be written (thumbnails, pages), for the closing
+// message of both front ends; "" when report.all_written().
+Text pages_missing(const PagesReport& report);
 
 }  // namespace pages
 }  // namespace tamberlo

@@ -5,81 +5,207 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
+// After jpeglib.h: the message codes.
+#include <jerror.h>
 
 #include "download/record_file.h"
-#include "pages/input_file.h"
+#include "pages/pixel_shrink.h"
 
 namespace tamberlo::pages {
 namespace {
 
-constexpr std::uintmax_t kPhotoLimitBytes = 256u * 1024 * 1024;
 constexpr int kThumbnailQuality = 82;
-constexpr double kPixelLimit = 250e6;
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 // libjpeg reports a fatal error through error_exit, which must not return: it jumps back to
-// the call that started the work, whose frame holds nothing with a destructor.
+// the call that started the work, whose frame holds nothing with a destructor. The callbacks
+// below end the work the same way, with a message of their own.
 struct JpegError {
   jpeg_error_mgr manager{};
   std::jmp_buf back{};
-  char message[JMSG_LENGTH_MAX] = {};
+  char message[JMSG_LENGTH_MAX + 64] = {};
+  bool stopped = false;
 };
 
 void jump_back(j_common_ptr info) {
   auto* error = reinterpret_cast<JpegError*>(info->err);
-  (*info->err->format_message)(info, error->message);
+  if (error->message[0] == '\0' && !error->stopped) {
+    const int code = info->err->msg_code;
+    if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) {
+      // The whole-picture buffers a progressive photo needs would pass the memory limit.
+      std::snprintf(error->message, sizeof error->message, "解码所需内存超过 %ld MB 的上限",
+                    kThumbnailMemoryLimit >> 20);
+    } else {
+      char text[JMSG_LENGTH_MAX];
+      (*info->err->format_message)(info, text);
+      std::snprintf(error->message, sizeof error->message, "照片无法解码：%s", text);
+    }
+  }
   std::longjmp(error->back, 1);
+}
+
+// Ends the work from a callback: refused with `message`, or stopped when it is null.
+void give_up(j_common_ptr info, const char* message) {
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  error->stopped = message == nullptr;
+  std::snprintf(error->message, sizeof error->message, "%s", message == nullptr ? "" : message);
+  (*info->err->error_exit)(info);
 }
 
 // Warnings (a few missing bytes at the end, a stray marker) leave a usable picture.
 void ignore_message(j_common_ptr, int) {}
 
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;  // rows of width * 3 bytes
+bool stop_raised(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// Called by the decoder between pieces of its work (every scan and every few rows): the stop
+// request and the scan limit are looked at there, since a photo of many scans costs its
+// decoder a pass over the picture for each.
+struct Watch {
+  jpeg_progress_mgr manager{};
+  const std::atomic<bool>* stop = nullptr;
 };
 
-// Reads the photo's header, sets `wanted` to the thumbnail's size, picks the smallest DCT scale
-// (n/8) that still gives at least that size and decodes at that scale into `pixels`. False with
-// the library's message on a damaged photo. Nothing in this frame has a destructor: the error
-// handler jumps back into it.
-bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted, JpegError& error) {
+void watch_progress(j_common_ptr info) {
+  const auto* watch = reinterpret_cast<const Watch*>(info->progress);
+  if (stop_raised(watch->stop)) give_up(info, nullptr);
+  if (info->is_decompressor &&
+      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kThumbnailScanLimit) {
+    char message[96];
+    std::snprintf(message, sizeof message, "照片的扫描超过 %d 次的上限", kThumbnailScanLimit);
+    give_up(info, message);
+  }
+}
+
+// The photo file handed to the decoder a piece at a time.
+struct FileSource {
+  jpeg_source_mgr manager{};
+  PlainFileReader* file = nullptr;
+  const std::atomic<bool>* stop = nullptr;
+  JOCTET piece[kPieceBytes];
+};
+
+void start_file(j_decompress_ptr) {}
+void end_file(j_decompress_ptr) {}
+
+boolean fill_from_file(j_decompress_ptr info) {
+  auto* source = reinterpret_cast<FileSource*>(info->src);
+  if (stop_raised(source->stop)) give_up(reinterpret_cast<j_common_ptr>(info), nullptr);
+  std::error_code error;
+  std::ptrdiff_t got = source->file->read(reinterpret_cast<char*>(source->piece),
+                                          sizeof source->piece, error);
+  if (got < 0) {
+    char message[JMSG_LENGTH_MAX];
+    if (error == std::errc::file_too_large) {
+      std::snprintf(message, sizeof message, "照片文件过大");
+    } else {
+      std::snprintf(message, sizeof message, "照片文件无法读取：%s", error.message().c_str());
+    }
+    give_up(reinterpret_cast<j_common_ptr>(info), message);
+  }
+  if (got == 0) {
+    // Cut short: as libjpeg's own sources do, an end marker stands in for the rest.
+    WARNMS(info, JWRN_JPEG_EOF);
+    source->piece[0] = 0xFF;
+    source->piece[1] = JPEG_EOI;
+    got = 2;
+  }
+  source->manager.next_input_byte = source->piece;
+  source->manager.bytes_in_buffer = static_cast<std::size_t>(got);
+  return TRUE;
+}
+
+void skip_in_file(j_decompress_ptr info, long count) {
+  jpeg_source_mgr& source = *info->src;
+  while (count > static_cast<long>(source.bytes_in_buffer)) {
+    count -= static_cast<long>(source.bytes_in_buffer);
+    fill_from_file(info);
+  }
+  if (count <= 0) return;
+  source.next_input_byte += count;
+  source.bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void attach_file(j_decompress_ptr info, FileSource& source) {
+  source.manager.init_source = start_file;
+  source.manager.fill_input_buffer = fill_from_file;
+  source.manager.skip_input_data = skip_in_file;
+  source.manager.resync_to_restart = jpeg_resync_to_restart;
+  source.manager.term_source = end_file;
+  info->src = &source.manager;
+}
+
+// The sizes the thumbnails of the photo decoded are to have.
+struct Wanted {
+  ThumbnailSize normal;
+  ThumbnailSize sharp;
+};
+
+// Reads the photo's header, refuses what is beyond the pixel limit, picks the smallest DCT
+// scale (n/8) that still gives at least the sharp thumbnail's size and decodes at that scale
+// into `pixels`, within the scan and memory limits. Exactly one of `bytes` and `file` holds the
+// photo. Nothing in this frame has a destructor: the error handler jumps back into it.
+ThumbnailOutcome decode_scaled(std::string_view bytes, FileSource* file,
+                               const std::atomic<bool>* stop, Pixels& pixels, Wanted& wanted,
+                               JpegError& error) {
   jpeg_decompress_struct info{};
+  Watch watch;
+  watch.manager.progress_monitor = watch_progress;
+  watch.stop = stop;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jump_back;
   error.manager.emit_message = ignore_message;
   if (setjmp(error.back) != 0) {
     jpeg_destroy_decompress(&info);
-    return false;
+    return error.stopped ? ThumbnailOutcome::stopped : ThumbnailOutcome::refused;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()),
-               static_cast<unsigned long>(jpeg.size()));
+  info.progress = &watch.manager;
+  // Beyond this the decoder would need a backing store, which this build of libjpeg refuses.
+  info.mem->max_memory_to_use = kThumbnailMemoryLimit;
+  if (file != nullptr) {
+    attach_file(&info, *file);
+    fill_from_file(&info);
+    bytes = std::string_view(reinterpret_cast<const char*>(info.src->next_input_byte),
+                             info.src->bytes_in_buffer);
+  } else {
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
+  }
+  if (!looks_like_jpeg(bytes)) {
+    jpeg_destroy_decompress(&info);
+    return ThumbnailOutcome::not_jpeg;
+  }
   jpeg_read_header(&info, TRUE);
   if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-    std::snprintf(error.message, sizeof error.message, "CMYK");
+    std::snprintf(error.message, sizeof error.message, "CMYK 照片");
     jpeg_destroy_decompress(&info);
-    return false;
+    return ThumbnailOutcome::refused;
   }
-  // A header may claim any size up to 65535 x 65535; no camera comes near this.
-  if (static_cast<double>(info.image_width) * info.image_height > kPixelLimit) {
-    std::snprintf(error.message, sizeof error.message, "%ux%u", info.image_width,
-                  info.image_height);
+  // A header may claim any size up to 65535 x 65535, in a file of a few hundred bytes.
+  if (static_cast<double>(info.image_width) * info.image_height > kThumbnailPixelLimit) {
+    std::snprintf(error.message, sizeof error.message,
+                  "照片有 %u×%u 像素，超过 %g 亿像素的上限", info.image_width,
+                  info.image_height, kThumbnailPixelLimit / 1e8);
     jpeg_destroy_decompress(&info);
-    return false;
+    return ThumbnailOutcome::refused;
   }
-  wanted = thumbnail_size(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+  const int width = static_cast<int>(info.image_width);
+  const int height = static_cast<int>(info.image_height);
+  wanted = {thumbnail_size(width, height), sharp_thumbnail_size(width, height)};
   info.out_color_space = JCS_RGB;
   info.scale_denom = 8;
   info.scale_num = 8;
   for (unsigned int n = 1; n < 8; ++n) {
-    if (info.image_width * n >= static_cast<unsigned int>(wanted.width) * 8 &&
-        info.image_height * n >= static_cast<unsigned int>(wanted.height) * 8) {
+    if (info.image_width * n >= static_cast<unsigned int>(wanted.sharp.width) * 8 &&
+        info.image_height * n >= static_cast<unsigned int>(wanted.sharp.height) * 8) {
       info.scale_num = n;
       break;
     }
@@ -96,76 +222,10 @@ bool decode_scaled(std::string_view jpeg, Pixels& pixels, ThumbnailSize& wanted,
         pixels.rgb.data() + static_cast<std::size_t>(info.output_scanline) * pixels.width * 3;
     jpeg_read_scanlines(&info, &row, 1);
   }
-  jpeg_finish_decompress(&info);
+  // What follows the last row (further scans, trailing markers) is not read: it cannot change
+  // the picture decoded.
   jpeg_destroy_decompress(&info);
-  return true;
-}
-
-// The source pixels one target pixel covers along one axis, with the share of each (the
-// edges count in part), the shares adding up to 1.
-struct Span {
-  int first = 0;
-  std::vector<float> weights;
-};
-
-std::vector<Span> spans(int source_length, int target_length) {
-  std::vector<Span> result(static_cast<std::size_t>(target_length));
-  const double step = static_cast<double>(source_length) / target_length;
-  for (int t = 0; t < target_length; ++t) {
-    const double start = t * step;
-    const double end = std::min<double>(start + step, source_length);
-    Span& span = result[static_cast<std::size_t>(t)];
-    span.first = static_cast<int>(start);
-    for (int s = span.first; s < end; ++s) {
-      const double covered = std::min<double>(s + 1, end) - std::max<double>(s, start);
-      span.weights.push_back(static_cast<float>(covered / step));
-    }
-  }
-  return result;
-}
-
-// Shrinks by averaging every source pixel into the target pixels it overlaps (a box filter
-// with fractional edges), which keeps fine detail calm instead of sparkling: first along the
-// rows, then down the columns.
-Pixels shrink(const Pixels& source, ThumbnailSize size) {
-  if (size.width >= source.width && size.height >= source.height) return source;
-  const std::vector<Span> columns = spans(source.width, size.width);
-  const std::vector<Span> rows = spans(source.height, size.height);
-  const std::size_t narrow_row = static_cast<std::size_t>(size.width) * 3;
-  std::vector<float> narrow(narrow_row * source.height);
-  for (int y = 0; y < source.height; ++y) {
-    const unsigned char* line = source.rgb.data() + static_cast<std::size_t>(y) * source.width * 3;
-    float* out = narrow.data() + narrow_row * y;
-    for (int x = 0; x < size.width; ++x) {
-      const Span& span = columns[static_cast<std::size_t>(x)];
-      float sum[3] = {0, 0, 0};
-      const unsigned char* pixel = line + static_cast<std::size_t>(span.first) * 3;
-      for (const float weight : span.weights) {
-        for (int c = 0; c < 3; ++c) sum[c] += weight * pixel[c];
-        pixel += 3;
-      }
-      for (int c = 0; c < 3; ++c) out[x * 3 + c] = sum[c];
-    }
-  }
-  Pixels target;
-  target.width = size.width;
-  target.height = size.height;
-  target.rgb.resize(narrow_row * size.height);
-  std::vector<float> sum(narrow_row);
-  for (int y = 0; y < size.height; ++y) {
-    const Span& span = rows[static_cast<std::size_t>(y)];
-    std::fill(sum.begin(), sum.end(), 0.0f);
-    const float* in = narrow.data() + narrow_row * span.first;
-    for (const float weight : span.weights) {
-      for (std::size_t i = 0; i < narrow_row; ++i) sum[i] += weight * in[i];
-      in += narrow_row;
-    }
-    unsigned char* out = target.rgb.data() + narrow_row * y;
-    for (std::size_t i = 0; i < narrow_row; ++i) {
-      out[i] = static_cast<unsigned char>(std::clamp(sum[i] + 0.5f, 0.0f, 255.0f));
-    }
-  }
-  return target;
+  return ThumbnailOutcome::made;
 }
 
 bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
@@ -188,7 +248,8 @@ bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, kThumbnailQuality, TRUE);
-  info.optimize_coding = TRUE;
+  // The standard tables: optimal ones would take a second pass for a few per cent of the size.
+  info.optimize_coding = FALSE;
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<unsigned char*>(pixels.rgb.data()) +
@@ -202,16 +263,33 @@ bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
   return true;
 }
 
-bool at_least_as_new(const std::filesystem::path& thumbnail, const std::filesystem::path& photo) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(thumbnail, error)) ||
-      std::filesystem::file_size(thumbnail, error) == 0 || error) {
-    return false;
+// The decoded photo shrunk and encoded in both sizes: the sharp one from the decoded pixels, the
+// ordinary one from the sharp one (a quarter of the work of shrinking the decoded pixels again).
+ThumbnailOutcome encode_both(const Pixels& decoded, const Wanted& wanted, Thumbnails& made,
+                             std::string& problem) {
+  JpegError error;
+  const Pixels sharp = shrink(decoded, wanted.sharp.width, wanted.sharp.height);
+  if (!encode(sharp, made.sharp, error) ||
+      !encode(shrink(sharp, wanted.normal.width, wanted.normal.height), made.normal, error)) {
+    problem = error.message;
+    return ThumbnailOutcome::refused;
   }
-  const auto thumbnail_time = std::filesystem::last_write_time(thumbnail, error);
-  if (error) return false;
-  const auto photo_time = std::filesystem::last_write_time(photo, error);
-  return !error && thumbnail_time >= photo_time;
+  return ThumbnailOutcome::made;
+}
+
+ThumbnailOutcome make_from(std::string_view bytes, FileSource* file, Thumbnails& made,
+                           std::string& problem, const std::atomic<bool>* stop) {
+  made = {};
+  JpegError error;
+  Pixels decoded;
+  Wanted wanted;
+  const ThumbnailOutcome outcome = decode_scaled(bytes, file, stop, decoded, wanted, error);
+  if (outcome != ThumbnailOutcome::made) {
+    problem = error.message;
+    return outcome;
+  }
+  if (stop_raised(stop)) return ThumbnailOutcome::stopped;
+  return encode_both(decoded, wanted, made, problem);
 }
 
 }  // namespace
@@ -227,53 +305,43 @@ ThumbnailSize thumbnail_size(int photo_width, int photo_height) {
           std::max(1, static_cast<int>(photo_height * scale + 0.5))};
 }
 
+ThumbnailSize sharp_thumbnail_size(int photo_width, int photo_height) {
+  const ThumbnailSize normal = thumbnail_size(photo_width, photo_height);
+  if (normal.width == photo_width && normal.height == photo_height) return normal;
+  // Twice the ordinary one's, never beyond the photo's own size.
+  const double scale = std::min({2.0, static_cast<double>(photo_width) / normal.width,
+                                 static_cast<double>(photo_height) / normal.height});
+  return {std::min(photo_width, static_cast<int>(normal.width * scale + 0.5)),
+          std::min(photo_height, static_cast<int>(normal.height * scale + 0.5))};
+}
+
 bool looks_like_jpeg(std::string_view bytes) {
   return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
          static_cast<unsigned char>(bytes[1]) == 0xD8 &&
          static_cast<unsigned char>(bytes[2]) == 0xFF;
 }
 
-std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem) {
-  JpegError error;
-  Pixels decoded;
-  ThumbnailSize wanted;
-  if (!decode_scaled(jpeg_photo, decoded, wanted, error)) {
-    problem = error.message;
-    return {};
-  }
-  std::string thumbnail;
-  if (!encode(shrink(decoded, wanted), thumbnail, error)) {
-    problem = error.message;
-    return {};
-  }
-  return thumbnail;
+ThumbnailOutcome make_thumbnails(std::string_view jpeg_photo, Thumbnails& made,
+                                 std::string& problem, const std::atomic<bool>* stop) {
+  return make_from(jpeg_photo, nullptr, made, problem, stop);
 }
 
-ThumbnailState update_thumbnail(const std::filesystem::path& photo,
-                                const std::filesystem::path& thumbnail, std::string& problem) {
-  if (at_least_as_new(thumbnail, photo)) return ThumbnailState::kept;
-  std::string bytes;
-  std::error_code error;
-  const PlainFileRead outcome = read_plain_file(photo, kPhotoLimitBytes, bytes, error);
-  if (outcome != PlainFileRead::read) {
-    problem = read_problem(outcome, "照片文件", error);
-    const bool gone = outcome == PlainFileRead::missing || outcome == PlainFileRead::not_regular;
-    return gone ? ThumbnailState::missing : ThumbnailState::failed;
+ThumbnailOutcome make_thumbnails(PlainFileReader& jpeg_photo, Thumbnails& made,
+                                 std::string& problem, const std::atomic<bool>* stop) {
+  // Its piece of 64 KB is no burden on the heap, but would be on a worker thread's stack.
+  const auto source = std::make_unique<FileSource>();
+  source->file = &jpeg_photo;
+  source->stop = stop;
+  return make_from({}, source.get(), made, problem, stop);
+}
+
+std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem) {
+  Thumbnails made;
+  if (make_thumbnails(jpeg_photo, made, problem) != ThumbnailOutcome::made) {
+    if (problem.empty()) problem = "不是 JPEG 照片";
+    return {};
   }
-  if (!looks_like_jpeg(bytes)) return ThumbnailState::not_jpeg;
-  const std::string small = make_thumbnail(bytes, problem);
-  if (small.empty()) {
-    problem = "照片无法解码：" + problem;
-    return ThumbnailState::failed;
-  }
-  std::filesystem::create_directory(thumbnail.parent_path(), error);
-  // Not flushed: a thumbnail is made again at will, and the wait for the disk would cost more
-  // than making it. One a crash left empty is made again on the next run.
-  if (!replace_plain_file(thumbnail, small, error, FileFlush::none)) {
-    problem = "缩略图无法写入：" + error.message();
-    return ThumbnailState::failed;
-  }
-  return ThumbnailState::made;
+  return made.normal;
 }
 
 }  // namespace tamberlo::pages

@@ -90,18 +90,25 @@ void BackupTask::show_check(const std::filesystem::path& folder, const BackupChe
 void BackupTask::batch_finished(const DownloadReport& report) {
   if (!pages::owner_folder_of(report)) return;
   WindowThread& thread = window_.window_thread();
-  window_.workers().start_worker_thread([this, &thread, report, alive = alive_] {
-    // The pages follow what the batch saved; what could not be made is told in the log.
-    const std::optional<pages::PagesReport> made = pages::make_pages_after_batch(report);
-    if (!made) return;
+  const std::atomic<bool>& stop = window_.stop_signal().flag();
+  window_.workers().start_worker_thread([this, &thread, &stop, report, alive = alive_] {
+    // The pages follow what the batch saved; what could not be made is told in the log. Closing
+    // the window stops them between two files, or while a photo is decoded.
+    const std::optional<pages::PagesReport> made = pages::make_pages_after_batch(report, &stop);
+    if (!made || made->stopped) return;
     const Text lines = pages::pages_log_lines(*made);
+    const Text missing = pages::pages_missing(*made);
     const std::filesystem::path index = made->owner_page;
     std::error_code error;
     const bool found = !index.empty() && std::filesystem::is_regular_file(index, error);
-    thread.post([this, alive, index, found, lines] {
+    thread.post([this, alive, index, found, lines, missing] {
       if (!*alive) return;
       if (!lines.empty()) window_.append_log(lines);
       if (found) pages_found(index);
+      // The photos are safe, but the backup is not whole: said as a failed download is.
+      if (!missing.empty()) {
+        window_.messages().show(to_qt(missing), false, {}, MessageKind::warning);
+      }
     });
   });
 }

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backup/album_data.h"
 #include "pages/backup_fixture.h"
 #include "pages/page_html.h"
+#include "pages/pages_after_batch.h"
 #include "pages/sample_jpeg.h"
+#include "text/encoding.h"
 #include "support/sandbox.h"
 #include "text/utf8_path.h"
 
@@ -91,6 +95,12 @@ TEST_F(BackupPages, AlbumPageShowsEveryPhotoInAlbumOrder) {
   const std::string written = utc_timestamp(std::chrono::time_point_cast<std::chrono::seconds>(
       fs::file_time_type::clock::to_sys(fs::last_write_time(family / "1_ab12.jpg"))));
   EXPECT_EQ(attribute_values(html, "<a class=\"photo\"", "data-saved")[0], written);
+  // High-density screens take the thumbnails of twice the size.
+  const std::vector<std::string> expected_sharp = {".thumbnails/2x/1_ab12.jpg 2x",
+                                                   ".thumbnails/2x/3%20a%23b%25c%26%27d.jpg 2x",
+                                                   ".thumbnails/2x/4_%E4%B8%AD%E6%96%87.jpg 2x"};
+  EXPECT_EQ(attribute_values(html, "<img", "srcset"), expected_sharp);
+  EXPECT_EQ(test::jpeg_dimensions(file_text(family / ".thumbnails/2x/1_ab12.jpg")).width, 640);
   // The failed photo keeps its place between the first and the third, with its reason.
   const std::size_t failed = html.find("第 2 张未能保存");
   ASSERT_NE(failed, std::string::npos);
@@ -228,6 +238,126 @@ TEST_F(BackupPages, OneAlbumFolderAlone) {
   EXPECT_TRUE(fs::is_regular_file(owner / ".tamberlo-pages.css"));
   EXPECT_FALSE(fs::exists(family / "index.html"));
   EXPECT_FALSE(fs::exists(owner / "index.html"));
+}
+
+// The log's lines about the pages, as the terminal shows them.
+std::string log_of(const PagesReport& report) { return local_to_utf8(pages_log_lines(report)); }
+
+// An album folder whose thumbnail folder was made a symlink to a folder outside, and whose
+// album.json names a "photo" after a file there: a run over the owner's pages writes nothing
+// outside, tells the link, and the pages are not whole.
+TEST_F(BackupPages, PlantedThumbnailFolderIsNotWrittenThrough) {
+  const fs::path planted = write_album(owner, {"planted9", "planted", {{1, "victim.conf", ""}}});
+  const fs::path outside = sandbox / "outside";
+  fs::create_directories(outside);
+  write_text(outside / "victim.conf", "setting = 1\n");
+  fs::create_directory_symlink(outside, planted / ".thumbnails");
+
+  report = make_backup_pages(owner);
+  EXPECT_EQ(file_text(outside / "victim.conf"), "setting = 1\n");
+  EXPECT_FALSE(fs::exists(outside / "2x"));
+  EXPECT_TRUE(fs::is_symlink(planted / ".thumbnails"));
+  EXPECT_FALSE(report.all_written());
+  const std::string log = log_of(report);
+  EXPECT_NE(log.find("没有缩略图：《planted》第1张：.thumbnails 无法写入：路径中有符号链接"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("相册浏览页不完整，未能写入：1张照片的缩略图"), std::string::npos) << log;
+  // The page links the photo without showing it, and says why.
+  const std::string html = file_text(planted / "index.html");
+  EXPECT_NE(html.find("第 1 张没有缩略图</strong><small>.thumbnails 无法写入"),
+            std::string::npos);
+  EXPECT_TRUE(attribute_values(html, "<img", "src").empty());
+}
+
+TEST_F(BackupPages, PictureBombIsToldOnItsTileAndInTheLogButLeavesTheBackupWhole) {
+  travel = write_album(
+      owner, {"旅行20", "旅行 & 风景", {{1, "1_x.jpg", ""}, {2, "2_bomb.jpg", ""}}});
+  write_text(travel / "2_bomb.jpg",
+             test::with_claimed_size(test::progressive_jpeg(16, 16, false), 15800, 15800));
+  report = make_backup_pages(owner);
+  const std::string log = log_of(report);
+  EXPECT_NE(log.find("没有缩略图：《旅行 & 风景》第2张：照片有 15800×15800 像素，超过"),
+            std::string::npos)
+      << log;
+  const std::string html = file_text(travel / "index.html");
+  EXPECT_NE(html.find("<a class=\"photo failed\" id=\"photo-2\" href=\"2_bomb.jpg\""),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("第 2 张没有缩略图</strong><small>照片有 15800×15800 像素"),
+            std::string::npos);
+  // The browser is not handed the bomb to decode in the grid.
+  EXPECT_EQ(attribute_values(html, "<img", "src"), std::vector<std::string>{".thumbnails/1_x.jpg"});
+  EXPECT_FALSE(fs::exists(travel / ".thumbnails/2_bomb.jpg"));
+  // No failure of the backup: nothing that should have been written is missing.
+  EXPECT_TRUE(album(travel).thumbnails_not_written == 0);
+  EXPECT_EQ(pages_missing(report), "");
+  EXPECT_EQ(log.find("相册浏览页不完整"), std::string::npos);
+}
+
+TEST_F(BackupPages, OnlyRegularPhotoFilesAreLinkedAndEveryTileIdIsUnique) {
+  // Hand-edited: the first number given twice.
+  travel = write_album(owner, {"旅行20",
+                               "旅行 & 风景",
+                               {{1, "1_x.jpg", ""}, {1, "2_y.jpg", ""}, {3, "3_z.jpg", ""}}});
+  report = make_backup_pages(owner);
+  // The third photo, whose thumbnails are there, becomes a symlink to the first.
+  fs::remove(travel / "3_z.jpg");
+  fs::create_symlink("1_x.jpg", travel / "3_z.jpg");
+  report = make_backup_pages(owner);
+  const std::string html = file_text(travel / "index.html");
+  EXPECT_EQ(attribute_values(html, "<a class=\"photo\"", "href"),
+            (std::vector<std::string>{"1_x.jpg", "2_y.jpg"}));
+  EXPECT_EQ(attribute_values(html, "<a class=\"photo\"", "id"),
+            (std::vector<std::string>{"photo-1", "photo-1-2"}));
+  EXPECT_NE(html.find("第 3 张的文件已不在"), std::string::npos);
+}
+
+TEST_F(BackupPages, PagesThatCannotBeWrittenMakeThemNotWhole) {
+  // Something that is no file where the travel album's page goes.
+  fs::create_directory(travel / "index.html");
+  report = make_backup_pages(owner);
+  EXPECT_EQ(album(travel).state, AlbumPagesState::not_written);
+  EXPECT_FALSE(report.all_written());
+  const std::string missing = local_to_utf8(pages_missing(report));
+  EXPECT_EQ(missing, "相册浏览页不完整，未能写入：1个相册的浏览页");
+  EXPECT_NE(log_of(report).find("index.html 无法写入"), std::string::npos) << log_of(report);
+
+  // A folder without album data, or an album.json that is broken, is no failure of the pages.
+  fs::remove(travel / "index.html");
+  report = make_backup_pages(owner);
+  EXPECT_TRUE(report.all_written());
+}
+
+TEST_F(BackupPages, StopRequestEndsTheRunBeforeAnythingMoreIsWritten) {
+  const std::atomic<bool> stop{true};
+  report = make_backup_pages(owner, &stop);
+  EXPECT_TRUE(report.stopped);
+  EXPECT_FALSE(report.complete());
+  EXPECT_FALSE(fs::exists(owner / "index.html"));
+  EXPECT_FALSE(fs::exists(family / "index.html"));
+  EXPECT_FALSE(fs::exists(family / ".thumbnails"));
+  EXPECT_EQ(make_album_pages(travel, &stop).state, AlbumPagesState::stopped);
+}
+
+TEST_F(BackupPages, TwoPageMakersAtOnceTakeTurns) {
+  // Two runs of the same owner folder (two terminals, the window and a terminal) each write
+  // every page and thumbnail; neither may find the other's temporary file in its way.
+  for (int round = 0; round < 3; ++round) {
+    for (const fs::path& album : {family, travel}) {
+      fs::remove_all(album / ".thumbnails");
+      fs::remove(album / "index.html");
+    }
+    fs::remove(owner / "index.html");
+    PagesReport first, second;
+    std::thread other([&] { second = make_backup_pages(owner); });
+    first = make_backup_pages(owner);
+    other.join();
+    for (const PagesReport* made : {&first, &second}) {
+      EXPECT_TRUE(made->all_written()) << log_of(*made);
+      EXPECT_EQ(log_of(*made).find("无法写入"), std::string::npos) << log_of(*made);
+    }
+  }
 }
 
 TEST_F(BackupPages, OwnerFolderThatIsNotThereIsTold) {

@@ -3,6 +3,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -10,9 +11,13 @@
 
 namespace tamberlo::test {
 
-std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool noisy) {
-  std::minstd_rand random(seed);
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+namespace {
+
+// The rows `fill_row(y, row)` gives (width * components bytes each) as a JPEG file: libjpeg's
+// defaults but for what is asked.
+template <typename FillRow>
+std::string compress(int width, int height, bool colour, int quality, bool progressive,
+                     FillRow fill_row) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -22,14 +27,39 @@ std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool 
   jpeg_mem_dest(&info, &buffer, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = colour ? 3 : 1;
+  info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  if (progressive) {
+    // Full colour resolution: the whole-picture buffers are as large as they come.
+    for (int c = 0; c < info.num_components; ++c) {
+      info.comp_info[c].h_samp_factor = 1;
+      info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_simple_progression(&info);
+  }
   jpeg_start_compress(&info, TRUE);
-  const int tint = static_cast<int>(seed * 37 % 256);
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * info.input_components);
   while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
+    fill_row(static_cast<int>(info.next_scanline), row);
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&info, &pointer, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return jpeg;
+}
+
+}  // namespace
+
+std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool noisy) {
+  std::minstd_rand random(seed);
+  const int tint = static_cast<int>(seed * 37 % 256);
+  return compress(width, height, true, quality, false,
+                  [&](int y, std::vector<unsigned char>& row) {
     for (int x = 0; x < width; ++x) {
       const int grain = noisy ? static_cast<int>(random() % 11) - 5 : 0;
       // The third channel rises and falls again (a triangle), so no edge runs through it.
@@ -42,14 +72,35 @@ std::string sample_jpeg(int width, int height, int quality, unsigned seed, bool 
                                                                       : values[c]);
       }
     }
-    JSAMPROW pointer = row.data();
-    jpeg_write_scanlines(&info, &pointer, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::string jpeg(reinterpret_cast<const char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
+  });
+}
+
+std::string progressive_jpeg(int width, int height, bool colour) {
+  return compress(width, height, colour, 75, true,
+                  [](int, std::vector<unsigned char>& row) {
+                    std::fill(row.begin(), row.end(), 128);
+                  });
+}
+
+std::string with_claimed_size(std::string jpeg, int width, int height) {
+  // The frame header (SOF0 or SOF2): length, precision, then height and width.
+  std::size_t frame = jpeg.find("\xFF\xC0");
+  if (frame == std::string::npos) frame = jpeg.find("\xFF\xC2");
+  if (frame == std::string::npos) return {};
+  const char size[4] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                        static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
+  jpeg.replace(frame + 5, 4, size, 4);
   return jpeg;
+}
+
+std::string with_last_scan_repeated(const std::string& jpeg, int times) {
+  const std::size_t scan = jpeg.rfind("\xFF\xDA");
+  const std::size_t end = jpeg.rfind("\xFF\xD9");
+  if (scan == std::string::npos || end == std::string::npos || end < scan) return {};
+  std::string bomb = jpeg.substr(0, end);
+  const std::string again = jpeg.substr(scan, end - scan);
+  for (int i = 0; i < times; ++i) bomb += again;
+  return bomb + jpeg.substr(end);
 }
 
 JpegDimensions jpeg_dimensions(std::string_view jpeg) {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
@@ -42,6 +44,15 @@ std::string text_of(const nlohmann::json& value, const std::string& where) {
   fail(where, "a text is expected");
 }
 
+// A picture the service answers as it is (a fixture that plays a hostile image host).
+std::string file_bytes(const std::string& file, const std::string& where) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) fail(where, "cannot read " + file);
+  if (bytes.empty()) fail(where, file + " is empty or cannot be read");
+  return bytes;
+}
+
 int number_of(const nlohmann::json& value, const std::string& where) {
   if (!value.is_number_integer() || value.get<long long>() < 0 ||
       value.get<long long>() > 1 << 30) {
@@ -69,10 +80,13 @@ Album album_from_json(const nlohmann::json& object, const std::string& where) {
     } else if (photos.is_array()) {
       for (std::size_t i = 0; i < photos.size(); ++i) {
         std::string at = where + ".photos[" + std::to_string(i) + "]";
-        only_keys(photos[i], {"path", "size", "entry"}, at);
+        only_keys(photos[i], {"path", "size", "entry", "body_file"}, at);
         Photo photo;
         if (photos[i].contains("path")) photo.path = text_of(photos[i]["path"], at + ".path");
         if (photos[i].contains("entry")) photo.entry = text_of(photos[i]["entry"], at + ".entry");
+        if (photos[i].contains("body_file")) {
+          photo.body = file_bytes(text_of(photos[i]["body_file"], at + ".body_file"), at);
+        }
         photo.size_bytes =
             photos[i].contains("size") ? number_of(photos[i]["size"], at + ".size") : default_size;
         result.photos.push_back(std::move(photo));

@@ -131,6 +131,10 @@ bool answer_image(State& state, const RequestHead& head, httplib::Response& res)
       add_new_cookies(state, res);
       const PhotoPlace& place = found->second;
       const Photo& photo = place.album->photos[static_cast<std::size_t>(place.number - 1)];
+      if (!photo.body.empty()) {
+        send_picture(state, photo.body, res);
+        return true;
+      }
       send_picture(state,
                    labelled_jpeg(state.picture(place.album->id, place.number), host + path,
                                  static_cast<std::size_t>(photo.size_bytes)),

@@ -23,6 +23,9 @@ struct Photo {
   // The album data's entry for the photo, verbatim, when a hostile service is played (e.g.
   // "2@127.0.0.1:9/x.jpg"); empty: a digit and the path, as the service writes it.
   std::string entry;
+  // The exact bytes answered, when a given picture is played (a picture bomb); empty: the
+  // made-up picture of size_bytes.
+  std::string body;
 };
 
 struct Album {
