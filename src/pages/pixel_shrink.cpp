@@ -44,15 +44,19 @@ void add_row(float* __restrict out, const unsigned char* __restrict in, float sh
   for (std::size_t i = 0; i < length; ++i) out[i] += share * static_cast<float>(in[i]);
 }
 
-unsigned char to_byte(float value) {
-  return static_cast<unsigned char>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+// Sums back to bytes, rounded: without a branch, so that the compiler may take several at once.
+void to_bytes(const float* __restrict sums, unsigned char* __restrict out, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    out[i] = static_cast<unsigned char>(std::min(std::max(sums[i] + 0.5f, 0.0f), 255.0f));
+  }
 }
 
 // One row averaged along into `width` target pixels, `Count` source pixels each (0: the taps'
 // count, known only when run). A count known when compiled unrolls the inner loop; most
 // thumbnails take 2 or 3.
 template <int Count>
-void average_along_by(const float* line, const Taps& columns, unsigned char* out, int width) {
+void average_along_by(const float* __restrict line, const Taps& columns, float* __restrict out,
+                      int width) {
   const int count = Count > 0 ? Count : columns.count;
   for (int x = 0; x < width; ++x) {
     const float* shares = columns.shares.data() + static_cast<std::size_t>(x) * count;
@@ -63,13 +67,13 @@ void average_along_by(const float* line, const Taps& columns, unsigned char* out
       green += shares[k] * pixel[3 * k + 1];
       blue += shares[k] * pixel[3 * k + 2];
     }
-    out[3 * x] = to_byte(red);
-    out[3 * x + 1] = to_byte(green);
-    out[3 * x + 2] = to_byte(blue);
+    out[3 * x] = red;
+    out[3 * x + 1] = green;
+    out[3 * x + 2] = blue;
   }
 }
 
-void average_along(const float* line, const Taps& columns, unsigned char* out, int width) {
+void average_along(const float* line, const Taps& columns, float* out, int width) {
   switch (columns.count) {
     case 2:
       return average_along_by<2>(line, columns, out, width);
@@ -82,8 +86,9 @@ void average_along(const float* line, const Taps& columns, unsigned char* out, i
   }
 }
 
-// Exactly half the size both ways (the ordinary thumbnail from the high-density one): the mean
-// of each 2 x 2 square.
+// Half the size both ways: the mean of each 2 x 2 square (an odd last row or column is left
+// out). Cheap, and where the picture is twice the size asked for or more, it does the most of
+// the work.
 Pixels halve(const Pixels& source) {
   Pixels target{source.width / 2, source.height / 2, {}};
   target.rgb.resize(static_cast<std::size_t>(target.width) * target.height * 3);
@@ -104,11 +109,8 @@ Pixels halve(const Pixels& source) {
   return target;
 }
 
-}  // namespace
-
-Pixels shrink(const Pixels& source, int width, int height) {
-  if (width >= source.width && height >= source.height) return source;
-  if (width * 2 == source.width && height * 2 == source.height) return halve(source);
+// The box filter proper, for any size below the source's.
+Pixels average(const Pixels& source, int width, int height) {
   const Taps rows = taps_for(source.height, height);
   const Taps columns = taps_for(source.width, width);
   Pixels target{width, height, {}};
@@ -118,6 +120,7 @@ Pixels shrink(const Pixels& source, int width, int height) {
   // Row by row: the source rows a target row covers added down the columns, then that one row
   // averaged along.
   std::vector<float> line(source_row);
+  std::vector<float> sums(target_row);
   for (int y = 0; y < height; ++y) {
     std::fill(line.begin(), line.end(), 0.0f);
     const float* shares = rows.shares.data() + static_cast<std::size_t>(y) * rows.count;
@@ -127,9 +130,23 @@ Pixels shrink(const Pixels& source, int width, int height) {
               source.rgb.data() + source_row * (rows.first[static_cast<std::size_t>(y)] + k),
               shares[k], source_row);
     }
-    average_along(line.data(), columns, target.rgb.data() + target_row * y, width);
+    average_along(line.data(), columns, sums.data(), width);
+    to_bytes(sums.data(), target.rgb.data() + target_row * y, target_row);
   }
   return target;
+}
+
+}  // namespace
+
+Pixels shrink(const Pixels& source, int width, int height) {
+  if (width >= source.width && height >= source.height) return source;
+  if (width * 2 > source.width || height * 2 > source.height) {
+    return average(source, width, height);
+  }
+  Pixels halved = halve(source);
+  while (width * 2 <= halved.width && height * 2 <= halved.height) halved = halve(halved);
+  if (width == halved.width && height == halved.height) return halved;
+  return average(halved, width, height);
 }
 
 }  // namespace tamberlo::pages

@@ -263,12 +263,18 @@ bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
   return true;
 }
 
-// The decoded photo shrunk and encoded in both sizes: the sharp one from the decoded pixels, the
-// ordinary one from the sharp one (a quarter of the work of shrinking the decoded pixels again).
+// The decoded photo encoded in both sizes. The high-density thumbnail is the picture as
+// decoded when that is at most a third larger than its size (the decoder's scales are eighths),
+// which spares a pass over every pixel for a few more bytes; else it is shrunk to its size. The
+// ordinary one is shrunk from it.
 ThumbnailOutcome encode_both(const Pixels& decoded, const Wanted& wanted, Thumbnails& made,
                              std::string& problem) {
   JpegError error;
-  const Pixels sharp = shrink(decoded, wanted.sharp.width, wanted.sharp.height);
+  const bool near = decoded.width * 3 <= wanted.sharp.width * 4 &&
+                    decoded.height * 3 <= wanted.sharp.height * 4;
+  Pixels shrunk;
+  if (!near) shrunk = shrink(decoded, wanted.sharp.width, wanted.sharp.height);
+  const Pixels& sharp = near ? decoded : shrunk;
   if (!encode(sharp, made.sharp, error) ||
       !encode(shrink(sharp, wanted.normal.width, wanted.normal.height), made.normal, error)) {
     problem = error.message;

@@ -37,8 +37,8 @@ struct ThumbnailSize {
   int height = 0;
 };
 
-// The thumbnail's size for a photo of this size, and the high-density one's (twice that, never
-// beyond the photo's own size).
+// The thumbnail's size for a photo of this size, and the least size of the high-density one
+// (twice that, never beyond the photo's own size; the one made may be up to a third larger).
 ThumbnailSize thumbnail_size(int photo_width, int photo_height);
 ThumbnailSize sharp_thumbnail_size(int photo_width, int photo_height);
 

@@ -50,6 +50,7 @@ TEST(Thumbnail, SharpOneIsTwiceTheSizeButNeverBeyondThePhoto) {
   };
   const Case cases[] = {
       {1600, 1200, 640, 480},  // twice 320 x 240
+      {4000, 3000, 640, 480},  // decoded at a quarter, 1000 x 750: brought down
       {4000, 1000, 960, 240},  // panorama: twice 480 x 120
       {400, 300, 400, 300},    // between the two sizes: the photo's own
       {100, 80, 100, 80},      // smaller than either: the photo's own
@@ -63,9 +64,14 @@ TEST(Thumbnail, SharpOneIsTwiceTheSizeButNeverBeyondThePhoto) {
     ASSERT_EQ(make_thumbnails(sample_jpeg(c.width, c.height, 85, 2, true), made, problem),
               ThumbnailOutcome::made)
         << problem;
-    EXPECT_EQ(jpeg_dimensions(made.sharp).width, c.expected_width) << c.width << "x" << c.height;
-    EXPECT_EQ(jpeg_dimensions(made.sharp).height, c.expected_height) << c.width << "x" << c.height;
+    // At least that size, at most a third larger (the picture as decoded at an eighth's scale).
+    const test::JpegDimensions sharp = jpeg_dimensions(made.sharp);
+    EXPECT_GE(sharp.width, c.expected_width) << c.width << "x" << c.height;
+    EXPECT_GE(sharp.height, c.expected_height) << c.width << "x" << c.height;
+    EXPECT_LE(sharp.width * 3, c.expected_width * 4) << c.width << "x" << c.height;
+    EXPECT_LE(sharp.height * 3, c.expected_height * 4) << c.width << "x" << c.height;
     EXPECT_EQ(jpeg_dimensions(made.normal).width, thumbnail_size(c.width, c.height).width);
+    EXPECT_EQ(jpeg_dimensions(made.normal).height, thumbnail_size(c.width, c.height).height);
   }
 }
 
@@ -180,7 +186,7 @@ TEST_F(ThumbnailFiles, MadeOnceThenKeptUntilThePhotoIsNewer) {
   ASSERT_EQ(update.state, ThumbnailState::made) << update.problem;
   ASSERT_TRUE(fs::is_regular_file(thumbnail));
   EXPECT_LT(fs::file_size(thumbnail), fs::file_size(photo));
-  EXPECT_EQ(jpeg_dimensions(file_text(sharp)).width, 640);
+  EXPECT_GE(jpeg_dimensions(file_text(sharp)).width, 640);
 
   // A rerun leaves fresh thumbnails alone: not written again, not even touched.
   const auto made_at = fs::last_write_time(thumbnail);
@@ -203,7 +209,7 @@ TEST_F(ThumbnailFiles, MadeOnceThenKeptUntilThePhotoIsNewer) {
   EXPECT_EQ(jpeg_dimensions(file_text(thumbnail)).width, 240);
   fs::remove(sharp);
   EXPECT_EQ(update_thumbnails(sandbox.path(), "1_ab12.jpg").state, ThumbnailState::made);
-  EXPECT_EQ(jpeg_dimensions(file_text(sharp)).width, 480);
+  EXPECT_GE(jpeg_dimensions(file_text(sharp)).width, 480);
 }
 
 TEST_F(ThumbnailFiles, NoThumbnailForWhatIsNoJpegOrIsNotThere) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "download/folder_lock.h"
 #include "shell/album_list_view.h"
 #include "shell/backup_task.h"
 #include "shell/window_test_support.h"
@@ -122,6 +123,32 @@ TEST_F(BackupRunTest, TheBatchMakesTheAlbumPagesWhichThenOpen) {
   EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(index.string())));
   EXPECT_EQ(button("按钮_打开相册浏览")->accessibleName(), utf8("打开相册浏览"));
   EXPECT_EQ(button("按钮_检查备份")->accessibleName(), utf8("检查备份"));
+}
+
+TEST_F(BackupRunTest, PagesThatCannotBeWrittenAreToldAsNotWhole) {
+  // A file where an album's thumbnail folder goes: its photos are saved, their thumbnails not.
+  fs::create_directories(owner() / "春游5");
+  std::ofstream(owner() / "春游5" / ".thumbnails") << "";
+  download();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.texts().size() >= 2; }, 30000))
+      << log_utf8(window);
+  EXPECT_TRUE(messages.texts().back().contains(utf8("相册浏览页不完整，未能写入：5张照片的缩略图")))
+      << messages.texts().back().toStdString();
+  EXPECT_NE(log_utf8(window).find("没有缩略图：《春游》第1张：.thumbnails 无法写入"),
+            std::string::npos)
+      << log_utf8(window);
+}
+
+TEST_F(BackupRunTest, ClosingTheWindowStopsThePagesMaker) {
+  // Another page maker has the owner folder: this batch's pages wait for their turn, which
+  // never comes while the test holds it. Closing must end them all the same.
+  fs::create_directories(owner());
+  FolderLock other;
+  ASSERT_EQ(other.try_lock(owner()), FolderLock::Attempt::held);
+  download();
+  window.stop_tasks();
+  EXPECT_FALSE(fs::exists(owner() / "index.html"));
+  EXPECT_FALSE(button("按钮_打开相册浏览")->isEnabled());
 }
 
 }  // namespace
