@@ -8,23 +8,14 @@
 #include <string_view>
 #include <system_error>
 
-// The album folder's small bookkeeping files (the record of saved photos), read and written so
-// that nothing planted in the folder can make the download hang, crash or write elsewhere: a
-// symlink is never followed, only a regular file is read, and a new file is always created
-// afresh. The operating system's side of it is in record_file_posix.cpp.
+#include "text/plain_file.h"
+
+// The album folder's small bookkeeping files (the record of saved photos), read (with
+// read_plain_file, text/plain_file.h) and written so that nothing planted in the folder can make
+// the download hang, crash or write elsewhere: a symlink is never followed, only a regular file
+// is read, and a new file is always created afresh. The operating system's side of it is in
+// record_file_posix.cpp.
 namespace tamberlo {
-
-enum class PlainFileRead {
-  read,         // content holds the whole file
-  missing,      // nothing by that name
-  not_regular,  // a directory, a FIFO, a device, a symlink: not read
-  too_large,    // above the cap: not read
-  failed,       // the system's error
-};
-
-// Reads a regular file of at most max_bytes, without following a symlink or waiting on a FIFO.
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error);
 
 // Whether replace_plain_file waits for the bytes to reach the disk before the rename. A file
 // that can be made again (a thumbnail) is not worth the wait.

@@ -19,10 +19,6 @@ std::error_code last_error() {
   return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
-bool is_missing(DWORD reason) {
-  return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
-}
-
 // A disk file that is no directory and no reparse point.
 bool is_plain_disk_file(HANDLE file) {
   if (GetFileType(file) != FILE_TYPE_DISK) return false;
@@ -46,60 +42,6 @@ bool write_all(HANDLE file, std::string_view bytes, std::error_code& error) {
 }
 
 }  // namespace
-
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error) {
-  content.clear();
-  const std::wstring name = extended_length_path(file);
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD reason = GetLastError();
-    if (is_missing(reason)) return PlainFileRead::missing;
-    error = last_error();
-    return PlainFileRead::failed;
-  }
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    return PlainFileRead::not_regular;
-  }
-  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD reason = GetLastError();
-    if (is_missing(reason)) return PlainFileRead::missing;
-    error = last_error();
-    return PlainFileRead::failed;
-  }
-  PlainFileRead outcome = PlainFileRead::read;
-  LARGE_INTEGER size{};
-  if (!is_plain_disk_file(handle)) {
-    outcome = PlainFileRead::not_regular;
-  } else if (!GetFileSizeEx(handle, &size)) {
-    error = last_error();
-    outcome = PlainFileRead::failed;
-  } else if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
-    outcome = PlainFileRead::too_large;
-  } else {
-    char buffer[65536];
-    for (;;) {
-      DWORD got = 0;
-      if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
-        error = last_error();
-        outcome = PlainFileRead::failed;
-        break;
-      }
-      if (got == 0) break;
-      content.append(buffer, got);
-      // Grown since it was measured: still capped.
-      if (content.size() > max_bytes) {
-        outcome = PlainFileRead::too_large;
-        break;
-      }
-    }
-  }
-  CloseHandle(handle);
-  if (outcome != PlainFileRead::read) content.clear();
-  return outcome;
-}
 
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
                         std::error_code& error, FileFlush flush) {

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A bounded read on Windows: the twin of plain_file_posix.cpp. Only a disk file is read (a pipe
+// or a device such as NUL or CON is refused before it is read), and a symlink or junction (a
+// reparse point) is followed only when the caller allows it.
+#include <windows.h>
+
+#include "text/plain_file.h"
+#include "text/windows_path.h"
+
+namespace tamberlo {
+namespace {
+
+std::error_code last_error() {
+  return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+bool is_missing(DWORD reason) {
+  return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
+}
+
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// A disk file that is no directory (and, opened without following, no reparse point).
+bool is_plain_disk_file(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return false;
+  return (information.dwFileAttributes & kNotPlain) == 0;
+}
+
+}  // namespace
+
+PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                              std::string& content, std::error_code& error, FileLinks links) {
+  content.clear();
+  const std::wstring name = extended_length_path(file);
+  const bool follow = links == FileLinks::follow;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD reason = GetLastError();
+    if (is_missing(reason)) return PlainFileRead::missing;
+    error = last_error();
+    return PlainFileRead::failed;
+  }
+  if ((attributes & (follow ? FILE_ATTRIBUTE_DIRECTORY : kNotPlain)) != 0) {
+    return PlainFileRead::not_regular;
+  }
+  HANDLE handle =
+      CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD reason = GetLastError();
+    if (is_missing(reason)) return PlainFileRead::missing;
+    error = last_error();
+    return PlainFileRead::failed;
+  }
+  PlainFileRead outcome = PlainFileRead::read;
+  LARGE_INTEGER size{};
+  if (!is_plain_disk_file(handle)) {
+    outcome = PlainFileRead::not_regular;
+  } else if (!GetFileSizeEx(handle, &size)) {
+    error = last_error();
+    outcome = PlainFileRead::failed;
+  } else if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
+    outcome = PlainFileRead::too_large;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+        error = last_error();
+        outcome = PlainFileRead::failed;
+        break;
+      }
+      if (got == 0) break;
+      content.append(buffer, got);
+      // Grown since it was measured: still capped.
+      if (content.size() > max_bytes) {
+        outcome = PlainFileRead::too_large;
+        break;
+      }
+    }
+  }
+  CloseHandle(handle);
+  if (outcome != PlainFileRead::read) content.clear();
+  return outcome;
+}
+
+}  // namespace tamberlo
