@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/album_list_retrieval.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "catalogue/album_protocol.h"
@@ -20,6 +21,15 @@ constexpr milliseconds kAlbumPagePause{100};
 constexpr int kStatusNotFound = 404;
 
 bool cancelled(const TransferGate* gate) { return gate != nullptr && gate->cancelled(); }
+
+// An album name is shown on one line everywhere: a list row, every log line that names the
+// album. A line break the service let into a name is replaced with "?" at once, as the front
+// ends replace other control characters when they show them. GBK uses neither byte inside a
+// character, and the folder name leaves "?" out as it did the break.
+Text one_line(Text name) {
+  std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+  return name;
+}
 
 class Retrieval final {
  public:
@@ -50,7 +60,8 @@ class Retrieval final {
     const PageAnswer album_list = fetch_album_list(http_, list_address, gate_);
     if (cancelled(gate_)) return cancel();
     if (!album_list.answered_ok()) return not_fetched(album_list);
-    const std::vector<AlbumRecord> records = read_album_records(album_list.text);
+    const std::vector<AlbumRecord> records =
+        read_album_records(album_list.text, &result_.unreadable_entries);
     if (records.empty() && !is_empty_album_list(album_list.text)) {
       return fail(AlbumListOutcome::not_a_list, catalogue_log::not_an_album_list());
     }
@@ -59,6 +70,9 @@ class Retrieval final {
       if (!log_album(records[at], result_.albums[at])) return cancel();
     }
     const int total = static_cast<int>(records.size());
+    if (result_.unreadable_entries > 0) {
+      observer_.log(catalogue_log::unreadable_album_entries(result_.unreadable_entries));
+    }
     if (!ends_as_whole_script(album_list.text)) {
       result_.cut_short = true;
       observer_.log(catalogue_log::album_list_cut_short(total));
@@ -74,7 +88,7 @@ class Retrieval final {
     for (const AlbumRecord& record : records) {
       AlbumEntry entry;
       entry.serial = static_cast<int>(result_.albums.size()) + 1;
-      entry.name = record.name;
+      entry.name = one_line(record.name);
       entry.listed_count = record.count;
       entry.id = record.id;
       entry.data_address = record.data_address;
@@ -88,7 +102,7 @@ class Retrieval final {
   // The album's log line and, on the user's own list, the probe for a withheld album. False
   // when the work was cancelled on the way.
   bool log_album(const AlbumRecord& record, AlbumEntry& entry) {
-    observer_.log(catalogue_log::album_line(record.name, record.count));
+    observer_.log(catalogue_log::album_line(entry.name, record.count));
     // On the user's own list an album the list withholds may still be granted by the remote
     // call once the browser has opened the album's page; that request keeps its pause.
     if (!entry.data_address.empty() || !request_.own_albums) return !cancelled(gate_);
@@ -97,7 +111,7 @@ class Retrieval final {
     entry.data_address = fetch_granted_data_address(http_, record.id, gate_);
     if (cancelled(gate_)) return false;
     entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
-    observer_.log(catalogue_log::access_probe_line(record.name, !entry.data_address.empty()));
+    observer_.log(catalogue_log::access_probe_line(entry.name, !entry.data_address.empty()));
     observer_.album_access_probed(entry);
     return true;
   }

@@ -53,6 +53,10 @@ struct AlbumListResult {
   Text message;
   // The list broke off before its end: the albums read are here, the rest is lost (told).
   bool cut_short = false;
+  // Entries of the list no album could be read from (told): those albums are not here.
+  int unreadable_entries = 0;
+  // Every album the service listed is here.
+  bool whole() const { return !cut_short && unreadable_entries == 0; }
   bool failed() const {
     return outcome == AlbumListOutcome::not_fetched || outcome == AlbumListOutcome::no_such_owner ||
            outcome == AlbumListOutcome::not_a_list;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/album_protocol.h"
 
+#include <algorithm>
+
 #include "catalogue/service_hosts.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
@@ -78,23 +80,75 @@ Text album_list_address(std::string_view home_page_text) {
   return text_between(home_page_text, "albumUrl : '", "'");
 }
 
+// The name may run over a line break: the service keeps what its user typed, and an album whose
+// name held one would otherwise vanish from the list.
 const Text& album_list_pattern() {
   static const Text pattern =
-      "id:(.*?),name:'(.*?)',s:(.*?),count:(.*?),t:(.*?)',lurl:'(.*?)\\/(.*?)',dmt:(.*?)"
+      "id:(.*?),name:'((?s:.*?))',s:(.*?),count:(.*?),t:(.*?)',lurl:'(.*?)\\/(.*?)',dmt:(.*?)"
       "purl:'(.*?)'";
   return pattern;
 }
 
-std::vector<AlbumRecord> read_album_records(std::string_view album_list_text) {
+namespace {
+
+// The same with every field on one line: a record read with it never reaches into another line.
+constexpr std::string_view kOneLineRecordPattern =
+    "id:(.*?),name:'(.*?)',s:(.*?),count:(.*?),t:(.*?)',lurl:'(.*?)\\/(.*?)',dmt:(.*?)"
+    "purl:'(.*?)'";
+
+// The entries that start in a text: "{", blanks, then "id:" (in any case), as every entry of
+// the list begins.
+int entry_starts(std::string_view text) {
+  int starts = 0;
+  for (std::size_t brace = text.find('{'); brace != std::string_view::npos;
+       brace = text.find('{', brace + 1)) {
+    const std::size_t field = text.find_first_not_of(" \t\r\n", brace + 1);
+    if (field != std::string_view::npos && to_lower_ascii(text.substr(field, 3)) == "id:") {
+      ++starts;
+    }
+  }
+  return starts;
+}
+
+// A name holding the quote and the field that follow a name was read from an entry that lacks
+// a later field: it ran on into the entries after it. (A quote inside a name comes escaped.)
+bool ran_on(const Text& name) {
+  return to_lower_ascii(name).find("',s:") != std::string::npos;
+}
+
+// The records of the list, in order. A record that ran on is left out; when `read_again`, what
+// it ran over is read once more with every field on one line (once only: the time stays linear
+// in the list's length).
+void read_records(std::string_view pattern, std::string_view text, bool read_again,
+                  std::vector<AlbumRecord>& records) {
   RegexMatcher matcher;
-  matcher.execute(album_list_pattern(), Text(album_list_text));
-  std::vector<AlbumRecord> records;
+  matcher.execute(pattern, text);
   const int count = matcher.match_count();
-  records.reserve(count > 0 ? count : 0);
   for (int match = 1; match <= count; ++match) {
-    records.push_back({matcher.submatch_text(match, 1), matcher.submatch_text(match, 2),
+    AlbumRecord record{matcher.submatch_text(match, 1), matcher.submatch_text(match, 2),
                        matcher.submatch_text(match, 4), matcher.submatch_text(match, 7),
-                       matcher.submatch_text(match, 9)});
+                       matcher.submatch_text(match, 9)};
+    if (!ran_on(record.name)) {
+      records.push_back(std::move(record));
+    } else if (read_again) {
+      // The entry it started in is unreadable (its "id:" is left out); those it ran over are
+      // read again.
+      read_records(kOneLineRecordPattern, matcher.match_text(match).substr(1), false, records);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<AlbumRecord> read_album_records(std::string_view album_list_text, int* unreadable) {
+  std::vector<AlbumRecord> records;
+  read_records(album_list_pattern(), album_list_text, true, records);
+  if (unreadable != nullptr) {
+    // Every entry starts with "{id:", and so may a name: what is left is an entry no record
+    // came from.
+    int left = entry_starts(album_list_text) - static_cast<int>(records.size());
+    for (const AlbumRecord& record : records) left -= entry_starts(record.name);
+    *unreadable = std::max(left, 0);
   }
   return records;
 }

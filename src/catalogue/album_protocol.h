@@ -47,7 +47,10 @@ struct AlbumRecord {
   Text cover_path;    // group 7 (lurl)
   Text data_address;  // group 9 (purl): empty while the service withholds the album
 };
-std::vector<AlbumRecord> read_album_records(std::string_view album_list_text);
+// Every record the pattern reads, in order. `unreadable` receives how many entries of the list
+// (each begins "{id:") no record could be read from.
+std::vector<AlbumRecord> read_album_records(std::string_view album_list_text,
+                                            int* unreadable = nullptr);
 // The album list of an owner without albums: a script whose array holds nothing ("[ ]"), which
 // tells it apart from an answer that is no album list at all.
 bool is_empty_album_list(std::string_view album_list_text);

@@ -36,6 +36,11 @@ int run_albums(const CliOptions& options, CommandIo& io) {
            << " albums could be read\n";
     return kExitFailures;
   }
+  if (run->albums.unreadable_entries > 0) {
+    io.err << "tamberlo-cli: " << run->albums.unreadable_entries
+           << " entries of the album list could not be read; those albums are not listed\n";
+    return kExitFailures;
+  }
   return kExitSuccess;
 }
 

@@ -6,8 +6,10 @@
 #include "catalogue/album_protocol.h"
 #include "cli/command_steps.h"
 #include "cli/cookie_file_check.h"
+#include "cli/owner_list.h"
 #include "cli/terminal_observers.h"
 #include "http/cookie_store.h"
+#include "text/control_characters.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -37,12 +39,17 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
     }
   }
 
+  // Refused before anything is asked: sent, it would fail only at the request.
+  if (const std::string problem = address_length_problem(options.address); !problem.empty()) {
+    io.err << "tamberlo-cli: the address cannot be asked for: " << problem << '\n';
+    return std::nullopt;
+  }
   RunInputs inputs;
   inputs.input = utf8_to_local(options.address);
   // An address GBK cannot hold would reach the service with "?" in place of what was typed,
   // which turns the rest of it into a query.
   if (local_to_utf8(inputs.input) != options.address) {
-    io.err << "tamberlo-cli: the address " << options.address
+    io.err << "tamberlo-cli: the address " << shown_address(options.address)
            << " holds characters the album service cannot be asked with (GBK)\n";
     return std::nullopt;
   }
@@ -52,7 +59,8 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
   }
   if (!owner_account_from_input(inputs.input).accepted) {
     // The same refusal the retrieval shows, given before any request is made.
-    io.err << "你输入的格式不正确：" << local_to_utf8(trim_text(inputs.input)) << '\n';
+    io.err << "你输入的格式不正确：" << shown_address(local_to_utf8(trim_text(inputs.input)))
+           << '\n';
     return std::nullopt;
   }
 
@@ -114,7 +122,10 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
     // Unreachable, an error status or an answer that is no album list: the user's input may
     // be fine, and "no albums" would be untrue.
     run.output.finish();
-    io.err << "tamberlo-cli: " << local_to_utf8(run.albums.message) << '\n';
+    // The message may name the owner as typed, control characters and all.
+    io.err << "tamberlo-cli: "
+           << replace_control_characters(local_to_utf8(run.albums.message), LineBreaks::replaced)
+           << '\n';
     return kExitFailures;
   }
   run.owner_account = run.albums.owner_account;

@@ -2,13 +2,11 @@
 #include "cli/cookie_file_check.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
+#include "cli/named_file.h"
 #include "http/cookie_limits.h"
-#include "text/utf8_path.h"
 
 namespace tamberlo::cli {
 
@@ -59,27 +57,23 @@ std::string line_problem(std::string_view line) {
 }  // namespace
 
 std::string cookie_file_problem(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path_from_utf8(path), error)) {
-    return error ? error.message() : "not a file";
-  }
+  std::string content;
   // Read whole it would take the memory of a photo album; a login's cookies are a few KB.
-  if (std::filesystem::file_size(path_from_utf8(path), error) > kMaxCookieFileBytes && !error) {
-    return "the file is larger than 16 MB, far more than a browser's cookies.txt; "
-           "export only the album service's cookies";
+  if (std::string problem = read_named_file(
+          path, kMaxCookieFileBytes,
+          "the file is larger than 16 MB, far more than a browser's cookies.txt; export only the "
+          "album service's cookies",
+          content);
+      !problem.empty()) {
+    return problem;
   }
-  std::ifstream file(path_from_utf8(path), std::ios::binary);
-  if (!file) {
-    return "cannot be read";
-  }
-  std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
-    if (const std::string problem = line_problem(line); !problem.empty()) {
+  std::string_view rest = content;
+  for (int number = 1; !rest.empty(); ++number) {
+    const std::size_t end = rest.find('\n');
+    if (const std::string problem = line_problem(rest.substr(0, end)); !problem.empty()) {
       return "line " + std::to_string(number) + ": " + problem;
     }
-  }
-  if (file.bad()) {
-    return "cannot be read";
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return {};
 }

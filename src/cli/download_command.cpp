@@ -77,12 +77,19 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
            << run.albums.albums.size() << " albums could be read and downloaded\n";
     return kExitFailures;
   }
+  bool not_whole = false;
+  if (run.albums.unreadable_entries > 0) {
+    io.err << "tamberlo-cli: " << run.albums.unreadable_entries
+           << " entries of the album list could not be read; those albums were not downloaded\n";
+    not_whole = true;
+  }
   // The photos are safe, but a backup whose pages could not all be written is not whole.
   if (made && !made->all_written()) {
     io.err << "tamberlo-cli: " << local_to_utf8(pages::pages_missing(*made))
            << " (see the log for why)\n";
-    return kExitFailures;
+    not_whole = true;
   }
+  if (not_whole) return kExitFailures;
   // Nothing chosen is no failure: the owner has no album that can be downloaded, as told.
   return report.complete() || report.nothing_chosen() ? kExitSuccess : kExitFailures;
 }
@@ -121,7 +128,9 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   plan.owner_account = run->owner_account;
   plan.albums = selection->chosen;
   plan.options.albums_at_once = options.jobs;
-  plan.album_list_cut_short = run->albums.cut_short && !serials;
+  // Albums the list lost (cut short, or entries that could not be read) leave the backup not
+  // whole, whatever the batch saves.
+  plan.album_list_cut_short = !run->albums.whole() && !serials;
   // A backup run finishes what an earlier one began.
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);

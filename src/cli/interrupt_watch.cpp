@@ -3,9 +3,11 @@
 // platform_windows.cpp watch for it.
 #include "cli/interrupt_watch.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "cli/cli_options.h"
 #include "download/part_files.h"
 
 namespace tamberlo::cli {
@@ -28,7 +30,14 @@ void InterruptWatch::interrupt(int number) {
     std::lock_guard lock(stop_mutex_);
     stop = stop_;
   }
-  if (stop) stop();
+  if (stop) {
+    stop();
+    return;
+  }
+  // No run has begun that could stop in order: nothing is being written yet, and the program
+  // may be waiting on something only the system can end (a slow disk, a network file system).
+  std::fputs("tamberlo-cli: interrupted\n", stderr);
+  std::_Exit(kExitInterrupted);
 }
 
 }  // namespace tamberlo::cli

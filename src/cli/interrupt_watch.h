@@ -20,7 +20,9 @@ class InterruptWatch final {
   InterruptWatch& operator=(const InterruptWatch&) = delete;
 
   // Called once, on the watch's thread, at the first interruption. A second interruption
-  // while the first is being handled ends the process at once.
+  // while the first is being handled ends the process at once, and so does one that comes
+  // before any stop was given. SIGTERM (what `timeout` and service managers send) is taken as
+  // Ctrl+C is: the run stops in order and ends with status 130.
   void on_interrupt(std::function<void()> stop);
   bool interrupted() const { return interrupted_; }
   // An interruption by the signal of that number (SIGINT, SIGTERM; Windows' console events are

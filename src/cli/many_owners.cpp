@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_steps.h"
+#include "cli/named_file.h"
 #include "cli/owner_list.h"
-#include "text/utf8_path.h"
 
 namespace tamberlo::cli {
 namespace {
 
-// An owners file is a list of addresses: a larger file is surely something else.
-constexpr std::uintmax_t kOwnersFileMaxBytes = 4u << 20;
+// An owners file is a list of addresses: 1 MB holds thousands of them, so a larger file is
+// surely something else.
+constexpr std::uintmax_t kOwnersFileMaxBytes = 1u << 20;
 
 // Ctrl+C is registered once for the process, but each owner's run makes its own gate: the one
 // registration hands the interruption to whichever owner runs, and to every later one at once.
@@ -44,25 +43,26 @@ std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& opti
   std::vector<std::string> owners;
   for (const std::string& address : options.addresses) {
     if (const std::string problem = owner_address_problem(address); !problem.empty()) {
-      io.err << "tamberlo-cli: the address " << address << " cannot be backed up: " << problem
-             << '\n';
+      io.err << "tamberlo-cli: the address " << shown_address(address)
+             << " cannot be backed up: " << problem << '\n';
       return std::nullopt;
     }
     owners.push_back(address);
   }
   if (!options.owners_file) return owners;
   const std::string& name = *options.owners_file;
-  std::ifstream file(path_from_utf8(name), std::ios::binary);
-  std::ostringstream content;
-  if (file) content << file.rdbuf();
-  if (!file || file.bad() || content.str().size() > kOwnersFileMaxBytes) {
-    io.err << "tamberlo-cli: the owners file " << name << " cannot be read\n";
+  std::string content;
+  if (const std::string problem = read_named_file(
+          name, kOwnersFileMaxBytes,
+          "it is larger than 1 MB, far more than a list of owners (one address a line)", content);
+      !problem.empty()) {
+    io.err << "tamberlo-cli: the owners file " << name << " cannot be read: " << problem << '\n';
     return std::nullopt;
   }
-  const OwnerList list = parse_owner_list(content.str());
+  const OwnerList list = parse_owner_list(content);
   if (list.bad_line > 0) {
-    io.err << "tamberlo-cli: " << name << ", line " << list.bad_line << ": " << list.problem
-           << '\n';
+    io.err << "tamberlo-cli: " << name << ", line " << list.bad_line << ": "
+           << list.problem << '\n';
     return std::nullopt;
   }
   owners.insert(owners.end(), list.addresses.begin(), list.addresses.end());
@@ -95,7 +95,7 @@ int run_download(const CliOptions& options, CommandIo& io) {
   DownloadReport totals;
   for (std::size_t at = 0; at < count; ++at) {
     const std::string& address = (*owners)[at];
-    io.out << "==== owner " << at + 1 << "/" << count << ": " << address << " ====\n";
+    io.out << "==== owner " << at + 1 << "/" << count << ": " << shown_address(address) << " ====\n";
     io.out.flush();
     CliOptions one = options;
     one.address = address;
@@ -114,7 +114,7 @@ int run_download(const CliOptions& options, CommandIo& io) {
          << not_whole.size() << " not; photos saved " << totals.photos_saved << ", failed "
          << totals.photos_failed << ", skipped as saved before " << totals.photos_skipped
          << " ====\n";
-  for (const std::string& address : not_whole) io.out << "not whole: " << address << '\n';
+  for (const std::string& address : not_whole) io.out << "not whole: " << shown_address(address) << '\n';
   io.out.flush();
   return not_whole.empty() ? kExitSuccess : kExitFailures;
 }

@@ -2,6 +2,7 @@
 #include "cli/owner_list.h"
 
 #include "catalogue/album_protocol.h"
+#include "text/control_characters.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
@@ -17,7 +18,14 @@ std::string_view trimmed(std::string_view line) {
 
 }  // namespace
 
+std::string address_length_problem(const std::string& address) {
+  if (address.size() <= kMaxAddressBytes) return {};
+  return "it is " + std::to_string(address.size()) + " bytes long, more than the " +
+         std::to_string(kMaxAddressBytes) + " an owner's home page address may take";
+}
+
 std::string owner_address_problem(const std::string& address) {
+  if (std::string problem = address_length_problem(address); !problem.empty()) return problem;
   const Text input = utf8_to_local(address);
   // An address GBK cannot hold would reach the service with "?" in place of what was typed.
   if (local_to_utf8(input) != address) {
@@ -26,6 +34,13 @@ std::string owner_address_problem(const std::string& address) {
   if (trim_text(input).empty()) return "it is empty";
   if (!owner_account_from_input(input).accepted) return "it is no owner's home page address";
   return {};
+}
+
+std::string shown_address(const std::string& address) {
+  if (address.size() > kMaxAddressBytes) {
+    return "(an address of " + std::to_string(address.size()) + " bytes)";
+  }
+  return replace_control_characters(address, LineBreaks::replaced);
 }
 
 OwnerList parse_owner_list(std::string_view text) {
@@ -41,7 +56,7 @@ OwnerList parse_owner_list(std::string_view text) {
     const std::string address(line);
     if (std::string problem = owner_address_problem(address); !problem.empty()) {
       list.bad_line = number;
-      list.problem = "\"" + address + "\": " + problem;
+      list.problem = "\"" + shown_address(address) + "\": " + problem;
       return list;
     }
     list.addresses.push_back(address);

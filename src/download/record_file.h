@@ -9,48 +9,14 @@
 #include <string_view>
 #include <system_error>
 
-// The album folder's small bookkeeping files (the record of saved photos), read and written so
-// that nothing planted in the folder can make the download hang, crash or write elsewhere: a
-// symlink is never followed, only a regular file is read, and a new file is always created
-// afresh. The operating system's side of it is in record_file_posix.cpp.
+#include "text/plain_file.h"
+
+// The album folder's small bookkeeping files (the record of saved photos), read (with
+// read_plain_file, text/plain_file.h) and written so that nothing planted in the folder can make
+// the download hang, crash or write elsewhere: a symlink is never followed, only a regular file
+// is read, and a new file is always created afresh. The operating system's side of it is in
+// record_file_posix.cpp.
 namespace tamberlo {
-
-enum class PlainFileRead {
-  read,         // content holds the whole file
-  missing,      // nothing by that name
-  not_regular,  // a directory, a FIFO, a device, a symlink: not read
-  too_large,    // above the cap: not read
-  failed,       // the system's error
-};
-
-// Reads a regular file of at most max_bytes, without following a symlink or waiting on a FIFO.
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error);
-
-// A regular file read in pieces on read_plain_file's terms, so that memory does not grow with
-// the file (a photo of hundreds of megabytes).
-class PlainFileReader final {
- public:
-  PlainFileReader();
-  ~PlainFileReader();
-  PlainFileReader(const PlainFileReader&) = delete;
-  PlainFileReader& operator=(const PlainFileReader&) = delete;
-
-  // `read` when the file is open and held at most max_bytes when it was opened.
-  PlainFileRead open(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                     std::error_code& error);
-  // Up to `capacity` bytes: their count, 0 at the end, -1 with the error (file_too_large once
-  // the file has grown beyond max_bytes since it was opened).
-  std::ptrdiff_t read(char* buffer, std::size_t capacity, std::error_code& error);
-  void close();
-
- private:
-  std::ptrdiff_t read_from_system(char* buffer, std::size_t capacity, std::error_code& error);
-
-  std::intptr_t handle_ = -1;  // the descriptor, or Windows' HANDLE
-  std::uintmax_t max_bytes_ = 0;
-  std::uintmax_t taken_ = 0;
-};
 
 // True when a symlink (on Windows any reparse point, a junction too) stands under the name.
 bool is_link(const std::filesystem::path& path);

@@ -31,56 +31,6 @@ bool write_all(int descriptor, std::string_view bytes, std::error_code& error) {
 
 }  // namespace
 
-PlainFileReader::PlainFileReader() = default;
-PlainFileReader::~PlainFileReader() { close(); }
-
-PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                                    std::error_code& error) {
-  close();
-  // Non-blocking, so a FIFO planted under the name does not wait for a writer for ever.
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT) return PlainFileRead::missing;
-    if (errno == ELOOP || errno == ENXIO) return PlainFileRead::not_regular;
-    error = last_error();
-    return PlainFileRead::failed;
-  }
-  struct stat status {};
-  PlainFileRead outcome = PlainFileRead::read;
-  if (::fstat(descriptor, &status) != 0) {
-    error = last_error();
-    outcome = PlainFileRead::failed;
-  } else if (!S_ISREG(status.st_mode)) {
-    outcome = PlainFileRead::not_regular;
-  } else if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
-    outcome = PlainFileRead::too_large;
-  }
-  if (outcome != PlainFileRead::read) {
-    ::close(descriptor);
-    return outcome;
-  }
-  handle_ = descriptor;
-  max_bytes_ = max_bytes;
-  taken_ = 0;
-  return outcome;
-}
-
-std::ptrdiff_t PlainFileReader::read_from_system(char* buffer, std::size_t capacity,
-                                                 std::error_code& error) {
-  for (;;) {
-    const ssize_t got = ::read(static_cast<int>(handle_), buffer, capacity);
-    if (got >= 0) return got;
-    if (errno == EINTR) continue;
-    error = last_error();
-    return -1;
-  }
-}
-
-void PlainFileReader::close() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  handle_ = -1;
-}
-
 bool is_link(const std::filesystem::path& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);

@@ -19,10 +19,6 @@ std::error_code last_error() {
   return {static_cast<int>(GetLastError()), std::system_category()};
 }
 
-bool is_missing(DWORD reason) {
-  return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
-}
-
 // A disk file that is no directory and no reparse point.
 bool is_plain_disk_file(HANDLE file) {
   if (GetFileType(file) != FILE_TYPE_DISK) return false;
@@ -46,67 +42,6 @@ bool write_all(HANDLE file, std::string_view bytes, std::error_code& error) {
 }
 
 }  // namespace
-
-PlainFileReader::PlainFileReader() = default;
-PlainFileReader::~PlainFileReader() { close(); }
-
-PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                                    std::error_code& error) {
-  close();
-  const std::wstring name = extended_length_path(file);
-  const DWORD attributes = GetFileAttributesW(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD reason = GetLastError();
-    if (is_missing(reason)) return PlainFileRead::missing;
-    error = last_error();
-    return PlainFileRead::failed;
-  }
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    return PlainFileRead::not_regular;
-  }
-  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD reason = GetLastError();
-    if (is_missing(reason)) return PlainFileRead::missing;
-    error = last_error();
-    return PlainFileRead::failed;
-  }
-  PlainFileRead outcome = PlainFileRead::read;
-  LARGE_INTEGER size{};
-  if (!is_plain_disk_file(handle)) {
-    outcome = PlainFileRead::not_regular;
-  } else if (!GetFileSizeEx(handle, &size)) {
-    error = last_error();
-    outcome = PlainFileRead::failed;
-  } else if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
-    outcome = PlainFileRead::too_large;
-  }
-  if (outcome != PlainFileRead::read) {
-    CloseHandle(handle);
-    return outcome;
-  }
-  handle_ = reinterpret_cast<std::intptr_t>(handle);
-  max_bytes_ = max_bytes;
-  taken_ = 0;
-  return outcome;
-}
-
-std::ptrdiff_t PlainFileReader::read_from_system(char* buffer, std::size_t capacity,
-                                                 std::error_code& error) {
-  DWORD got = 0;
-  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
-  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &got, nullptr)) {
-    error = last_error();
-    return -1;
-  }
-  return static_cast<std::ptrdiff_t>(got);
-}
-
-void PlainFileReader::close() {
-  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  handle_ = -1;
-}
 
 bool is_link(const std::filesystem::path& path) {
   const DWORD attributes = GetFileAttributesW(extended_length_path(path).c_str());

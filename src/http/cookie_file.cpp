@@ -12,6 +12,7 @@
 #include "http/cookie_limits.h"
 #include "http/cookie_rules.h"
 #include "http/cookie_store.h"
+#include "text/plain_file.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo {
@@ -85,25 +86,33 @@ void set_error(std::string* error, const std::string& what, const std::string& p
 }  // namespace
 
 bool CookieStore::load_netscape(const std::string& path, std::string* error) {
-  std::error_code size_error;
-  if (const auto size = std::filesystem::file_size(path_from_utf8(path), size_error);
-      !size_error && size > kMaxCookieFileBytes) {
-    if (error != nullptr) *error = "the cookie file " + path + " is larger than 16 MB";
-    return false;
+  std::string content;
+  std::error_code read_error;
+  // Only a regular file: a FIFO would wait for a writer and a device would never end. A link the
+  // user made to the file is followed.
+  switch (read_plain_file(path_from_utf8(path), kMaxCookieFileBytes, content, read_error,
+                          FileLinks::follow)) {
+    case PlainFileRead::read:
+      break;
+    case PlainFileRead::too_large:
+      if (error != nullptr) *error = "the cookie file " + path + " is larger than 16 MB";
+      return false;
+    case PlainFileRead::not_regular:
+      if (error != nullptr) *error = "the cookie file " + path + " is no regular file";
+      return false;
+    case PlainFileRead::missing:
+    case PlainFileRead::failed:
+      if (error != nullptr) {
+        *error = "cannot read " + path + ": " +
+                 (read_error ? read_error.message() : std::string("no such file"));
+      }
+      return false;
   }
-  std::ifstream file(path_from_utf8(path), std::ios::binary);
-  if (!file) {
-    set_error(error, "cannot read", path);
-    return false;
-  }
-  std::string line;
-  while (std::getline(file, line)) {
-    if (auto cookie = parse_line(line)) set(*cookie);
-  }
-  // A folder opens as a stream but fails on the first read: that is no cookie file.
-  if (file.bad() || !file.eof()) {
-    set_error(error, "cannot read", path);
-    return false;
+  std::string_view rest = content;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (auto cookie = parse_line(rest.substr(0, end))) set(*cookie);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   return true;
 }

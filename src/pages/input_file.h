@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "download/record_file.h"
+#include "text/plain_file.h"
 
 namespace tamberlo::pages {
 

@@ -178,6 +178,26 @@ TEST_F(AlbumListRetrieval, AnOwnerWithoutAlbumsGivesAnEmptyList) {
   EXPECT_EQ(local_to_utf8(observer.log_text()), "-----获取完毕,共计0个\r\n\r\n");
 }
 
+// A line break the service let into a name keeps the album in the list, shown on one line; an
+// entry no album can be read from is told, and the list is not whole.
+TEST_F(AlbumListRetrieval, ALineBreakInANameKeepsTheAlbumAndAnUnreadableEntryIsTold) {
+  test::sample_service().faults().album_name_line_break = 2;
+  test::sample_service().faults().album_entry_unreadable = 3;
+  const AlbumListResult result = retrieve();
+  catalogue_test::reset_service();
+
+  EXPECT_EQ(result.outcome, AlbumListOutcome::listed);
+  expect_albums(result.albums, {{"春游", "12", "1001", "s1.ph.126.net/photo/abc/data/1001.js"},
+                                {"家人? 合影", "3", "1002", ""}});
+  EXPECT_EQ(result.unreadable_entries, 1);
+  EXPECT_FALSE(result.whole());
+  EXPECT_EQ(local_to_utf8(observer.log_text()),
+            "获取相册《春游》---有12张照片\r\n"
+            "获取相册《家人? 合影》---有3张照片\r\n"
+            "相册列表中有1个相册的记录无法读取，这些相册未能列出\r\n"
+            "-----获取完毕,共计2个\r\n\r\n");
+}
+
 // A list that could not be had is no list of nothing: each is told with its reason, and the
 // log names it instead of a total.
 struct NoListCase {

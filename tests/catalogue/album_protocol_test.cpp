@@ -139,6 +139,60 @@ TEST_F(AlbumProtocol, TextWithoutRecordsGivesNone) {
   EXPECT_TRUE(read_album_records("{id:1,name:'a',s:0,count:1,t:'',lurl:'a/b',dmt:1}").empty());
 }
 
+// Lists as a hostile or careless service may send them: the names read, and how many entries
+// no album could be read from.
+struct AlbumListCase {
+  const char* title;
+  const char* script;                   // UTF-8
+  std::vector<std::string> names;       // UTF-8, in order
+  int unreadable;
+};
+
+void PrintTo(const AlbumListCase& c, std::ostream* out) { *out << c.title; }
+
+class AlbumListEntries : public ::testing::TestWithParam<AlbumListCase> {};
+
+TEST_P(AlbumListEntries, EveryEntryIsReadOrCounted) {
+  int unreadable = -1;
+  const std::vector<AlbumRecord> records = read_album_records(gbk_of(GetParam().script), &unreadable);
+  std::vector<std::string> names;
+  for (const AlbumRecord& record : records) names.push_back(local_to_utf8(record.name));
+  EXPECT_EQ(names, GetParam().names);
+  EXPECT_EQ(unreadable, GetParam().unreadable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, AlbumListEntries,
+    ::testing::Values(
+        AlbumListCase{"Whole",
+                      "var g_albums = [\n{id:1,name:'春游',s:0,count:1,t:'0',lurl:'8/a',dmt:1,"
+                      "purl:'h/1.js'},\n{ID:2,NAME:'家人',S:0,COUNT:1,T:'0',LURL:'8/b',DMT:1,"
+                      "PURL:''}\n];\n",
+                      {"春游", "家人"}, 0},
+        AlbumListCase{"NameWithLineBreaks",
+                      "var g_albums = [\n{id:1,name:'春\n游',s:0,count:1,t:'0',lurl:'8/a',dmt:1,"
+                      "purl:'h/1.js'},\n{id:2,name:'家\r\n人',s:0,count:1,t:'0',lurl:'8/b',"
+                      "dmt:1,purl:''}\n];\n",
+                      {"春\n游", "家\r\n人"}, 0},
+        AlbumListCase{"NameHoldingWhatLooksLikeAnEntry",
+                      "[{id:1,name:'{id: 7}',s:0,count:1,t:'0',lurl:'8/a',dmt:1,purl:''}];",
+                      {"{id: 7}"}, 0},
+        AlbumListCase{"EntryWithoutPurlBetweenTwo",
+                      "var g_albums = [\n{id:1,name:'a',s:0,count:1,t:'0',lurl:'8/a',dmt:1,"
+                      "purl:''},\n{id:2,name:'b',s:0,count:1,t:'0',lurl:'8/b',dmt:1},\n"
+                      "{ id:3,name:'c',s:0,count:1,t:'0',lurl:'8/c',dmt:1,purl:''}\n];\n",
+                      {"a", "c"}, 1},
+        AlbumListCase{"LastEntryWithoutPurl",
+                      "[{id:1,name:'a',s:0,count:1,t:'0',lurl:'8/a',dmt:1,purl:''},\n"
+                      "{id:2,name:'b',s:0,count:1}];",
+                      {"a"}, 1},
+        // Without its count the first entry runs on into the second: one record read of two.
+        AlbumListCase{"EntryRunningIntoTheNext",
+                      "[{id:1,name:'a',s:0,t:'0',lurl:'8/a',dmt:1,purl:''},"
+                      "{id:2,name:'b',s:0,count:1,t:'0',lurl:'8/b',dmt:1,purl:''}];",
+                      {"a"}, 1}),
+    [](const auto& info) { return std::string(info.param.title); });
+
 TEST_F(AlbumProtocol, DataAddressIsCutFromTheCallbackWrapper) {
   const Text answer =
       "//#DWR-INSERT\r\n//#DWR-REPLY\r\n"

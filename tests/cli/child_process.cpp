@@ -27,15 +27,15 @@ struct Pipe {
   }
 };
 
-// Whether a SIGINT sent to the child still waits to be taken (the program takes its signals
-// on a thread of its own). Read from /proc; where there is none, never.
-bool interrupt_pending(pid_t child) {
+// Whether a signal sent to the child still waits to be taken (the program takes its signals on
+// a thread of its own). Read from /proc; where there is none, never.
+bool signal_pending(pid_t child, int signal) {
   std::ifstream status("/proc/" + std::to_string(child) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0) {
       const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
-      if ((pending >> (SIGINT - 1)) & 1u) return true;
+      if ((pending >> (signal - 1)) & 1u) return true;
     }
   }
   return false;
@@ -43,8 +43,8 @@ bool interrupt_pending(pid_t child) {
 
 // Two signals of a kind sent before the first is taken are one: the next waits for it (a
 // while at most, should the child not take signals at all).
-void wait_until_taken(pid_t child) {
-  for (int waited_ms = 0; waited_ms < 5000 && interrupt_pending(child); ++waited_ms) {
+void wait_until_taken(pid_t child, int signal) {
+  for (int waited_ms = 0; waited_ms < 5000 && signal_pending(child, signal); ++waited_ms) {
     usleep(1000);
   }
 }
@@ -105,9 +105,9 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     while (polled_interrupts < options.polled_interrupts && options.interrupt_polled &&
            options.interrupt_polled()) {
       interrupted = true;
-      if (polled_interrupts > 0) wait_until_taken(child);
+      if (polled_interrupts > 0) wait_until_taken(child, options.interrupt_signal);
       ++polled_interrupts;
-      kill(child, SIGINT);
+      kill(child, options.interrupt_signal);
     }
     if (ready == 0) continue;
     for (std::size_t i = 0; i < ends.size(); ++i) {
@@ -129,7 +129,7 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
       }
       if (i == 0 && !interrupted && options.interrupt_when && options.interrupt_when(result.out)) {
         interrupted = true;
-        kill(child, SIGINT);
+        kill(child, options.interrupt_signal);
       }
     }
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ struct ChildOptions {
   // has taken the one before (two pending signals would be one).
   std::function<bool()> interrupt_polled;
   int polled_interrupts = 1;
+  // What an interruption sends: SIGINT as Ctrl+C does, or SIGTERM as `timeout` and service
+  // managers do.
+  int interrupt_signal = SIGINT;
   // Asked every few milliseconds while the child runs; returning true kills it with SIGKILL
   // (once), as a crash or a power cut would end it: no clean-up of any kind.
   std::function<bool()> kill_when;

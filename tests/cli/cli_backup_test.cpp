@@ -159,6 +159,17 @@ TEST_F(CliManyOwnersTest, ABadLineIsToldBeforeAnyRequest) {
   EXPECT_TRUE(holds(missing.err, "cannot be read")) << missing.err;
 }
 
+// The address as the owners file gives it, ESC and all: the heading must not pass it on to the
+// terminal.
+TEST_F(CliManyOwnersTest, AnEscapeInAnOwnersLineIsNotPrinted) {
+  write_text(sandbox / "owners.txt", kDemo + "\nhttp://photo.163.com/ne\x1b[2Jwcomer/\n");
+  const ChildResult result = download({"--owners", (sandbox / "owners.txt").string()});
+  EXPECT_FALSE(holds(result.out, "\x1b")) << result.out;
+  EXPECT_FALSE(holds(result.err, "\x1b")) << result.err;
+  EXPECT_TRUE(holds(result.out, "==== owner 2/2: http://photo.163.com/ne?[2Jwcomer/ ====\n"))
+      << result.out;
+}
+
 // Ctrl+C during the first owner ends the whole run: the next owner is never begun.
 TEST_F(CliManyOwnersTest, AnInterruptionEndsTheRun) {
   service().faults().photo_chunk_delay_ms = 20;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built tamberlo-cli against the sample album service, run as a user would run it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -43,11 +46,20 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
+// An address of a few KB: the service's way of telling it was an error status, at the request.
+std::string overlong_address() { return "http://photo.163.com/" + std::string(3000, 'a') + "/"; }
+
 class CliRefusalTest : public CliProgramTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 // Every refusal comes before any request: the service hears nothing.
 TEST_P(CliRefusalTest, BadUsageEndsWithStatusTwoBeforeAnyRequest) {
   sandbox.write_file("bad-cookies.txt", "P_INFO=x; NTES_SESS=y\n");
+  // Inputs that never end: a FIFO nobody writes to, a file of 100 MB (sparse), a line far
+  // longer than any address.
+  ASSERT_EQ(mkfifo((sandbox / "fifo").c_str(), 0600), 0);
+  sandbox.write_file("big-owners.txt", kDemo + "\n");
+  fs::resize_file(sandbox / "big-owners.txt", 100u << 20);
+  sandbox.write_file("long-owners.txt", kDemo + "\n" + overlong_address() + "\n");
   std::vector<std::string> arguments;
   for (std::string argument : GetParam().arguments) {
     if (argument.starts_with("SANDBOX")) argument.replace(0, 7, sandbox.path().string());
@@ -80,7 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
             "CookieFileIsAFolder", {"albums", kDemo, "--cookie-file", "SANDBOX"}, "cookie file"},
         RefusalCase{"MalformedCookieFile",
                     {"albums", kDemo, "--cookie-file", "SANDBOX/bad-cookies.txt"},
-                    "line 1"}),
+                    "line 1"},
+        RefusalCase{"CookieFileIsAFifo",
+                    {"albums", kDemo, "--cookie-file", "SANDBOX/fifo"},
+                    "no regular file"},
+        RefusalCase{"CookieFileIsADevice",
+                    {"albums", kDemo, "--cookie-file", "/dev/zero"},
+                    "no regular file"},
+        RefusalCase{"OwnersFileIsAFifo",
+                    {"download", "--owners", "SANDBOX/fifo"},
+                    "fifo cannot be read: it is no regular file"},
+        RefusalCase{"OwnersFileIsADevice",
+                    {"download", "--owners", "/dev/zero"},
+                    "it is no regular file"},
+        RefusalCase{"OwnersFileAbove1MB",
+                    {"download", "--owners", "SANDBOX/big-owners.txt"},
+                    "larger than 1 MB"},
+        RefusalCase{"OwnersFileLineTooLongForAnAddress",
+                    {"download", "--owners", "SANDBOX/long-owners.txt"},
+                    "line 2: \"(an address of 3022 bytes)\": it is 3022 bytes long"},
+        RefusalCase{"AddressTooLong", {"albums", overlong_address()}, "3022 bytes long"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CliProgramTest, AlbumsTableListsEveryAlbumWithItsAccess) {
@@ -364,6 +395,41 @@ TEST_F(CliProgramTest, AlbumNamesReachTheTerminalWithoutTheirControlCharacters) 
   EXPECT_EQ(names_in(sandbox / "travel" / "]0;owned[2J海边日落3").size(), 3u);
 }
 
+// "北京 2012" of travel, with a raw line break the service let into it.
+TEST_F(CliProgramTest, AnAlbumWhoseNameHoldsALineBreakIsListedAndBackedUp) {
+  service().faults().album_name_line_break = 2;
+  const std::string shown = "北?京 2012";
+
+  const ChildResult table = run({"albums", kTravel});
+  ASSERT_EQ(table.exit_status, 0) << table.err;
+  EXPECT_NE(table.out.find("2     " + shown), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("5     丽江古城"), std::string::npos) << table.out;
+
+  const ChildResult download = run({"download", kTravel, "--out", sandbox.path().string()});
+  EXPECT_EQ(download.exit_status, 0) << download.err << download.out;
+  EXPECT_NE(download.out.find("获取相册《" + shown + "》---有6张照片\n"), std::string::npos)
+      << download.out;
+  EXPECT_NE(download.out.find("-----获取完毕,共计5个"), std::string::npos) << download.out;
+  // The folder leaves the break out, as it does blanks.
+  EXPECT_EQ(names_in(sandbox / "travel" / "北京20126").size(), 6u);
+}
+
+TEST_F(CliProgramTest, AnAlbumListEntryThatCannotBeReadIsToldAndTheRunIsNotWhole) {
+  service().faults().album_entry_unreadable = 2;
+
+  const ChildResult table = run({"albums", kTravel});
+  EXPECT_EQ(table.exit_status, 1) << table.err;
+  EXPECT_NE(table.err.find("1 entries of the album list could not be read"), std::string::npos)
+      << table.err;
+
+  const ChildResult download = run({"download", kTravel, "--out", sandbox.path().string()});
+  EXPECT_EQ(download.exit_status, 1) << download.err << download.out;
+  EXPECT_NE(download.out.find("相册列表中有1个相册的记录无法读取"), std::string::npos)
+      << download.out;
+  EXPECT_EQ(download.out.find("全部下载完毕"), std::string::npos) << download.out;
+  EXPECT_EQ(names_in(sandbox / "travel").size(), 4u);
+}
+
 struct LostOutputCase {
   const char* name;
   ChildOutput output;
@@ -409,6 +475,7 @@ struct InterruptCase {
   bool download_started;
   const char* albums;  // the serial numbers chosen
   const char* jobs;    // albums at once
+  int signal = SIGINT;  // Ctrl+C, or SIGTERM as `timeout` and service managers send
 };
 
 void PrintTo(const InterruptCase& c, std::ostream* out) { *out << c.name; }
@@ -420,6 +487,7 @@ TEST_P(CliInterruptTest, CtrlCStopsCleanlyWithoutHalfWrittenFiles) {
   // Photos trickle in, so an interruption in the download falls in the middle of one.
   service().faults().photo_chunk_delay_ms = 200;
   ChildOptions options;
+  options.interrupt_signal = GetParam().signal;
   if (GetParam().after != nullptr) {
     const std::string after = GetParam().after;
     options.interrupt_when = [after](const std::string& out) {
@@ -454,7 +522,11 @@ INSTANTIATE_TEST_SUITE_P(
                       InterruptCase{"DuringAPhoto", "准备下载相册《", true, "1", "1"},
                       // Photos of three albums in flight at once.
                       InterruptCase{"DuringPhotosOfThreeAlbums", "准备下载相册《", true, "1,2,3",
-                                    "3"}),
+                                    "3"},
+                      InterruptCase{"TerminatedDuringTheAlbumList", nullptr, false, "1", "1",
+                                    SIGTERM},
+                      InterruptCase{"TerminatedDuringPhotosOfTwoAlbums", "准备下载相册《", true,
+                                    "1,2", "2", SIGTERM}),
     [](const auto& info) { return info.param.name; });
 
 // The temporary photo files below the folder.

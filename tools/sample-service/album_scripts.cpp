@@ -49,18 +49,27 @@ void remote_exception(httplib::Response& res, std::string_view java_class,
                          "\"});");
 }
 
-std::string album_record(const State& state, const Owner& owner, const Album& album) {
+// The album's entry in the list; `place` is its place there, from 1.
+std::string album_record(const State& state, const Owner& owner, const Album& album, int place) {
   const bool withheld = album.access != Album::Access::open;
   const std::string purl =
       withheld ? std::string() : state.hosts.script + album_data_path(owner.account, album.id);
   // Sets the terminal's title, clears its screen and rings its bell, if printed unchanged.
-  const std::string name = state.faults.album_name_controls
-                               ? "\x1b]0;owned\x07\x1b[2J" + album.name_utf8 + "\x07"
-                               : album.name_utf8;
-  return "{id:" + album.id + ",name:'" + name +
-         "',s:0,count:" + std::to_string(listed_count(album)) + ",t:'" + (withheld ? "1" : "0") +
-         "',lurl:'8" + cover_path(owner.account, album.id) + "',dmt:1339171200000,purl:'" + purl +
-         "'}";
+  std::string name = state.faults.album_name_controls
+                         ? "\x1b]0;owned\x07\x1b[2J" + album.name_utf8 + "\x07"
+                         : album.name_utf8;
+  if (place == state.faults.album_name_line_break) {
+    // Between two characters, halfway through the name.
+    std::size_t middle = name.size() / 2;
+    while (middle > 0 && (static_cast<unsigned char>(name[middle]) & 0xC0) == 0x80) --middle;
+    name.insert(middle, "\n");
+  }
+  const std::string fields =
+      "{id:" + album.id + ",name:'" + name + "',s:0,count:" +
+      std::to_string(listed_count(album)) + ",t:'" + (withheld ? "1" : "0") + "',lurl:'8" +
+      cover_path(owner.account, album.id) + "',dmt:1339171200000";
+  if (place == state.faults.album_entry_unreadable) return fields + "}";
+  return fields + ",purl:'" + purl + "'}";
 }
 
 void album_list(const State& state, const Owner& owner, httplib::Response& res) {
@@ -71,7 +80,7 @@ void album_list(const State& state, const Owner& owner, httplib::Response& res) 
   const int cut_after = state.faults.album_list_cut_after;
   std::string script = "var g_albums = [\n";
   for (std::size_t i = 0; i < owner.albums.size(); ++i) {
-    script += album_record(state, owner, owner.albums[i]);
+    script += album_record(state, owner, owner.albums[i], static_cast<int>(i + 1));
     // Sent as a whole answer all the same: only the script shows the break.
     if (cut_after > 0 && i + 1 == static_cast<std::size_t>(cut_after)) break;
     script += i + 1 < owner.albums.size() ? ",\n" : "\n";

@@ -37,6 +37,11 @@
                         "every photo answer sets N cookies never set before (pile<K>=...)")       \
   TAMBERLO_SAMPLE_FAULT(bool, album_name_controls, "--album-name-controls",                       \
                         "album names in the album list carry ESC, OSC and BEL sequences")         \
+  TAMBERLO_SAMPLE_FAULT(int, album_name_line_break, "--album-name-line-break",                   \
+                        "the Nth album's name in the album list holds a raw line break")          \
+  TAMBERLO_SAMPLE_FAULT(int, album_entry_unreadable, "--album-entry-unreadable",                  \
+                        "the Nth entry of the album list lacks its purl: no album can be read "   \
+                        "from it")                                                                \
   TAMBERLO_SAMPLE_FAULT(bool, photo_as_html, "--photo-as-html",                                   \
                         "photos (and covers) answer 200 with an HTML page")                       \
   TAMBERLO_SAMPLE_FAULT(int, photo_cuts_unsized, "--photo-cuts-unsized",                          \

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// A file read bounded before a byte is read: only a regular file, never a FIFO (which would
+// wait for a writer for ever), a device (/dev/zero never ends) or a folder, and only up to a
+// cap. The bookkeeping files of a backup, the photos its pages are made from and what the user
+// names on the command line (owner lists, cookie files) are read through here. The operating
+// system's side is in plain_file_posix.cpp and plain_file_windows.cpp.
+namespace tamberlo {
+
+enum class PlainFileRead {
+  read,         // content holds the whole file
+  missing,      // nothing by that name
+  not_regular,  // a directory, a FIFO, a device, a refused symlink: not read
+  too_large,    // above the cap: not read
+  failed,       // the system's error
+};
+
+enum class FileLinks {
+  refuse,  // inside a backup: a planted symlink is never followed
+  follow,  // a file the user names: a link to a regular file is as good as the file
+};
+
+// Reads a regular file of at most max_bytes without waiting on a FIFO or a device.
+PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                              std::string& content, std::error_code& error,
+                              FileLinks links = FileLinks::refuse);
+
+// A regular file read in pieces on read_plain_file's terms, so that memory does not grow with
+// the file (a photo of hundreds of megabytes).
+class PlainFileReader final {
+ public:
+  PlainFileReader();
+  ~PlainFileReader();
+  PlainFileReader(const PlainFileReader&) = delete;
+  PlainFileReader& operator=(const PlainFileReader&) = delete;
+
+  // `read` when the file is open and held at most max_bytes when it was opened.
+  PlainFileRead open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                     std::error_code& error, FileLinks links = FileLinks::refuse);
+  // Up to `capacity` bytes: their count, 0 at the end, -1 with the error (file_too_large once
+  // the file has grown beyond max_bytes since it was opened).
+  std::ptrdiff_t read(char* buffer, std::size_t capacity, std::error_code& error);
+  void close();
+
+ private:
+  std::ptrdiff_t read_from_system(char* buffer, std::size_t capacity, std::error_code& error);
+
+  std::intptr_t handle_ = -1;  // the descriptor, or Windows' HANDLE
+  std::uintmax_t max_bytes_ = 0;
+  std::uintmax_t taken_ = 0;
+};
+
+}  // namespace tamberlo

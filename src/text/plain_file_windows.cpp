@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A bounded read on Windows: the twin of plain_file_posix.cpp. Only a disk file is read (a pipe
+// or a device such as NUL or CON is refused before it is read), and a symlink or junction (a
+// reparse point) is followed only when the caller allows it.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "text/plain_file.h"
+#include "text/windows_path.h"
+
+namespace tamberlo {
+namespace {
+
+std::error_code last_error() {
+  return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+bool is_missing(DWORD reason) {
+  return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
+}
+
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
+// A disk file that is no directory (and, opened without following, no reparse point).
+bool is_plain_disk_file(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return false;
+  return (information.dwFileAttributes & kNotPlain) == 0;
+}
+
+}  // namespace
+
+PlainFileReader::PlainFileReader() = default;
+PlainFileReader::~PlainFileReader() { close(); }
+
+PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                    std::error_code& error, FileLinks links) {
+  close();
+  const std::wstring name = extended_length_path(file);
+  const bool follow = links == FileLinks::follow;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD reason = GetLastError();
+    if (is_missing(reason)) return PlainFileRead::missing;
+    error = last_error();
+    return PlainFileRead::failed;
+  }
+  if ((attributes & (follow ? FILE_ATTRIBUTE_DIRECTORY : kNotPlain)) != 0) {
+    return PlainFileRead::not_regular;
+  }
+  HANDLE handle =
+      CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD reason = GetLastError();
+    if (is_missing(reason)) return PlainFileRead::missing;
+    error = last_error();
+    return PlainFileRead::failed;
+  }
+  PlainFileRead outcome = PlainFileRead::read;
+  LARGE_INTEGER size{};
+  if (!is_plain_disk_file(handle)) {
+    outcome = PlainFileRead::not_regular;
+  } else if (!GetFileSizeEx(handle, &size)) {
+    error = last_error();
+    outcome = PlainFileRead::failed;
+  } else if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
+    outcome = PlainFileRead::too_large;
+  }
+  if (outcome != PlainFileRead::read) {
+    CloseHandle(handle);
+    return outcome;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  max_bytes_ = max_bytes;
+  taken_ = 0;
+  return outcome;
+}
+
+std::ptrdiff_t PlainFileReader::read_from_system(char* buffer, std::size_t capacity,
+                                                 std::error_code& error) {
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &got, nullptr)) {
+    error = last_error();
+    return -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+void PlainFileReader::close() {
+  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = -1;
+}
+
+}  // namespace tamberlo
