@@ -26,12 +26,17 @@ packages=(
   devscripts libxml2-utils
 )
 
-# The page tests look at the backup pages in a real browser; with the tests turned off
-# (-DTAMBERLO_BUILD_TESTS=OFF) no browser is needed.
+# The page tests look at the backup pages in a real browser, driven from Node.js by
+# puppeteer-core; with the tests turned off (-DTAMBERLO_BUILD_TESTS=OFF) no browser is needed.
+browser_tests=yes
 case " $* " in
-  *" -DTAMBERLO_BUILD_TESTS=OFF "* | *" -DTAMBERLO_BUILD_TESTS=0 "* | *" -DTAMBERLO_BUILD_TESTS:BOOL=OFF "*) ;;
-  *) packages+=(chromium) ;;
+  *" -DTAMBERLO_BUILD_TESTS=OFF "* | *" -DTAMBERLO_BUILD_TESTS=0 "* | *" -DTAMBERLO_BUILD_TESTS:BOOL=OFF "*) browser_tests=no ;;
 esac
+if [ "$browser_tests" = yes ]; then
+  packages+=(chromium)
+  # Node.js and npm from Debian, unless another Node.js with its npm is installed already.
+  command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -46,6 +51,12 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
   "${as_root[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$browser_tests" = yes ]; then
+  # puppeteer-core and axe-core as tests/pages/browser/package-lock.json pins them; chromium is
+  # Debian's, so puppeteer downloads no browser of its own.
+  (cd tests/pages/browser && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 
 generator=()

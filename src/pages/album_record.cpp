@@ -48,6 +48,8 @@ bool read_photo(const Json& entry, RecordedPhoto& photo, std::string& problem) {
     problem = "第" + std::to_string(photo.number) + "张照片的文件名不可用";
     return false;
   }
+  const auto size = entry.find("size");
+  if (size != entry.end() && size->is_number_unsigned()) photo.size = size->get<std::uintmax_t>();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +15,8 @@ struct RecordedPhoto {
   int number = 0;
   std::string file;  // the photo's file name in the album folder; empty when it failed
   bool failed = false;
-  std::string reason;  // why it failed
+  std::string reason;       // why it failed
+  std::uintmax_t size = 0;  // its bytes, as the download counted them
 };
 
 struct AlbumRecord {

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "backup/album_data.h"
 #include "download/folder_lock.h"
 #include "download/record_file.h"
 #include "pages/album_record.h"
@@ -58,14 +59,23 @@ bool write_shared_files(const fs::path& owner_folder, std::string& problem) {
          write_if_changed(owner_folder / std::string(kScriptName), viewer_script(), problem);
 }
 
+// When the photo's file was written: the download writes each file once and never again.
+std::string written_at(const fs::path& file) {
+  std::error_code error;
+  const fs::file_time_type time = fs::last_write_time(file, error);
+  if (error) return {};
+  return utc_timestamp(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      fs::file_time_type::clock::to_sys(time)));
+}
+
 fs::path without_trailing_separator(const fs::path& folder) {
   return folder.has_filename() ? folder : folder.parent_path();
 }
 
 // One photo's tile on its album's page from what became of its thumbnails (`update`, none for a
 // failed photo); the album's counts tell it. False when the stop request came first.
-bool photo_tile(const RecordedPhoto& photo, const ThumbnailUpdate* update, PhotoTile& tile,
-                AlbumPages& result) {
+bool photo_tile(const RecordedPhoto& photo, const fs::path& folder,
+                const ThumbnailUpdate* update, PhotoTile& tile, AlbumPages& result) {
   tile.number = photo.number;
   if (update == nullptr) {
     tile.reason = photo.reason.empty() ? std::string("下载失败") : photo.reason;
@@ -103,7 +113,11 @@ bool photo_tile(const RecordedPhoto& photo, const ThumbnailUpdate* update, Photo
     case ThumbnailState::stopped:
       return false;
   }
-  if (!tile.photo_url.empty()) ++result.photos_shown;
+  if (tile.photo_url.empty()) return true;
+  ++result.photos_shown;
+  tile.file_name = photo.file;
+  tile.bytes = photo.size;
+  tile.saved_at = written_at(folder / path_from_utf8(photo.file));
   return true;
 }
 
@@ -138,7 +152,7 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   std::size_t next_update = 0;
   for (const RecordedPhoto& photo : record.photos) {
     const ThumbnailUpdate* update = photo.failed ? nullptr : &updates[next_update++];
-    if (!photo_tile(photo, update, content.photos.emplace_back(), result)) {
+    if (!photo_tile(photo, folder, update, content.photos.emplace_back(), result)) {
       result.state = AlbumPagesState::stopped;
       return result;
     }

@@ -13,6 +13,18 @@ namespace {
 // The first screenful of thumbnails loads at once (a screenshot or a quick look sees them);
 // the rest as they scroll into view.
 constexpr int kEagerThumbnails = 48;
+constexpr int kEagerCovers = 24;
+
+// The picture's loading attribute: the first `eager` load at once, the rest when near the view.
+const char* lazy_after(int index, int eager) { return index < eager ? "" : " loading=\"lazy\""; }
+
+// What the viewer tells beside a photo, as the tile's data attributes.
+std::string viewer_facts(const PhotoTile& photo) {
+  std::string out = " data-file=\"" + html_text(photo.file_name) + "\" data-bytes=\"" +
+                    std::to_string(photo.bytes) + "\"";
+  if (!photo.saved_at.empty()) out += " data-saved=\"" + html_text(photo.saved_at) + "\"";
+  return out;
+}
 
 std::string head(std::string_view title, std::string_view asset_prefix) {
   std::string out =
@@ -92,7 +104,7 @@ std::string album_page_html(const AlbumPageContent& album) {
     const bool no_thumbnail = !photo.reason.empty();
     out += std::string(no_thumbnail ? "<a class=\"photo failed\"" : "<a class=\"photo\"") +
            " id=\"" + tile_id(photo.number, ids) + "\" href=\"" + html_text(photo.photo_url) +
-           "\" data-caption=\"第 " + number + " 张\">";
+           "\" data-caption=\"第 " + number + " 张\"" + viewer_facts(photo) + ">";
     if (no_thumbnail) {
       out += "<strong>第 " + number + " 张没有缩略图</strong><small>" + html_text(photo.reason) +
              "</small></a>\n";
@@ -103,7 +115,7 @@ std::string album_page_html(const AlbumPageContent& album) {
       out += " srcset=\"" + html_text(photo.sharp_thumbnail_url) + " 2x\"";
     }
     out += " alt=\"第 " + number + " 张\"";
-    out += index++ < kEagerThumbnails ? "" : " loading=\"lazy\"";
+    out += lazy_after(index++, kEagerThumbnails);
     out += " decoding=\"async\"><span class=\"number\">" + number + "</span></a>\n";
   }
   out += "</div>\n</main>\n<footer>Tamberlo 相册备份 · 点击照片放大，← → 翻页，Esc 返回</footer>\n";
@@ -121,14 +133,15 @@ std::string owner_page_html(const OwnerPageContent& owner) {
   out += html_text(owner_title(owner.owner));
   out += "</h1>\n<p class=\"summary\">" + std::to_string(owner.albums.size()) + " 个相册 · " +
          std::to_string(photos) + " 张照片</p>\n</header>\n<main>\n<div class=\"albums\">\n";
+  int cards = 0;
   for (const AlbumCard& album : owner.albums) {
     out +=
         "<a class=\"album\" href=\"" + html_text(album.folder_url) + std::string(kPageName) + "\">";
     if (album.cover_url.empty()) {
       out += "<span class=\"cover empty\">没有照片</span>";
     } else {
-      out += "<span class=\"cover\"><img src=\"" + html_text(album.cover_url) +
-             "\" alt=\"\" decoding=\"async\"></span>";
+      out += "<span class=\"cover\"><img src=\"" + html_text(album.cover_url) + "\" alt=\"\"" +
+             lazy_after(cards++, kEagerCovers) + " decoding=\"async\"></span>";
     }
     out += "<span class=\"album-name\">" + html_text(album.name) + "</span>";
     out += "<span class=\"album-facts\">" + std::to_string(album.photos_shown) + " 张";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ struct PhotoTile {
   // thumbnail: the tile then tells it and links the photo without showing it.
   std::string reason;
   bool file_gone = false;  // saved by the download, but its file is no longer there
+  // What the viewer tells about a shown photo: its file's name, its bytes as the album data
+  // gives them and when the file was written (UTC, ISO 8601; empty when unknown).
+  std::string file_name;
+  std::uintmax_t bytes = 0;
+  std::string saved_at;
 };
 
 struct AlbumPageContent {

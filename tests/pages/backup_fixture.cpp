@@ -46,6 +46,21 @@ std::filesystem::path write_album(const std::filesystem::path& owner_folder,
   return folder;
 }
 
+std::vector<FixturePhoto> browser_album_photos() {
+  std::vector<FixturePhoto> photos;
+  for (int number = 1; number <= 14; ++number) {
+    if (number == 6) {
+      photos.push_back({number, "", "连接超时", 0, 0});
+      continue;
+    }
+    const bool portrait = number % 5 == 0;
+    photos.push_back({number,
+                      std::to_string(number) + (number == 3 ? " a#b%c&'d 中文.jpg" : "_x.jpg"), "",
+                      portrait ? 600 : 800, portrait ? 800 : 600});
+  }
+  return photos;
+}
+
 std::string file_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return {};

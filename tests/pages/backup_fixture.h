@@ -27,6 +27,11 @@ struct FixtureAlbum {
 std::filesystem::path write_album(const std::filesystem::path& owner_folder,
                                   const FixtureAlbum& album);
 
+// The album the browser tests look at: fourteen photos, the sixth failed, every fifth a portrait
+// (600 x 800) among landscapes (800 x 600), the third's file name full of characters an address
+// must encode ("3 a#b%c&'d 中文.jpg"), the others "N_x.jpg".
+std::vector<FixturePhoto> browser_album_photos();
+
 // The whole file, or "" when it cannot be read.
 std::string file_text(const std::filesystem::path& file);
 void write_text(const std::filesystem::path& file, const std::string& text);

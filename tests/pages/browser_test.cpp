@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The backup pages in a real browser: Debian's chromium, headless, loads them from file://.
-// The DOM it dumps after the pages' own script ran shows what a person would see; its
-// screenshots of the owner's page, an album page and the viewer go to build/screenshots/.
+// The DOM it dumps after the pages' own script ran shows what a person would see. The viewer's
+// interaction, the accessibility check and the screenshots are in browser/ (puppeteer-core).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -27,9 +27,7 @@ namespace {
 using test::attribute_values;
 using test::file_text;
 using test::FixtureAlbum;
-using test::FixturePhoto;
 using test::write_album;
-using test::write_text;
 namespace fs = std::filesystem;
 
 const std::string kHostileName = "<script>alert(1)</script>";
@@ -68,26 +66,13 @@ class PagesInBrowser : public test::SandboxTest {
                       "browser";
     }
     owner = sandbox / "fixture-owner";
-    std::vector<FixturePhoto> photos;
-    for (int number = 1; number <= 14; ++number) {
-      if (number == 6) {
-        photos.push_back({number, "", "连接超时", 0, 0});
-        continue;
-      }
-      const bool portrait = number % 5 == 0;
-      photos.push_back({number,
-                        std::to_string(number) + (number == 3 ? " a#b%c&'d 中文.jpg" : "_x.jpg"),
-                        "", portrait ? 600 : 800, portrait ? 800 : 600});
-    }
-    hostile = write_album(owner, {"家人 #1 100%", kHostileName, photos});
+    hostile = write_album(owner, {"家人 #1 100%", kHostileName, test::browser_album_photos()});
     write_album(owner, {"旅行 & 风景 2008",
                         "旅行 & 风景 2008",
                         {{1, "1_a.jpg", "", 900, 600}, {2, "2_b.jpg", "", 600, 900}}});
     write_album(owner, {"空相册0", "空相册", {}});
     const PagesReport report = make_backup_pages(owner);
     ASSERT_TRUE(report.complete());
-    screenshots = TAMBERLO_SCREENSHOT_DIR;
-    fs::create_directories(screenshots);
   }
 
   // Runs chromium on the address with the options after the common ones; its standard output
@@ -135,15 +120,7 @@ class PagesInBrowser : public test::SandboxTest {
     return run_chromium({"--dump-dom"}, file_address(page) + fragment);
   }
 
-  void screenshot(const fs::path& page, const std::string& fragment, const std::string& name) {
-    const fs::path file = screenshots / name;
-    fs::remove(file);
-    run_chromium({"--screenshot=" + file.string(), "--window-size=1200,900"},
-                 file_address(page) + fragment);
-    EXPECT_EQ(file_text(file).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << name;
-  }
-
-  fs::path chromium, owner, hostile, screenshots;
+  fs::path chromium, owner, hostile;
   int runs = 0;
 };
 
@@ -161,53 +138,9 @@ TEST_F(PagesInBrowser, AlbumPageShowsEveryPhotoAndTheHostileNameAsText) {
   // The name is text in the heading; no element came of it.
   EXPECT_NE(page.find("<h1>&lt;script&gt;alert(1)&lt;/script&gt;</h1>"), std::string::npos);
   EXPECT_EQ(page.find("<script>alert"), std::string::npos);
-  // The viewer script ran from file:// and added its (hidden) viewer.
-  EXPECT_NE(page.find("<div class=\"viewer\" hidden=\"\""), std::string::npos);
-  screenshot(hostile / "index.html", "", "album-page.png");
-}
-
-TEST_F(PagesInBrowser, ViewerOpensThePhotoLargeAndStepsWithTheKeys) {
-  // An address ending in #photo-3 opens the viewer on the third photo, as a click does.
-  const std::string opened = dom(hostile / "index.html", "#photo-3");
-  EXPECT_NE(opened.find("<div class=\"viewer\" role=\"dialog\" aria-modal=\"true\"><img src=\""
-                        "3%20a%23b%25c%26%27d%20%E4%B8%AD%E6%96%87.jpg\""),
-            std::string::npos)
-      << opened;
-  screenshot(hostile / "index.html", "#photo-3", "album-viewer.png");
-
-  // A copy of the page with a few clicks and key presses after the viewer's script: the
-  // photo shown after each goes into the page.
-  const std::string steps = R"(<script>
-(function () {
-  var viewer = document.querySelector('.viewer');
-  var picture = viewer.querySelector('img');
-  var seen = [];
-  function note(what) { seen.push(what + '=' + (viewer.hidden ? 'grid' : picture.getAttribute('src'))); }
-  function press(key) {
-    document.dispatchEvent(new KeyboardEvent('keydown', {key: key, bubbles: true}));
-    note(key);
-  }
-  var photos = document.querySelectorAll('a.photo');
-  photos[4].click(); note('click5');
-  press('ArrowRight'); press('ArrowLeft'); press('ArrowLeft'); press('Escape');
-  photos[photos.length - 1].click(); note('clickLast');
-  press('ArrowRight'); press('Escape');
-  var out = document.createElement('pre');
-  out.id = 'seen';
-  out.textContent = seen.join(' ');
-  document.body.appendChild(out);
-})();
-</script>
-</body>)";
-  std::string page = file_text(hostile / "index.html");
-  page.replace(page.rfind("</body>"), 7, steps);
-  write_text(hostile / "steps.html", page);
-  const std::string stepped = dom(hostile / "steps.html");
-  EXPECT_NE(stepped.find("<pre id=\"seen\">click5=5_x.jpg ArrowRight=7_x.jpg ArrowLeft=5_x.jpg "
-                         "ArrowLeft=4_x.jpg Escape=grid clickLast=14_x.jpg "
-                         "ArrowRight=14_x.jpg Escape=grid</pre>"),
-            std::string::npos)
-      << stepped;
+  // The viewer script ran from file:// and added its viewer, a dialog not yet open.
+  EXPECT_NE(page.find("<dialog class=\"viewer\" aria-labelledby=\"viewer-title\">"),
+            std::string::npos);
 }
 
 TEST_F(PagesInBrowser, OwnerPageListsTheAlbums) {
@@ -222,7 +155,6 @@ TEST_F(PagesInBrowser, OwnerPageListsTheAlbums) {
             std::string::npos);
   EXPECT_EQ(page.find("<script>"), std::string::npos);
   EXPECT_NE(page.find("<span class=\"album-name\">旅行 &amp; 风景 2008</span>"), std::string::npos);
-  screenshot(owner / "index.html", "", "owner-pages.png");
 }
 
 }  // namespace
