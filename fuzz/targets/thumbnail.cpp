@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A photo from the service, made into the album pages' thumbnails with the limits of what a
-// thumbnail may cost in force.
+// A photo from the service, made into the album pages' thumbnails with limits of what a thumbnail
+// may cost in force.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,11 +11,19 @@
 
 using namespace tamberlo::pages;
 
+namespace {
+
+// The pages' limits made small, so that every input stays cheap: the same checks refuse what a
+// header claims beyond them.
+constexpr ThumbnailLimits kFuzzLimits{1e5, 20, 2L << 20};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view photo(reinterpret_cast<const char*>(data), size);
   Thumbnails made;
   std::string problem;
-  const ThumbnailOutcome outcome = make_thumbnails(photo, made, problem);
+  const ThumbnailOutcome outcome = make_thumbnails(photo, made, problem, nullptr, kFuzzLimits);
   // Nothing asked it to stop.
   FUZZ_CHECK(outcome != ThumbnailOutcome::stopped);
   if (!looks_like_jpeg(photo)) FUZZ_CHECK(outcome == ThumbnailOutcome::not_jpeg);

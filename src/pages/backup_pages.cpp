@@ -72,11 +72,10 @@ fs::path without_trailing_separator(const fs::path& folder) {
   return folder.has_filename() ? folder : folder.parent_path();
 }
 
-// One photo's tile on its album's page (in `folder`) from what became of its thumbnails
-// (`update`, none for a failed photo); the album's counts tell it. False when the stop request
-// came first.
-bool photo_tile(const RecordedPhoto& photo, const fs::path& folder, const ThumbnailUpdate* update,
-                PhotoTile& tile, AlbumPages& result) {
+// One photo's tile on its album's page from what became of its thumbnails (`update`, none for a
+// failed photo); the album's counts tell it. False when the stop request came first.
+bool photo_tile(const RecordedPhoto& photo, const fs::path& folder,
+                const ThumbnailUpdate* update, PhotoTile& tile, AlbumPages& result) {
   tile.number = photo.number;
   if (update == nullptr) {
     tile.reason = photo.reason.empty() ? std::string("下载失败") : photo.reason;

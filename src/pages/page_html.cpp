@@ -104,13 +104,13 @@ std::string album_page_html(const AlbumPageContent& album) {
     const bool no_thumbnail = !photo.reason.empty();
     out += std::string(no_thumbnail ? "<a class=\"photo failed\"" : "<a class=\"photo\"") +
            " id=\"" + tile_id(photo.number, ids) + "\" href=\"" + html_text(photo.photo_url) +
-           "\" data-caption=\"第 " + number + " 张\"";
+           "\" data-caption=\"第 " + number + " 张\"" + viewer_facts(photo) + ">";
     if (no_thumbnail) {
-      out += "><strong>第 " + number + " 张没有缩略图</strong><small>" + html_text(photo.reason) +
+      out += "<strong>第 " + number + " 张没有缩略图</strong><small>" + html_text(photo.reason) +
              "</small></a>\n";
       continue;
     }
-    out += viewer_facts(photo) + "><img src=\"" + html_text(photo.thumbnail_url) + "\"";
+    out += "<img src=\"" + html_text(photo.thumbnail_url) + "\"";
     if (!photo.sharp_thumbnail_url.empty()) {
       out += " srcset=\"" + html_text(photo.sharp_thumbnail_url) + " 2x\"";
     }

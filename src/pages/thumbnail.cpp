@@ -31,6 +31,7 @@ struct JpegError {
   std::jmp_buf back{};
   char message[JMSG_LENGTH_MAX + 64] = {};
   bool stopped = false;
+  long memory_limit = 0;  // for the message that tells it
 };
 
 void jump_back(j_common_ptr info) {
@@ -40,7 +41,7 @@ void jump_back(j_common_ptr info) {
     if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY) {
       // The whole-picture buffers a progressive photo needs would pass the memory limit.
       std::snprintf(error->message, sizeof error->message, "解码所需内存超过 %ld MB 的上限",
-                    kThumbnailMemoryLimit >> 20);
+                    error->memory_limit >> 20);
     } else {
       char text[JMSG_LENGTH_MAX];
       (*info->err->format_message)(info, text);
@@ -71,15 +72,16 @@ bool stop_raised(const std::atomic<bool>* stop) {
 struct Watch {
   jpeg_progress_mgr manager{};
   const std::atomic<bool>* stop = nullptr;
+  int scan_limit = 0;
 };
 
 void watch_progress(j_common_ptr info) {
   const auto* watch = reinterpret_cast<const Watch*>(info->progress);
   if (stop_raised(watch->stop)) give_up(info, nullptr);
   if (info->is_decompressor &&
-      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kThumbnailScanLimit) {
+      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > watch->scan_limit) {
     char message[96];
-    std::snprintf(message, sizeof message, "照片的扫描超过 %d 次的上限", kThumbnailScanLimit);
+    std::snprintf(message, sizeof message, "照片的扫描超过 %d 次的上限", watch->scan_limit);
     give_up(info, message);
   }
 }
@@ -153,12 +155,14 @@ struct Wanted {
 // into `pixels`, within the scan and memory limits. Exactly one of `bytes` and `file` holds the
 // photo. Nothing in this frame has a destructor: the error handler jumps back into it.
 ThumbnailOutcome decode_scaled(std::string_view bytes, FileSource* file,
-                               const std::atomic<bool>* stop, Pixels& pixels, Wanted& wanted,
-                               JpegError& error) {
+                               const std::atomic<bool>* stop, const ThumbnailLimits& limits,
+                               Pixels& pixels, Wanted& wanted, JpegError& error) {
   jpeg_decompress_struct info{};
   Watch watch;
   watch.manager.progress_monitor = watch_progress;
   watch.stop = stop;
+  watch.scan_limit = limits.scans;
+  error.memory_limit = limits.memory_bytes;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jump_back;
   error.manager.emit_message = ignore_message;
@@ -169,19 +173,20 @@ ThumbnailOutcome decode_scaled(std::string_view bytes, FileSource* file,
   jpeg_create_decompress(&info);
   info.progress = &watch.manager;
   // Beyond this the decoder would need a backing store, which this build of libjpeg refuses.
-  info.mem->max_memory_to_use = kThumbnailMemoryLimit;
+  info.mem->max_memory_to_use = limits.memory_bytes;
   if (file != nullptr) {
     attach_file(&info, *file);
     fill_from_file(&info);
     bytes = std::string_view(reinterpret_cast<const char*>(info.src->next_input_byte),
                              info.src->bytes_in_buffer);
-  } else {
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
   }
   if (!looks_like_jpeg(bytes)) {
     jpeg_destroy_decompress(&info);
     return ThumbnailOutcome::not_jpeg;
+  }
+  if (file == nullptr) {
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned long>(bytes.size()));
   }
   jpeg_read_header(&info, TRUE);
   if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
@@ -190,10 +195,10 @@ ThumbnailOutcome decode_scaled(std::string_view bytes, FileSource* file,
     return ThumbnailOutcome::refused;
   }
   // A header may claim any size up to 65535 x 65535, in a file of a few hundred bytes.
-  if (static_cast<double>(info.image_width) * info.image_height > kThumbnailPixelLimit) {
+  if (static_cast<double>(info.image_width) * info.image_height > limits.pixels) {
     std::snprintf(error.message, sizeof error.message,
                   "照片有 %u×%u 像素，超过 %g 亿像素的上限", info.image_width,
-                  info.image_height, kThumbnailPixelLimit / 1e8);
+                  info.image_height, limits.pixels / 1e8);
     jpeg_destroy_decompress(&info);
     return ThumbnailOutcome::refused;
   }
@@ -284,12 +289,14 @@ ThumbnailOutcome encode_both(const Pixels& decoded, const Wanted& wanted, Thumbn
 }
 
 ThumbnailOutcome make_from(std::string_view bytes, FileSource* file, Thumbnails& made,
-                           std::string& problem, const std::atomic<bool>* stop) {
+                           std::string& problem, const std::atomic<bool>* stop,
+                           const ThumbnailLimits& limits) {
   made = {};
   JpegError error;
   Pixels decoded;
   Wanted wanted;
-  const ThumbnailOutcome outcome = decode_scaled(bytes, file, stop, decoded, wanted, error);
+  const ThumbnailOutcome outcome =
+      decode_scaled(bytes, file, stop, limits, decoded, wanted, error);
   if (outcome != ThumbnailOutcome::made) {
     problem = error.message;
     return outcome;
@@ -328,8 +335,9 @@ bool looks_like_jpeg(std::string_view bytes) {
 }
 
 ThumbnailOutcome make_thumbnails(std::string_view jpeg_photo, Thumbnails& made,
-                                 std::string& problem, const std::atomic<bool>* stop) {
-  return make_from(jpeg_photo, nullptr, made, problem, stop);
+                                 std::string& problem, const std::atomic<bool>* stop,
+                                 const ThumbnailLimits& limits) {
+  return make_from(jpeg_photo, nullptr, made, problem, stop, limits);
 }
 
 ThumbnailOutcome make_thumbnails(PlainFileReader& jpeg_photo, Thumbnails& made,
@@ -338,7 +346,7 @@ ThumbnailOutcome make_thumbnails(PlainFileReader& jpeg_photo, Thumbnails& made,
   const auto source = std::make_unique<FileSource>();
   source->file = &jpeg_photo;
   source->stop = stop;
-  return make_from({}, source.get(), made, problem, stop);
+  return make_from({}, source.get(), made, problem, stop, ThumbnailLimits{});
 }
 
 std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem) {

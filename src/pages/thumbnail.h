@@ -26,10 +26,13 @@ namespace tamberlo::pages {
 inline constexpr int kThumbnailShortSide = 240;
 inline constexpr int kThumbnailLongSideLimit = 480;
 
-// What one photo's thumbnail may cost.
-inline constexpr double kThumbnailPixelLimit = 100e6;   // what the photo's header claims
-inline constexpr int kThumbnailScanLimit = 1000;        // a progressive photo's scans
-inline constexpr long kThumbnailMemoryLimit = 128L << 20;  // the decoder's whole-picture buffers
+// What one photo's thumbnail may cost. The pages take these; a fuzzer takes smaller ones, so
+// that each of its inputs stays cheap.
+struct ThumbnailLimits {
+  double pixels = 100e6;            // what the photo's header claims
+  int scans = 1000;                 // a progressive photo's scans
+  long memory_bytes = 128L << 20;   // the decoder's whole-picture buffers
+};
 inline constexpr std::uintmax_t kThumbnailPhotoLimitBytes = 256u << 20;  // the photo file
 
 struct ThumbnailSize {
@@ -59,7 +62,8 @@ enum class ThumbnailOutcome {
 
 // The JPEG photo's thumbnails. `stop`, when given, is looked at while the photo is decoded.
 ThumbnailOutcome make_thumbnails(std::string_view jpeg_photo, Thumbnails& made,
-                                 std::string& problem, const std::atomic<bool>* stop = nullptr);
+                                 std::string& problem, const std::atomic<bool>* stop = nullptr,
+                                 const ThumbnailLimits& limits = {});
 // The same from an open photo file, read in pieces.
 ThumbnailOutcome make_thumbnails(PlainFileReader& jpeg_photo, Thumbnails& made,
                                  std::string& problem, const std::atomic<bool>* stop = nullptr);

@@ -86,6 +86,12 @@ TEST_F(BackupPages, AlbumPageShowsEveryPhotoInAlbumOrder) {
       ".thumbnails/1_ab12.jpg", ".thumbnails/3%20a%23b%25c%26%27d.jpg",
       ".thumbnails/4_%E4%B8%AD%E6%96%87.jpg", "5_png.png"};
   EXPECT_EQ(attribute_values(html, "<img", "src"), expected_images);
+  // High-density screens take the thumbnails of twice the size.
+  const std::vector<std::string> expected_sharp = {".thumbnails/2x/1_ab12.jpg 2x",
+                                                   ".thumbnails/2x/3%20a%23b%25c%26%27d.jpg 2x",
+                                                   ".thumbnails/2x/4_%E4%B8%AD%E6%96%87.jpg 2x"};
+  EXPECT_EQ(attribute_values(html, "<img", "srcset"), expected_sharp);
+  EXPECT_EQ(test::jpeg_dimensions(file_text(family / ".thumbnails/2x/1_ab12.jpg")).width, 640);
   // The viewer tells each photo's file name, its bytes and when its file was written.
   EXPECT_EQ(attribute_values(html, "<a class=\"photo\"", "data-file"),
             (std::vector<std::string>{"1_ab12.jpg", "3 a#b%c&amp;&#39;d.jpg", "4_中文.jpg",
@@ -95,12 +101,6 @@ TEST_F(BackupPages, AlbumPageShowsEveryPhotoInAlbumOrder) {
   const std::string written = utc_timestamp(std::chrono::time_point_cast<std::chrono::seconds>(
       fs::file_time_type::clock::to_sys(fs::last_write_time(family / "1_ab12.jpg"))));
   EXPECT_EQ(attribute_values(html, "<a class=\"photo\"", "data-saved")[0], written);
-  // High-density screens take the thumbnails of twice the size.
-  const std::vector<std::string> expected_sharp = {".thumbnails/2x/1_ab12.jpg 2x",
-                                                   ".thumbnails/2x/3%20a%23b%25c%26%27d.jpg 2x",
-                                                   ".thumbnails/2x/4_%E4%B8%AD%E6%96%87.jpg 2x"};
-  EXPECT_EQ(attribute_values(html, "<img", "srcset"), expected_sharp);
-  EXPECT_EQ(test::jpeg_dimensions(file_text(family / ".thumbnails/2x/1_ab12.jpg")).width, 640);
   // The failed photo keeps its place between the first and the third, with its reason.
   const std::size_t failed = html.find("第 2 张未能保存");
   ASSERT_NE(failed, std::string::npos);
