@@ -24,7 +24,7 @@ std::string read_named_file(const std::string& path, std::uintmax_t max_bytes,
     case PlainFileRead::failed:
       break;
   }
-  return "it cannot be read: " + error.message();
+  return "the system reports: " + error.message();
 }
 
 }  // namespace tamberlo::cli

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "download/folder_entries.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo {
@@ -43,17 +44,16 @@ void part_file_closed(const std::filesystem::path& file) {
 }
 
 int remove_leftover_part_files(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::directory_iterator entries(folder, error);
-  if (error) return 0;
   int removed = 0;
   OpenParts& parts = open_parts();
-  for (const auto& entry : entries) {
-    if (!is_part_file_name(utf8_from_path(entry.path().filename()))) continue;
-    if (!entry.is_regular_file(error)) continue;
+  for (const FolderEntry& entry : folder_entries(folder)) {
+    if (!entry.regular_file || !is_part_file_name(utf8_from_path(entry.path.filename()))) {
+      continue;
+    }
     std::lock_guard lock(parts.mutex);
-    if (parts.paths.contains(entry.path().lexically_normal())) continue;
-    if (std::filesystem::remove(entry.path(), error)) ++removed;
+    if (parts.paths.contains(entry.path.lexically_normal())) continue;
+    std::error_code error;
+    if (remove_folder_file(entry.path, error)) ++removed;
   }
   return removed;
 }
@@ -64,7 +64,7 @@ int remove_own_part_files() {
   int removed = 0;
   std::error_code error;
   for (const std::filesystem::path& file : parts.paths) {
-    if (std::filesystem::remove(file, error)) ++removed;
+    if (remove_folder_file(file, error)) ++removed;
   }
   return removed;
 }

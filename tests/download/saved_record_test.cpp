@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "download/part_files.h"
+#include "download/record_file.h"
 #include "download/temporary_photo_file.h"
 #include "scratch_folder.h"
 
@@ -254,6 +255,27 @@ TEST(PartFiles, LeftoversGoButAFileBeingWrittenStays) {
   EXPECT_EQ(left[0], ".tamberlo-photo-.part");
   EXPECT_TRUE(is_part_file_name(left[1])) << "the file being written";
   EXPECT_EQ(left[2], "1_5.jpg");
+}
+
+// Three levels of 100 characters: beyond MAX_PATH (260), where Windows' C library can no longer
+// list a folder. A killed run's leftover there goes all the same.
+TEST(PartFiles, LeftoversGoInAFolderBeyondMaxPath) {
+  testing::ScratchFolder folder;
+  std::filesystem::path deep = folder.path();
+  for (const char letter : {'a', 'b', 'c'}) deep /= std::string(100, letter);
+  std::error_code error;
+  std::filesystem::create_directories(deep, error);
+  ASSERT_FALSE(error) << error.message();
+  const std::filesystem::path leftover = deep / ".tamberlo-photo-Ab3xYz.part";
+  ASSERT_TRUE(replace_plain_file(leftover, "half a photo", error)) << error.message();
+
+  EXPECT_EQ(remove_leftover_part_files(deep), 1);
+  std::string content;
+  EXPECT_EQ(read_plain_file(leftover, 100, content, error), PlainFileRead::missing);
+  // The scratch folder's own clean-up lists folders as the C library does.
+  for (std::filesystem::path level = deep; level != folder.path(); level = level.parent_path()) {
+    std::filesystem::remove(level, error);
+  }
 }
 
 // A process ending at once (a second Ctrl+C) takes the photos it is writing with it first.
