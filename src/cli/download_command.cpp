@@ -129,8 +129,9 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   plan.albums = selection->chosen;
   plan.options.albums_at_once = options.jobs;
   // Albums the list lost (cut short, or entries that could not be read) leave the backup not
-  // whole, whatever the batch saves.
+  // whole, whatever the batch saves, and no album is taken as gone from a list that is not whole.
   plan.album_list_cut_short = !run->albums.whole() && !serials;
+  if (run->albums.whole()) plan.listed_albums = run->albums.albums;
   // A backup run finishes what an earlier one began.
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);

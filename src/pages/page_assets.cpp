@@ -91,6 +91,17 @@ footer { padding: 0 32px 24px; color: var(--muted); font-size: 12px; }
   overflow-wrap: anywhere;
 }
 .album-facts { padding: 2px 12px 12px; color: var(--muted); font-size: 13px; }
+.album-changes { display: block; margin-top: -8px; padding: 0 12px 12px; color: var(--muted); font-size: 12px; }
+.gone-mark {
+  display: inline-block;
+  margin: 4px 12px 0;
+  padding: 1px 6px;
+  border-radius: 4px;
+  background: var(--warn-back);
+  color: var(--warn);
+  font-size: 12px;
+}
+.photo .gone-mark { position: absolute; left: 0; bottom: 6px; margin: 0 6px; }
 .problems {
   margin-top: 28px;
   background: var(--warn-back);
@@ -357,9 +368,11 @@ constexpr std::string_view kViewerScript = R"js(// Tamberlo's photo viewer for a
       finish();
     }
   }
+  // A tile's own id: #photo-N, or the id of a photo the service dropped (#photo-gone-N) or of
+  // a number a hand-edited album.json gave twice (#photo-N-2).
   function photoAt(hash) {
-    var asked = /^#photo-(\d+)$/.exec(hash);
-    return asked ? links.indexOf(document.getElementById('photo-' + asked[1])) : -1;
+    var asked = /^#(photo-[a-z0-9-]+)$/.exec(hash);
+    return asked ? links.indexOf(document.getElementById(asked[1])) : -1;
   }
   // The address decides: #photo-N shows that photo, anything else the grid. An address that
   // was typed, followed or opened with the page becomes one of the viewer's entries (the

@@ -39,17 +39,30 @@ std::string head(std::string_view title, std::string_view asset_prefix) {
   return out;
 }
 
-// The tile's element id: the photo's number, unless a hand-edited album.json gave it twice.
-std::string tile_id(int number, std::set<std::string>& taken) {
-  std::string id = "photo-" + std::to_string(number);
+// The tile's element id: the photo's number, unless a hand-edited album.json gave it twice. A
+// photo the service dropped keeps its old number, which a photo named now may have too: its id
+// says it is gone.
+std::string tile_id(const PhotoTile& photo, std::set<std::string>& taken) {
+  const std::string base =
+      (photo.gone_since.empty() ? "photo-" : "photo-gone-") + std::to_string(photo.number);
+  std::string id = base;
   for (int again = 2; !taken.insert(id).second; ++again) {
-    id = "photo-" + std::to_string(number) + "-" + std::to_string(again);
+    id = base + "-" + std::to_string(again);
   }
   return id;
 }
 
 bool is_web_address(std::string_view address) {
   return address.starts_with("http://") || address.starts_with("https://");
+}
+
+// What a backup keeps that the service no longer has.
+constexpr std::string_view kGoneMark = "服务上已删除";
+
+std::string gone_mark(const std::string& since) {
+  std::string mark = "<span class=\"gone-mark\"";
+  if (!since.empty()) mark += " title=\"最后见于 " + html_text(shown_time(since)) + "\"";
+  return mark + ">" + std::string(kGoneMark) + "</span>";
 }
 
 std::string owner_title(const std::string& owner) {
@@ -97,26 +110,34 @@ std::string album_page_html(const AlbumPageContent& album) {
     if (photo.photo_url.empty()) {
       out += "<div class=\"photo failed\"><strong>第 " + number +
              (photo.file_gone ? " 张的文件已不在" : " 张未能保存") + "</strong>";
+      if (!photo.gone_since.empty()) out += gone_mark(photo.gone_since);
       if (!photo.reason.empty()) out += "<small>" + html_text(photo.reason) + "</small>";
       out += "</div>\n";
       continue;
     }
+    const bool gone = !photo.gone_since.empty();
     const bool no_thumbnail = !photo.reason.empty();
-    out += std::string(no_thumbnail ? "<a class=\"photo failed\"" : "<a class=\"photo\"") +
-           " id=\"" + tile_id(photo.number, ids) + "\" href=\"" + html_text(photo.photo_url) +
-           "\" data-caption=\"第 " + number + " 张\"" + viewer_facts(photo) + ">";
+    const std::string caption =
+        photo.description.empty() ? "第 " + number + " 张" : html_text(photo.description);
+    out += std::string("<a class=\"photo") + (gone ? " gone" : "") +
+           (no_thumbnail ? " failed" : "") + "\" id=\"" + tile_id(photo, ids) + "\" href=\"" +
+           html_text(photo.photo_url) + "\" data-caption=\"" + caption + "\"" +
+           viewer_facts(photo) + ">";
     if (no_thumbnail) {
-      out += "<strong>第 " + number + " 张没有缩略图</strong><small>" + html_text(photo.reason) +
-             "</small></a>\n";
+      out += "<strong>第 " + number + " 张没有缩略图</strong>";
+      if (gone) out += gone_mark(photo.gone_since);
+      out += "<small>" + html_text(photo.reason) + "</small></a>\n";
       continue;
     }
     out += "<img src=\"" + html_text(photo.thumbnail_url) + "\"";
     if (!photo.sharp_thumbnail_url.empty()) {
       out += " srcset=\"" + html_text(photo.sharp_thumbnail_url) + " 2x\"";
     }
-    out += " alt=\"第 " + number + " 张\"";
+    out += " alt=\"" + caption + "\"";
     out += lazy_after(index++, kEagerThumbnails);
-    out += " decoding=\"async\"><span class=\"number\">" + number + "</span></a>\n";
+    out += " decoding=\"async\"><span class=\"number\">" + number + "</span>";
+    if (gone) out += gone_mark(photo.gone_since);
+    out += "</a>\n";
   }
   out += "</div>\n</main>\n<footer>Tamberlo 相册备份 · 点击照片放大，← → 翻页，Esc 返回</footer>\n";
   out += "<script src=\"../";
@@ -144,12 +165,20 @@ std::string owner_page_html(const OwnerPageContent& owner) {
              lazy_after(cards++, kEagerCovers) + " decoding=\"async\"></span>";
     }
     out += "<span class=\"album-name\">" + html_text(album.name) + "</span>";
+    if (!album.missing_since.empty()) out += gone_mark(album.missing_since);
     out += "<span class=\"album-facts\">" + std::to_string(album.photos_shown) + " 张";
     if (!album.downloaded_at.empty()) {
       out += " · <time datetime=\"" + html_text(album.downloaded_at) + "\">" +
              html_text(album.downloaded_at.substr(0, 10)) + "</time>";
     }
-    out += "</span></a>\n";
+    out += "</span>";
+    // When it was last backed up, to the minute, and what that run changed.
+    if (!album.downloaded_at.empty()) {
+      out += "<span class=\"album-changes\">最后备份于 " + html_text(shown_time(album.downloaded_at));
+      if (!album.last_changes.empty()) out += "：" + html_text(album.last_changes);
+      out += "</span>";
+    }
+    out += "</a>\n";
   }
   out += "</div>\n";
   if (!owner.problems.empty()) {

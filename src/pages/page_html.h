@@ -18,7 +18,9 @@ struct PhotoTile {
   // Why it is not shown (failed download, file gone), or, with a photo_url, why it has no
   // thumbnail: the tile then tells it and links the photo without showing it in the viewer.
   std::string reason;
-  bool file_gone = false;  // saved by the download, but its file is no longer there
+  bool file_gone = false;    // saved by the download, but its file is no longer there
+  std::string description;  // the service's words for it: its caption and alt text
+  std::string gone_since;   // the service no longer names it: when it last did (kept here)
   // What the viewer tells about a shown photo: its file's name, its bytes as the album data
   // gives them and when the file was written (UTC, ISO 8601; empty when unknown).
   std::string file_name;
@@ -40,11 +42,13 @@ struct AlbumCard {
   int photos_shown = 0;
   std::string downloaded_at;
   std::string cover_url;  // empty: no photo to show
+  std::string last_changes;   // what its last backup changed, in words; empty: nothing known
+  std::string missing_since;  // the owner's list no longer names it: from when (kept here)
 };
 
 struct OwnerPageContent {
   std::string owner;
-  std::vector<AlbumCard> albums;
+  std::vector<AlbumCard> albums;  // in the service's order, those it no longer lists last
   std::vector<std::string> problems;  // albums that could not be shown, as texts
 };
 

@@ -162,7 +162,7 @@ TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
   const BackupCheck check = check_backup(owner());
   ASSERT_EQ(check.albums.size(), 2u);
   EXPECT_TRUE(check.albums[0].from_record);
-  EXPECT_EQ(line(check.albums[0]), "家人3: 相册数据无法使用（not JSON）；缺少 3_7.jpg");
+  EXPECT_EQ(line(check.albums[0]), "家人3: 相册数据无法使用（不是 JSON）；缺少 3_7.jpg");
   EXPECT_FALSE(check.whole());
 }
 
@@ -210,15 +210,16 @@ TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
   EXPECT_FALSE(check_backup(sandbox / "other").whole());
 }
 
-// A photo name in the records that leads out of the album folder is never read.
+// A photo name in the records that leads out of the album folder is never read: the album data
+// that names it is no album data of ours.
 TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
   AlbumDataFile file = read_album_data(owner() / utf8("春游3"));
   file.data.photos[0].file = "../家人3/1_7.jpg";
   std::error_code error;
   ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), file.data, error));
   const BackupCheck check = check_backup(owner() / utf8("春游3"));
-  ASSERT_EQ(check.albums.at(0).findings.size(), 1u);
-  EXPECT_EQ(check.albums[0].findings[0].fault, PhotoFault::not_regular);
+  EXPECT_FALSE(check.whole());
+  EXPECT_EQ(check.albums.at(0).data_problem, "第1张照片的文件名不可用");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ struct FixturePhoto {
   std::string reason;  // a failed photo's reason
   int width = 64;      // a saved photo's size
   int height = 48;
+  std::string description = {};  // the service's words for it; empty: none
+  std::string last_seen = {};    // the service no longer names it: when it last did
 };
 
 struct FixtureAlbum {
@@ -29,7 +31,8 @@ std::filesystem::path write_album(const std::filesystem::path& owner_folder,
 
 // The album the browser tests look at: fourteen photos, the sixth failed, every fifth a portrait
 // (600 x 800) among landscapes (800 x 600), the third's file name full of characters an address
-// must encode ("3 a#b%c&'d 中文.jpg"), the others "N_x.jpg".
+// must encode ("3 a#b%c&'d 中文.jpg"), the others "N_x.jpg"; the eighth with the service's
+// description "海边的日落".
 std::vector<FixturePhoto> browser_album_photos();
 
 // The whole file, or "" when it cannot be read.

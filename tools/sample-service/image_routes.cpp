@@ -136,7 +136,9 @@ bool answer_image(State& state, const RequestHead& head, httplib::Response& res)
         return true;
       }
       send_picture(state,
-                   labelled_jpeg(state.picture(place.album->id, place.number), host + path,
+                   labelled_jpeg(state.picture(place.album->id,
+                                               photo.picture > 0 ? photo.picture : place.number),
+                                 host + path,
                                  static_cast<std::size_t>(photo.size_bytes)),
                    res);
       return true;

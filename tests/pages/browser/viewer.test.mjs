@@ -154,8 +154,7 @@ describe('the album page viewer', () => {
   it('tells the caption, file, pixels, bytes and time saved, and links the original', async () => {
     const page = await chromium.page();
     await openAlbum(page);
-    // A caption the service gave stands in the tile's data-caption.
-    await page.$eval('#photo-8', (tile) => tile.setAttribute('data-caption', '海边的日落'));
+    // The fixture's eighth photo has the service's description: the viewer's caption.
     await page.click('#photo-8');
     await photoShown(page, '8_x.jpg');
     assert.equal(await page.$eval('#viewer-title', (title) => title.textContent), '海边的日落 · 7 / 13');
