@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,22 @@ enum class PlainFileRead {
 // Reads a regular file of at most max_bytes, without following a symlink or waiting on a FIFO.
 PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
                               std::string& content, std::error_code& error);
+
+// The same file handed over piece by piece, so that no more than one piece is ever held
+// however large the file is. `take` returning false ends the reading there (the caller was
+// asked to stop); the outcome is then `read`. A file above max_bytes is refused before its
+// first byte is read, and its size given in `*size`.
+// Large enough that reading costs little beside the work done on the bytes.
+inline constexpr std::size_t kFilePieceBytes = std::size_t{1} << 20;
+// The piece to read a file of this size with: a small file's whole and one byte more (which
+// finds the end), a large file's in pieces of kFilePieceBytes.
+inline std::size_t file_piece_bytes(std::uintmax_t file_size) {
+  return file_size < kFilePieceBytes ? static_cast<std::size_t>(file_size) + 4096 : kFilePieceBytes;
+}
+using FilePieces = std::function<bool(std::string_view piece)>;
+PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                     const FilePieces& take, std::uintmax_t* size,
+                                     std::error_code& error);
 
 // Whether replace_plain_file waits for the bytes to reach the disk before the rename. A file
 // that can be made again (a thumbnail) is not worth the wait.

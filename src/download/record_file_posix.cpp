@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "download/record_file.h"
 
@@ -31,9 +32,9 @@ bool write_all(int descriptor, std::string_view bytes, std::error_code& error) {
 
 }  // namespace
 
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error) {
-  content.clear();
+PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                     const FilePieces& take, std::uintmax_t* size,
+                                     std::error_code& error) {
   // Non-blocking, so a FIFO planted under the name does not wait for a writer for ever.
   const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
@@ -50,11 +51,13 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
   } else if (!S_ISREG(status.st_mode)) {
     outcome = PlainFileRead::not_regular;
   } else if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
+    if (size != nullptr) *size = static_cast<std::uintmax_t>(status.st_size);
     outcome = PlainFileRead::too_large;
   } else {
-    char buffer[65536];
+    std::vector<char> buffer(file_piece_bytes(static_cast<std::uintmax_t>(status.st_size)));
+    std::uintmax_t total = 0;
     for (;;) {
-      const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+      const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         error = last_error();
@@ -62,16 +65,17 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
         break;
       }
       if (got == 0) break;
-      content.append(buffer, static_cast<std::size_t>(got));
+      total += static_cast<std::uintmax_t>(got);
       // Grown since it was measured: still capped.
-      if (content.size() > max_bytes) {
+      if (total > max_bytes) {
         outcome = PlainFileRead::too_large;
         break;
       }
+      if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;
     }
+    if (size != nullptr) *size = total;
   }
   ::close(descriptor);
-  if (outcome != PlainFileRead::read) content.clear();
   return outcome;
 }
 

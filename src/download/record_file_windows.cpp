@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "download/record_file.h"
 #include "text/windows_path.h"
@@ -47,9 +48,9 @@ bool write_all(HANDLE file, std::string_view bytes, std::error_code& error) {
 
 }  // namespace
 
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error) {
-  content.clear();
+PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                     const FilePieces& take, std::uintmax_t* size,
+                                     std::error_code& error) {
   const std::wstring name = extended_length_path(file);
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -70,34 +71,37 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
     return PlainFileRead::failed;
   }
   PlainFileRead outcome = PlainFileRead::read;
-  LARGE_INTEGER size{};
+  LARGE_INTEGER length{};
   if (!is_plain_disk_file(handle)) {
     outcome = PlainFileRead::not_regular;
-  } else if (!GetFileSizeEx(handle, &size)) {
+  } else if (!GetFileSizeEx(handle, &length)) {
     error = last_error();
     outcome = PlainFileRead::failed;
-  } else if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
+  } else if (static_cast<std::uintmax_t>(length.QuadPart) > max_bytes) {
+    if (size != nullptr) *size = static_cast<std::uintmax_t>(length.QuadPart);
     outcome = PlainFileRead::too_large;
   } else {
-    char buffer[65536];
+    std::vector<char> buffer(file_piece_bytes(static_cast<std::uintmax_t>(length.QuadPart)));
+    std::uintmax_t total = 0;
     for (;;) {
       DWORD got = 0;
-      if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+      if (!ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
         error = last_error();
         outcome = PlainFileRead::failed;
         break;
       }
       if (got == 0) break;
-      content.append(buffer, got);
+      total += got;
       // Grown since it was measured: still capped.
-      if (content.size() > max_bytes) {
+      if (total > max_bytes) {
         outcome = PlainFileRead::too_large;
         break;
       }
+      if (!take(std::string_view(buffer.data(), got))) break;
     }
+    if (size != nullptr) *size = total;
   }
   CloseHandle(handle);
-  if (outcome != PlainFileRead::read) content.clear();
   return outcome;
 }
 
