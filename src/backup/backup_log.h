@@ -48,7 +48,7 @@ Text photo_repaired(const AlbumCheck& album, const PhotoFinding& photo,
                     const std::filesystem::path& set_aside);
 Text photo_not_repaired(const AlbumCheck& album, const PhotoFinding& photo, const Text& why);
 Text repair_total(int repaired, int not_repaired);
-// The window's question after a check that found photos to fetch again (answered "修复").
+// The window's question after a check that found photos to fetch again: whether to repair them.
 Text repair_offer(int photos);
 // Reasons a photo could not be repaired.
 Text no_recorded_source();

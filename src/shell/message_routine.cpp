@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/message_routine.h"
 
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
 #include <memory>
@@ -41,10 +40,9 @@ void MessageRoutine::show(const QString& text, bool holds_window, std::function<
   });
 }
 
-void MessageRoutine::ask(const QString& text, std::function<void(bool yes)> answered,
-                         const QString& yes_text, const QString& no_text) {
+void MessageRoutine::ask(const QString& text, std::function<void(bool yes)> answered) {
   if (closed_) return;
-  handler_(Message{text, MessageKind::question, true, yes_text, no_text},
+  handler_(Message{text, MessageKind::question, true},
            [this, answered = std::move(answered)](bool yes) {
              if (!closed_) answered(yes);
            });
@@ -75,8 +73,6 @@ void MessageRoutine::show_box(const Message& message, std::function<void(bool)> 
   auto* box = new QMessageBox(icon_of(message.kind), QString::fromUtf8("信息："), message.text,
                               question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   if (question) box->setDefaultButton(QMessageBox::No);
-  if (question && !message.yes_text.isEmpty()) box->button(QMessageBox::Yes)->setText(message.yes_text);
-  if (question && !message.no_text.isEmpty()) box->button(QMessageBox::No)->setText(message.no_text);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(message.holds_window ? Qt::ApplicationModal : Qt::NonModal);
   QObject::connect(box, &QDialog::finished, box,

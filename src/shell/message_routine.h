@@ -23,9 +23,6 @@ struct Message {
   // True for messages that answer the user's own action (the program waits for the answer),
   // false for the end of work running meanwhile, during which the window stays usable.
   bool holds_window = true;
-  // A question's answers when "是" and "否" would not say what they do ("修复").
-  QString yes_text;
-  QString no_text;
 };
 
 class MessageRoutine final {
@@ -45,10 +42,8 @@ class MessageRoutine final {
   // by close_all().
   void show(const QString& text, bool holds_window, std::function<void()> answered = {},
             MessageKind kind = MessageKind::information);
-  // A yes/no question that holds the window; `answered(true)` for yes. The answers may be
-  // named for what they do.
-  void ask(const QString& text, std::function<void(bool yes)> answered,
-           const QString& yes_text = {}, const QString& no_text = {});
+  // A yes/no question that holds the window; `answered(true)` for yes.
+  void ask(const QString& text, std::function<void(bool yes)> answered);
   // Closes the questions still open as if answered no: what they asked about has passed.
   void withdraw_questions();
   // Closes every box still open (the window is closing); nothing more is shown afterwards.

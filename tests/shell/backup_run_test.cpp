@@ -101,8 +101,8 @@ TEST_F(BackupRunTest, TheCheckTellsEachAlbumInTheLog) {
   EXPECT_NE(damaged.find("1 个完好，1 个有问题\r\n"), std::string::npos) << damaged;
   // The damage is offered for repair; declined, nothing is fetched.
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.yes_texts()[0], utf8("修复"));
-  EXPECT_TRUE(messages.texts()[0].contains(utf8("1 张照片缺失、改变或损坏")))
+  EXPECT_EQ(messages.kinds()[0], MessageKind::question);
+  EXPECT_TRUE(messages.texts()[0].contains(utf8("1 张照片缺失、改变或损坏。\n要修复吗？")))
       << messages.texts()[0].toStdString();
   EXPECT_FALSE(fs::exists(removed));
   // Every word of the check's lines is the program's own Chinese.
@@ -130,8 +130,9 @@ TEST_F(BackupRunTest, TheCheckOffersARepair) {
   messages.answer_questions(true);
   const std::string log = check();
   ASSERT_EQ(messages.texts().size(), 1) << "one offer, none after the repair";
-  for (const fs::path& photo : photos) {
-    EXPECT_NE(log.find("春游5：" + photo.filename().string() + " 已重新下载"), std::string::npos)
+  for (std::size_t damaged = 0; damaged < 3; ++damaged) {
+    EXPECT_NE(log.find("春游5：" + photos[damaged].filename().string() + " 已重新下载"),
+              std::string::npos)
         << log;
   }
   EXPECT_NE(log.find("修复结束：3 张照片已修复，0 张无法修复\r\n"), std::string::npos) << log;

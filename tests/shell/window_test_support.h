@@ -25,22 +25,18 @@ class RecordedMessages final {
   // Whether each box held the window until answered.
   const QList<bool>& held_window() const { return held_window_; }
   const QList<MessageKind>& kinds() const { return kinds_; }
-  // What each box's "yes" answer was named ("修复"), empty where it kept its usual name.
-  const QStringList& yes_texts() const { return yes_texts_; }
   // How questions are answered from now on (yes at first).
   void answer_questions(bool yes) { yes_ = yes; }
   void clear() {
     texts_.clear();
     held_window_.clear();
     kinds_.clear();
-    yes_texts_.clear();
   }
 
  private:
   QStringList texts_;
   QList<bool> held_window_;
   QList<MessageKind> kinds_;
-  QStringList yes_texts_;
   bool yes_ = true;
 };
 
