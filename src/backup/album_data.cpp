@@ -2,8 +2,10 @@
 #include "backup/album_data.h"
 
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "backup/bounded_json.h"
 #include "catalogue/album_protocol.h"
 #include "download/download_plan.h"
 #include "download/record_file.h"
@@ -18,8 +20,22 @@ using ordered = nlohmann::ordered_json;
 
 std::string utf8(const Text& gbk_text) { return local_to_utf8(gbk_text); }
 
+// A photo entry is about ten values; two million values is an album of 150 000 photos.
+constexpr JsonBounds kAlbumDataBounds{kAlbumDataMaxBytes, 8, 2'000'000};
+
+// What the service told of the photo, and when it stopped naming it: only when there is any.
+void add_service_facts(const AlbumPhotoData& photo, ordered& entry) {
+  if (!photo.description.empty()) entry["description"] = photo.description;
+  if (photo.width > 0 && photo.height > 0) {
+    entry["width"] = photo.width;
+    entry["height"] = photo.height;
+  }
+  if (!photo.last_seen.empty()) entry["last_seen"] = photo.last_seen;
+}
+
 ordered photo_json(const AlbumPhotoData& photo) {
   ordered entry = {{"number", photo.number}};
+  if (!photo.path.empty()) entry["path"] = photo.path;
   if (photo.failed) {
     entry["failed"] = true;
     entry["reason"] = photo.reason;
@@ -30,43 +46,68 @@ ordered photo_json(const AlbumPhotoData& photo) {
     entry["size"] = photo.size;
     entry["sha256"] = photo.sha256;
   }
+  add_service_facts(photo, entry);
   return entry;
 }
 
-// A field of the wrong kind makes the whole file no album data: the check must not take a
-// damaged description for a whole one.
-template <typename T>
-bool take(const json& object, const char* key, T& value, std::string& problem) {
-  const auto found = object.find(key);
-  if (found == object.end()) {
-    problem = std::string("\"") + key + "\" is missing";
+bool parse_photo(const json& entry, AlbumPhotoData& photo, std::string& problem) {
+  if (!entry.is_object()) {
+    problem = "照片条目不是对象";
     return false;
   }
-  try {
-    value = found->get<T>();
-  } catch (const json::exception&) {
-    problem = std::string("\"") + key + "\" is of the wrong kind";
+  long long number = 0;
+  if (!take_json_field(entry, "number", number, problem) ||
+      !take_optional_json_field(entry, "path", photo.path, problem) ||
+      !take_optional_json_field(entry, "source", photo.source, problem) ||
+      !take_optional_json_field(entry, "failed", photo.failed, problem) ||
+      !take_optional_json_field(entry, "description", photo.description, problem) ||
+      !take_optional_json_field(entry, "width", photo.width, problem) ||
+      !take_optional_json_field(entry, "height", photo.height, problem) ||
+      !take_optional_json_field(entry, "last_seen", photo.last_seen, problem)) {
+    return false;
+  }
+  // Numbers name page elements and files: one out of an int's range is no number of ours.
+  if (number < 1 || number > std::numeric_limits<int>::max()) {
+    problem = "照片条目没有编号";
+    return false;
+  }
+  photo.number = static_cast<int>(number);
+  if (photo.failed) return take_optional_json_field(entry, "reason", photo.reason, problem);
+  if (!take_json_field(entry, "file", photo.file, problem) ||
+      !take_json_field(entry, "size", photo.size, problem) ||
+      !take_json_field(entry, "sha256", photo.sha256, problem)) {
+    return false;
+  }
+  // Read as a name in the album folder by every reader: nothing that climbs out of it.
+  if (!is_plain_file_name(photo.file)) {
+    problem = "第" + std::to_string(photo.number) + "张照片的文件名不可用";
     return false;
   }
   return true;
 }
 
-bool parse_photo(const json& entry, AlbumPhotoData& photo, std::string& problem) {
-  if (!entry.is_object()) {
-    problem = "a photo is no object";
-    return false;
+}  // namespace
+
+bool is_plain_file_name(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    // Separators of either system, the drive colon and control characters never belong to a
+    // photo's own name.
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
   }
-  if (!take(entry, "number", photo.number, problem)) return false;
-  if (entry.contains("source") && !take(entry, "source", photo.source, problem)) return false;
-  if (entry.contains("failed") && !take(entry, "failed", photo.failed, problem)) return false;
-  if (photo.failed) {
-    return !entry.contains("reason") || take(entry, "reason", photo.reason, problem);
-  }
-  return take(entry, "file", photo.file, problem) && take(entry, "size", photo.size, problem) &&
-         take(entry, "sha256", photo.sha256, problem);
+  return true;
 }
 
-}  // namespace
+std::string photo_identity(const AlbumPhotoData& photo) {
+  if (!photo.path.empty()) return photo.path;
+  // "http://host//photo/a/1.jpg" (the primary host's form) or "http://host/photo/a/1.jpg" (the
+  // alternate's): the path "/photo/a/1.jpg" either way.
+  const std::size_t scheme = photo.source.find("://");
+  if (scheme == std::string::npos) return photo.source;
+  const std::size_t path = photo.source.find('/', scheme + 3);
+  if (path == std::string::npos) return {};
+  return photo.source.substr(photo.source.compare(path, 2, "//") == 0 ? path + 1 : path);
+}
 
 std::string utc_timestamp(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
@@ -99,6 +140,10 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
     photo.file = outcome.file_name;
     photo.size = outcome.size;
     photo.sha256 = outcome.sha256;
+    photo.path = utf8(outcome.path);
+    photo.description = utf8(outcome.description);
+    photo.width = outcome.width;
+    photo.height = outcome.height;
     data.photos.push_back(std::move(photo));
   }
   return data;
@@ -132,29 +177,31 @@ std::string album_data_json(const AlbumData& data) {
 }
 
 std::optional<AlbumData> parse_album_data(std::string_view text, std::string& problem) {
-  const json document = json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
-    problem = "not JSON";
+  const std::optional<json> parsed = parse_bounded_json(text, kAlbumDataBounds, problem);
+  if (!parsed) return std::nullopt;
+  const json& document = *parsed;
+  if (!document.is_object()) {
+    problem = "不是 JSON";
     return std::nullopt;
   }
   AlbumData data;
-  if (!take(document, "format", data.format, problem)) return std::nullopt;
+  if (!take_json_field(document, "format", data.format, problem)) return std::nullopt;
   if (data.format != kAlbumDataFormat) {
-    problem = "format " + std::to_string(data.format) + " is not known";
+    problem = "格式版本 " + std::to_string(data.format) + " 无法识别";
     return std::nullopt;
   }
   json photos;
-  if (!take(document, "owner", data.owner, problem) ||
-      !take(document, "album_id", data.album_id, problem) ||
-      !take(document, "name", data.name, problem) ||
-      !take(document, "listed_count", data.listed_count, problem) ||
-      !take(document, "album_page", data.album_page, problem) ||
-      !take(document, "downloaded_at", data.downloaded_at, problem) ||
-      !take(document, "photos", photos, problem)) {
+  if (!take_json_field(document, "owner", data.owner, problem) ||
+      !take_json_field(document, "album_id", data.album_id, problem) ||
+      !take_json_field(document, "name", data.name, problem) ||
+      !take_json_field(document, "listed_count", data.listed_count, problem) ||
+      !take_json_field(document, "album_page", data.album_page, problem) ||
+      !take_json_field(document, "downloaded_at", data.downloaded_at, problem) ||
+      !take_json_field(document, "photos", photos, problem)) {
     return std::nullopt;
   }
   if (!photos.is_array()) {
-    problem = "\"photos\" is no list";
+    problem = "“photos”不是列表";
     return std::nullopt;
   }
   for (const json& entry : photos) {
@@ -181,15 +228,15 @@ AlbumDataFile read_album_data(const std::filesystem::path& album_folder) {
       return file;
     case PlainFileRead::not_regular:
       file.outcome = AlbumDataRead::unusable;
-      file.problem = "not a regular file";
+      file.problem = "不是普通文件";
       return file;
     case PlainFileRead::too_large:
       file.outcome = AlbumDataRead::unusable;
-      file.problem = "too large";
+      file.problem = "文件过大";
       return file;
     case PlainFileRead::failed:
       file.outcome = AlbumDataRead::unusable;
-      file.problem = "cannot be read: " + error.message();
+      file.problem = "无法读取：" + error.message();
       return file;
   }
   std::optional<AlbumData> data = parse_album_data(content, file.problem);

@@ -25,13 +25,29 @@ inline constexpr std::uintmax_t kAlbumDataMaxBytes = 64u << 20;
 
 struct AlbumPhotoData {
   int number = 0;
+  std::string path;    // its path on the service: what it is known by from run to run
   std::string source;  // the address its bytes came from
   bool failed = false;
   std::string reason;  // when failed
   std::string file;    // in the album folder, when not failed
   std::uintmax_t size = 0;
   std::string sha256;  // 64 lowercase hex digits, when not failed
+  std::string description;  // as the album data gives it; empty when it gives none
+  int width = 0;            // in pixels, as the album data gives it; 0 when not given
+  int height = 0;
+  // When the album data last named it, UTC; empty while the service still names it. A photo
+  // the service dropped is kept, on the disk and here.
+  std::string last_seen;
+  bool gone_from_service() const { return !last_seen.empty(); }
 };
+
+// A name the backup's files may give for a file or folder: one plain name in its folder,
+// nothing that climbs out of it or names a folder below it.
+bool is_plain_file_name(std::string_view name);
+
+// What a photo is known by from run to run: its path on the service, or for an entry written
+// before the path was kept, the path of the address it came from.
+std::string photo_identity(const AlbumPhotoData& photo);
 
 struct AlbumData {
   int format = kAlbumDataFormat;
@@ -52,7 +68,8 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
 std::string utc_timestamp(std::chrono::system_clock::time_point when);
 
 std::string album_data_json(const AlbumData& data);
-// The album data in a JSON text, or nullopt with the problem (UTF-8) when it is none.
+// The album data in a JSON text, or nullopt with the problem (UTF-8) when it is none. The
+// reader is bounded in size, depth and values (bounded_json.h).
 std::optional<AlbumData> parse_album_data(std::string_view json, std::string& problem);
 
 // Replaces the folder's album.json whole: written under another name and moved in place, so

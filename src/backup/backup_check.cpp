@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "backup/album_data.h"
+#include "backup/owner_manifest.h"
 #include "backup/photo_structure.h"
 #include "catalogue/album_protocol.h"
 #include "download/record_file.h"
@@ -62,6 +64,7 @@ std::vector<fs::path> plain_subfolders(const fs::path& folder) {
 }
 
 bool is_owner_folder(const fs::path& folder) {
+  if (name_taken(folder / kOwnerManifestName)) return true;
   const std::vector<fs::path> albums = plain_subfolders(folder);
   return std::any_of(albums.begin(), albums.end(), has_records);
 }
@@ -115,11 +118,34 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
   return plan;
 }
 
-// Every album folder of an owner folder; `prefix` names the owner where several are checked.
+// An album the owner's manifest names whose folder is gone: nothing to read, a finding.
+AlbumPlan missing_album(const fs::path& folder, const std::string& name) {
+  AlbumPlan plan;
+  plan.check.folder = folder;
+  plan.check.name = name;
+  plan.check.fault = AlbumFault::folder_missing;
+  return plan;
+}
+
+// Every album folder of an owner folder, and every album its manifest names whose folder is
+// gone, by folder name; `prefix` names the owner where several are checked.
 void plan_owner(const fs::path& owner, const std::string& prefix, std::vector<AlbumPlan>& plans) {
-  for (const fs::path& album : plain_subfolders(owner)) {
-    plans.push_back(plan_album(album, prefix + utf8_from_path(album.filename())));
+  std::vector<AlbumPlan> albums;
+  const std::vector<fs::path> folders = plain_subfolders(owner);
+  for (const fs::path& album : folders) {
+    albums.push_back(plan_album(album, prefix + utf8_from_path(album.filename())));
   }
+  const OwnerManifestFile manifest = read_owner_manifest(owner);
+  for (const OwnerAlbum& album : manifest.manifest.albums) {
+    if (!is_plain_file_name(album.folder)) continue;
+    const fs::path folder = owner / path_from_utf8(album.folder);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    albums.push_back(missing_album(folder, prefix + album.folder));
+  }
+  std::sort(albums.begin(), albums.end(), [](const AlbumPlan& one, const AlbumPlan& other) {
+    return one.check.folder < other.check.folder;
+  });
+  std::move(albums.begin(), albums.end(), std::back_inserter(plans));
 }
 
 bool holds_owner_folder(const fs::path& folder) {

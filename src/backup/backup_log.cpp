@@ -106,6 +106,58 @@ std::vector<FindingLine> finding_lines(const BackupCheck& check) {
   return lines;
 }
 
+Text album_data_set_aside(const std::filesystem::path& file, const Text& problem,
+                          const std::filesystem::path& aside) {
+  return gbk("相册数据已损坏，不予采用（") + problem + gbk("），已改名为 ") +
+         path_text(aside.filename()) + gbk(" 并重新写入：") + path_text(file) + "\r\n";
+}
+
+Text owner_manifest_rebuilt(const std::filesystem::path& file, const Text& problem,
+                            const std::filesystem::path& aside) {
+  return gbk("相册清单已损坏，不予采用（") + problem + gbk("），已改名为 ") +
+         path_text(aside.filename()) + gbk("，按各相册文件夹重建：") + path_text(file) + "\r\n";
+}
+
+Text owner_manifest_not_set_aside(const std::filesystem::path& file, const Text& problem,
+                                  const Text& why) {
+  return gbk("相册清单已损坏（") + problem + gbk("），也无法改名保留，本次不写入：") +
+         path_text(file) + gbk("：") + why + "\r\n";
+}
+
+Text owner_manifest_not_written(const std::filesystem::path& file, const Text& why) {
+  return gbk("相册清单无法写入：") + path_text(file) + gbk("：") + why + "\r\n";
+}
+
+Text album_changes_text(const AlbumChanges& changes) {
+  Text text;
+  const auto add = [&text](const Text& part) { text += (text.empty() ? Text() : gbk("，")) + part; };
+  if (changes.first_backup) add(gbk("首次备份"));
+  if (!changes.renamed_from.empty()) {
+    add(gbk("原名《") + utf8_to_local(changes.renamed_from) + gbk("》"));
+  }
+  if (changes.photos_added > 0) {
+    add(gbk("新保存 ") + std::to_string(changes.photos_added) + gbk(" 张照片"));
+  }
+  if (changes.photos_gone > 0) {
+    add(std::to_string(changes.photos_gone) + gbk(" 张照片已不在服务上（仍保留）"));
+  }
+  return text;
+}
+
+Text changes_since_last_backup(const std::vector<std::pair<Text, AlbumChanges>>& albums,
+                               const std::vector<std::pair<Text, Text>>& missing) {
+  if (albums.empty() && missing.empty()) return gbk("与上次备份相比没有变化\r\n");
+  Text text = gbk("与上次备份相比：\r\n");
+  for (const auto& [name, changes] : albums) {
+    text += gbk("  相册《") + trim_text(name) + gbk("》：") + album_changes_text(changes) + "\r\n";
+  }
+  for (const auto& [name, folder] : missing) {
+    text += gbk("  相册《") + trim_text(name) + gbk("》已不在相册列表中（仍保留在文件夹《") +
+            folder + gbk("》）\r\n");
+  }
+  return text;
+}
+
 Text album_check_line(const AlbumCheck& album) {
   Text line = album_name(album) + gbk("：");
   const int faults = faults_of(album);

@@ -127,6 +127,69 @@ std::vector<Text> photo_entries(std::string_view album_data) {
   return every_text_between(album_data, "ourl:'", "',");
 }
 
+namespace {
+
+// The number after the field's name ("w:96"), when the part holds the field.
+int number_field(std::string_view part, std::string_view name) {
+  for (std::size_t at = part.find(name); at != std::string_view::npos;
+       at = part.find(name, at + 1)) {
+    // "w:" must be a field of its own, not the end of another name ("raw:").
+    if (at > 0 && part[at - 1] != ',' && part[at - 1] != '{' && part[at - 1] != ' ') continue;
+    const int value = leading_integer(part.substr(at + name.size(), 12));
+    return value > 0 ? value : 0;
+  }
+  return 0;
+}
+
+// "desc:'…'" up to the quote that ends the value (followed by "," or "}").
+Text description_field(std::string_view part) {
+  constexpr std::string_view kStart = "desc:'";
+  const std::size_t start = part.find(kStart);
+  if (start == std::string_view::npos) return {};
+  const std::string_view rest = part.substr(start + kStart.size());
+  for (std::size_t end = rest.find('\''); end != std::string_view::npos;
+       end = rest.find('\'', end + 1)) {
+    if (end + 1 == rest.size() || rest[end + 1] == ',' || rest[end + 1] == '}') {
+      return trim_text(rest.substr(0, end));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<PhotoFacts> photo_facts(std::string_view album_data) {
+  // The same walk as photo_entries (every_text_between), so the facts pair with the entries.
+  constexpr std::string_view kEntryStart = "ourl:'";
+  constexpr std::string_view kEntryEnd = "',";
+  std::vector<PhotoFacts> facts;
+  const int size = static_cast<int>(album_data.size());
+  int position = 1;
+  std::size_t previous_end = 0;
+  while (position <= size) {
+    const int start = find_text(album_data, kEntryStart, position, true);
+    if (start == -1) break;
+    const int end = find_text(album_data, kEntryEnd, start + static_cast<int>(kEntryStart.size()),
+                              true);
+    if (end == -1) break;
+    const int next = find_text(album_data, kEntryStart, end, true);
+    // The photo's own object: its fields before the address, from the "{" that opens it, and
+    // after it, up to the "{" that opens the next photo's.
+    const auto from = static_cast<std::size_t>(start - 1);
+    std::string_view before = album_data.substr(previous_end, from - previous_end);
+    before.remove_prefix(std::min(before.size(), before.rfind('{')));
+    const auto after_start = static_cast<std::size_t>(end - 1);
+    std::string_view after = album_data.substr(
+        after_start, next == -1 ? std::string_view::npos : static_cast<std::size_t>(next - 1) - after_start);
+    if (next != -1) after = after.substr(0, after.rfind('{'));
+    const std::string part = std::string(before) + "," + std::string(after);
+    facts.push_back({description_field(part), number_field(part, "w:"), number_field(part, "h:")});
+    previous_end = after_start;
+    position = end;
+  }
+  return facts;
+}
+
 Text album_data_document_address(std::string_view data_address) {
   return "http://" + Text(data_address);
 }

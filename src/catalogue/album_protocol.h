@@ -67,6 +67,17 @@ Text album_data_document_address(std::string_view data_address);  // "http://" d
 // not lost without a word.
 std::vector<Text> photo_entries(std::string_view album_data);
 
+// What the album data tells of a photo besides its address: its description ("desc:'…'") and
+// its size in pixels ("w:", "h:"), each taken from the photo's own part of the data (from its
+// "ourl:'" to the next), as the service writes them.
+struct PhotoFacts {
+  Text description;  // GBK, as written; empty when none
+  int width = 0;     // 0 when not given
+  int height = 0;
+};
+// One per photo entry, in the order of photo_entries.
+std::vector<PhotoFacts> photo_facts(std::string_view album_data);
+
 // The first cover address; empty when the path could lead the request to another host.
 Text cover_address(std::string_view cover_path);
 Text alternate_cover_address(std::string_view cover_address);  // after a 404

@@ -115,6 +115,7 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   plan.albums = selection->chosen;
   plan.options.albums_at_once = options.jobs;
   plan.album_list_cut_short = run->albums.cut_short && !serials;
+  if (!run->albums.cut_short) plan.listed_albums = run->albums.albums;
   // A backup run finishes what an earlier one began.
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);

@@ -84,10 +84,13 @@ class AlbumRun final {
     const Text album_name = trim_text(album_.name);
     observer_.log(download_log::album_starting(album_name));
 
-    const Text folder_name = album_folder_name(album_);
-    std::filesystem::path folder = plan_.save_root /
-                                   local_path(owner_folder_name(plan_.owner_account)) /
-                                   local_path(folder_name);
+    // The album data first: its photos tell which folder an earlier backup keeps them in.
+    const Text data = album_data(album_name);
+    if (report_.cancelled) return report_;
+    const std::vector<Text> entries = photo_entries(data);
+    facts_ = photo_facts(data);
+    Text folder_name = album_folder_name(album_);
+    std::filesystem::path folder = album_folder(album_name, entries, folder_name);
     report_.folder_ready = prepare_folder(folder, context_);
     report_.folder = folder;
 
@@ -98,9 +101,6 @@ class AlbumRun final {
       // what it saved meanwhile is known.
       remove_leftover_part_files(folder);
       open_record(folder);
-      const Text data = album_data(album_name);
-      if (report_.cancelled) return report_;
-      const std::vector<Text> entries = photo_entries(data);
       const int count = static_cast<int>(entries.size());
       report_.photos_listed = count;
       observer_.photos_found(number_, count);
@@ -140,17 +140,49 @@ class AlbumRun final {
  private:
   bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
 
+  // The folder an earlier backup keeps the album in, found by its id whatever it is called now,
+  // never renamed; else a new one named after the album as it is listed now.
+  std::filesystem::path album_folder(const Text& album_name, const std::vector<Text>& entries,
+                                     Text& folder_name) {
+    const std::filesystem::path owner_folder = owner_folder_of(plan_);
+    if (context_.keeper == nullptr) return owner_folder / local_path(folder_name);
+    std::vector<Text> paths;
+    for (const Text& entry : entries) {
+      if (!entry.empty()) paths.push_back(photo_path(entry));
+    }
+    const KnownAlbumFolder known = context_.keeper->album_folder(plan_, album_, paths);
+    if (known.folder.empty()) return owner_folder / local_path(folder_name);
+    const Text known_name = path_text(known.folder.filename());
+    if (known_name != folder_name) {
+      observer_.log(download_log::album_kept_in_folder(album_name, known.name_before, known_name));
+    }
+    folder_name = known_name;
+    return known.folder;
+  }
+
+  // What the album data tells of the photo besides its address.
+  void add_facts(PhotoOutcome& outcome, const Text& path) const {
+    outcome.path = path;
+    const auto at = static_cast<std::size_t>(outcome.number - 1);
+    if (outcome.number < 1 || at >= facts_.size()) return;
+    outcome.description = facts_[at].description;
+    outcome.width = facts_[at].width;
+    outcome.height = facts_[at].height;
+  }
+
   // Still under the folder's lock, so the description and the photos it names agree.
   void keep_album() {
     if (context_.keeper == nullptr || !report_.data_found) return;
-    const Text problem = context_.keeper->album_downloaded(plan_, report_);
-    if (!problem.empty()) observer_.log(problem);
+    const AlbumKept kept = context_.keeper->album_downloaded(plan_, report_);
+    report_.data_not_kept = kept.failed;
+    if (!kept.log.empty()) observer_.log(kept.log);
   }
 
   void kept(int number, const Text& source, const std::filesystem::path& file,
             std::uintmax_t size, std::string sha256) {
     PhotoOutcome outcome;
     outcome.number = number;
+    add_facts(outcome, path_);
     outcome.source = source;
     outcome.file_name = utf8_from_path(file.filename());
     outcome.size = size;
@@ -245,6 +277,7 @@ class AlbumRun final {
     if (writer_->append({path, saved.path.filename().string(), saved.size, saved.sha256}, error)) {
       return;
     }
+    report_.record_not_written = true;
     if (record_failure_told_) return;
     record_failure_told_ = true;
     observer_.log(download_log::saved_record_not_written(
@@ -270,6 +303,7 @@ class AlbumRun final {
     ++report_.photos_failed;
     PhotoOutcome outcome;
     outcome.number = number;
+    add_facts(outcome, path_);
     outcome.source = source_;
     outcome.failed = true;
     outcome.reason = reason;
@@ -282,12 +316,14 @@ class AlbumRun final {
     if (!context_.gate.pass()) return static_cast<void>(cancel());
 
     source_.clear();
+    path_.clear();
     if (entry.empty()) {
       observer_.photo_started(number_, number);
       const Text reason = download_log::blank_photo_entry();
       return failed(number, reason, download_log::photo_failed(number, reason));
     }
     const Text path = photo_path(entry);
+    path_ = path;
     source_ = photo_address(path);
     if (!photo_stays_on_image_hosts(path)) {
       observer_.photo_started(number_, number);
@@ -348,6 +384,8 @@ class AlbumRun final {
   PhotoWriter photo_writer_;
   Text photo_lines_album_;  // empty: the photo lines need not name the album
   Text source_;             // the address of the photo being fetched
+  Text path_;               // its path on the service
+  std::vector<PhotoFacts> facts_;  // per photo entry, as the album data gives them
   int number_ = 0;          // among the albums of the batch
   AlbumReport report_;
   SavedRecord record_;

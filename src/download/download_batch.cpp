@@ -8,8 +8,13 @@
 
 #include "download/album_workers.h"
 #include "download/download_log.h"
+#include "download/folder_naming.h"
 
 namespace tamberlo {
+
+std::filesystem::path owner_folder_of(const DownloadPlan& plan) {
+  return plan.save_root / local_path(owner_folder_name(plan.owner_account));
+}
 
 bool can_download(const AlbumEntry& album) {
   return !album.data_address.empty() && !album.listed_count.empty();
@@ -46,6 +51,7 @@ void add_album_outcome(const AlbumEntry& album, std::optional<AlbumReport>& albu
   report.photos_skipped += album_done->photos_skipped;
   if (album_done->cancelled) report.cancelled = true;
   if (album_done->data_cut_short && !album_done->failed()) ++report.albums_cut_short;
+  if (album_done->data_not_kept || album_done->record_not_written) ++report.albums_not_kept;
   if (album_done->failed() && !album_done->cancelled) ++report.albums_failed;
   report.albums.push_back(std::move(*album_done));
 }
@@ -69,6 +75,9 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
   for (const AlbumEntry& album : plan.albums) {
     if (can_download(album)) jobs.push_back(AlbumJob{&album, static_cast<int>(jobs.size()) + 1});
   }
+  if (context.keeper != nullptr) {
+    if (const Text told = context.keeper->batch_starting(plan); !told.empty()) observer.log(told);
+  }
   DownloadReport report;
   report.album_list_cut_short = plan.album_list_cut_short;
   report.albums_downloaded = static_cast<int>(jobs.size());
@@ -90,7 +99,12 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
   // The front end is going away: nothing more is told.
   if (report.cancelled) return report;
 
+  BatchKept kept;
+  if (context.keeper != nullptr) kept = context.keeper->batch_ended(plan, report);
+  report.owner_data_not_written = kept.owner_data_failed;
   observer.log(download_log::batch_end(report));
+  // The log ends with what this backup changed against the one before.
+  if (!kept.log.empty()) observer.log(kept.log);
   observer.batch_finished(report);
   return report;
 }

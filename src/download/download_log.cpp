@@ -56,6 +56,14 @@ Text album_passed_over(const Text& album_name) {
   return gbk("相册《") + album_name + gbk("》未取得访问权限，已跳过\r\n");
 }
 
+Text album_kept_in_folder(const Text& album_name, const Text& name_before,
+                          const Text& folder_name) {
+  const Text before = trim_text(name_before);
+  Text line = gbk("相册《") + album_name + gbk("》");
+  if (!before.empty() && before != album_name) line += gbk("（原《") + before + gbk("》）");
+  return line + gbk("仍保存在文件夹《") + folder_name + gbk("》\r\n");
+}
+
 Text fewer_photos_found(const Text& album_name, const Text& listed_count, int found) {
   return gbk("相册《") + album_name + gbk("》列出") + listed_count + gbk("张照片，相册数据中找到") +
          std::to_string(found) + gbk("张\r\n");
@@ -120,6 +128,11 @@ Text totals(const DownloadReport& report) {
   if (report.albums_skipped > 0) {
     text += gbk("，") + std::to_string(report.albums_skipped) + gbk("个相册未取得访问权限，已跳过");
   }
+  if (report.albums_not_kept > 0) {
+    text += gbk("，") + std::to_string(report.albums_not_kept) +
+            gbk("个相册的相册数据或已保存照片的记录无法写入");
+  }
+  if (report.owner_data_not_written) text += gbk("，相册清单（owner.json）无法写入");
   Text failed_albums;
   for (const AlbumReport& album : report.albums) {
     if (album.has_failures() && !album.cancelled) {

@@ -26,6 +26,10 @@ Text photo_not_written(int number, const std::filesystem::path& file, const Text
 // A photo's line, naming its album in front when `album_name` is not empty.
 Text naming_album(const Text& album_name, const Text& photo_line);
 Text album_passed_over(const Text& album_name);  // access not obtained
+// The album's name or count is no longer the one its folder is named after: the folder an
+// earlier backup made is kept, never renamed. `name_before` may be empty (not known).
+Text album_kept_in_folder(const Text& album_name, const Text& name_before,
+                          const Text& folder_name);
 // The album data names fewer photos than the album list gave (none at all included).
 Text fewer_photos_found(const Text& album_name, const Text& listed_count, int found);
 Text saved_photos_skipped(int photos);

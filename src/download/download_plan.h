@@ -39,7 +39,14 @@ struct DownloadPlan {
   // The owner's album list broke off before its end and the plan is "every album": albums
   // after the break were never seen, so the batch cannot end as a whole backup.
   bool album_list_cut_short = false;
+  // The owner's whole album list, every album chosen or not, in the service's order; empty when
+  // the list is not known whole (it broke off, or the albums were named by hand). The backup
+  // keeps each album's place in it and marks the albums it no longer names.
+  std::vector<AlbumEntry> listed_albums;
 };
+
+// The owner's folder in the save location: save_root/owner/.
+std::filesystem::path owner_folder_of(const DownloadPlan& plan);
 
 // Whether the batch downloads the album: one whose access has not been obtained has no data
 // address (or no listed count) yet.
@@ -62,11 +69,18 @@ struct AlbumReport {
   bool cancelled = false;
   // Every photo the album data names that was gone through, in album order.
   std::vector<PhotoOutcome> photos;
+  // What is kept beside the photos (the album data, the record of saved photos) could not be
+  // written: the photos are there, but the backup of the album is not whole.
+  bool data_not_kept = false;
+  bool record_not_written = false;
   // No folder, no album data, or album data that names no photo: nothing could be saved.
   bool failed() const {
     return !skipped && (!folder_ready || !data_found || photos_listed == 0);
   }
-  bool has_failures() const { return failed() || photos_failed > 0 || data_cut_short || stopped; }
+  bool has_failures() const {
+    return failed() || photos_failed > 0 || data_cut_short || stopped || data_not_kept ||
+           record_not_written;
+  }
 };
 
 struct DownloadReport {
@@ -80,12 +94,17 @@ struct DownloadReport {
   int photos_saved = 0;
   int photos_failed = 0;
   int photos_skipped = 0;  // saved by an earlier run and still there
+  // Albums whose album data or record of saved photos could not be written.
+  int albums_not_kept = 0;
+  // What is kept for the whole owner (owner.json) could not be written.
+  bool owner_data_not_written = false;
   bool cancelled = false;  // stopped early: the batch ended without its closing steps
   bool nothing_chosen() const { return albums.empty(); }
   // Everything chosen is on the disk: no album failed or was passed over, no photo failed.
   bool complete() const {
     return !cancelled && !nothing_chosen() && albums_failed == 0 && albums_skipped == 0 &&
-           albums_cut_short == 0 && !album_list_cut_short && !disk_full && photos_failed == 0;
+           albums_cut_short == 0 && !album_list_cut_short && !disk_full && photos_failed == 0 &&
+           albums_not_kept == 0 && !owner_data_not_written;
   }
 };
 

@@ -5,12 +5,15 @@
 #include <string_view>
 #include <system_error>
 
+#include "backup/album_data.h"
+#include "backup/backup_log.h"
+#include "backup/owner_manifest.h"
 #include "download/record_file.h"
-#include "pages/album_record.h"
 #include "pages/page_assets.h"
 #include "pages/page_html.h"
 #include "pages/page_text.h"
 #include "pages/thumbnail.h"
+#include "text/encoding.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo::pages {
@@ -44,9 +47,11 @@ fs::path without_trailing_separator(const fs::path& folder) {
 // The album folder's page; `card` receives what the owner's page shows of the album.
 // One photo's tile on its album's page, its thumbnail made or kept on the way; the album's
 // counts tell what became of it.
-PhotoTile photo_tile(const RecordedPhoto& photo, const fs::path& folder, AlbumPages& result) {
+PhotoTile photo_tile(const AlbumPhotoData& photo, const fs::path& folder, AlbumPages& result) {
   PhotoTile tile;
   tile.number = photo.number;
+  tile.description = photo.description;
+  tile.gone_since = photo.last_seen;
   if (photo.failed) {
     tile.reason = photo.reason.empty() ? std::string("下载失败") : photo.reason;
     ++result.photos_failed;
@@ -87,23 +92,26 @@ AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& own
   result.folder = folder;
   const std::string folder_name = utf8_from_path(folder.filename());
   result.name = folder_name;
-  AlbumRecord record;
-  switch (read_album_record(folder, record, result.problem)) {
-    case RecordRead::read:
+  AlbumDataFile file = read_album_data(folder);
+  switch (file.outcome) {
+    case AlbumDataRead::read:
       break;
-    case RecordRead::missing:
+    case AlbumDataRead::missing:
       result.state = AlbumPagesState::no_record;
+      result.problem = std::string("找不到") + kAlbumDataName;
       return result;
-    case RecordRead::broken:
+    case AlbumDataRead::unusable:
       result.state = AlbumPagesState::broken_record;
+      result.problem = std::string(kAlbumDataName) + "：" + file.problem;
       return result;
   }
+  const AlbumData& record = file.data;
   if (!record.name.empty()) result.name = record.name;
   owner = record.owner;
 
   AlbumPageContent content{result.name, record.owner, record.downloaded_at, record.album_page, {}};
   content.photos.reserve(record.photos.size());
-  for (const RecordedPhoto& photo : record.photos) {
+  for (const AlbumPhotoData& photo : record.photos) {
     content.photos.push_back(photo_tile(photo, folder, result));
   }
 
@@ -123,6 +131,32 @@ AlbumPages album_pages(const fs::path& folder, AlbumCard& card, std::string& own
     break;
   }
   return result;
+}
+
+// The cards in the service's order as owner.json keeps it, the albums it no longer lists after
+// them, each with when it was last backed up and what that changed; folders owner.json does not
+// name (or all, without a usable owner.json) last, by name.
+std::vector<AlbumCard> in_service_order(const fs::path& owner_folder, std::vector<AlbumCard> cards,
+                                        const std::vector<std::string>& card_folders) {
+  OwnerManifestFile manifest = read_owner_manifest(owner_folder);
+  if (manifest.outcome != OwnerManifestRead::read) return cards;
+  manifest.manifest.put_in_service_order();
+  std::vector<AlbumCard> ordered;
+  std::vector<bool> taken(cards.size(), false);
+  for (const OwnerAlbum& album : manifest.manifest.albums) {
+    for (std::size_t at = 0; at < cards.size(); ++at) {
+      if (taken[at] || card_folders[at] != album.folder) continue;
+      taken[at] = true;
+      cards[at].missing_since = album.missing_since;
+      cards[at].last_changes = local_to_utf8(backup_log::album_changes_text(album.last_changes));
+      ordered.push_back(std::move(cards[at]));
+      break;
+    }
+  }
+  for (std::size_t at = 0; at < cards.size(); ++at) {
+    if (!taken[at]) ordered.push_back(std::move(cards[at]));
+  }
+  return ordered;
 }
 
 }  // namespace
@@ -160,6 +194,7 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given) {
   if (!write_shared_files(owner_folder, problem)) report.problems.push_back(problem);
 
   OwnerPageContent owner;
+  std::vector<std::string> card_folders;
   for (const fs::path& folder : folders) {
     AlbumCard card;
     std::string album_owner;
@@ -168,11 +203,13 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given) {
     if (owner.owner.empty()) owner.owner = album_owner;
     if (album.state == AlbumPagesState::written) {
       owner.albums.push_back(std::move(card));
+      card_folders.push_back(utf8_from_path(folder.filename()));
     } else {
       owner.problems.push_back(utf8_from_path(folder.filename()) + "：" + album.problem);
     }
   }
   if (owner.owner.empty()) owner.owner = utf8_from_path(owner_folder.filename());
+  owner.albums = in_service_order(owner_folder, std::move(owner.albums), card_folders);
 
   problem.clear();
   report.owner_page_written = write_if_changed(report.owner_page, owner_page_html(owner), problem);

@@ -88,6 +88,17 @@ footer { padding: 0 32px 24px; color: var(--muted); font-size: 12px; }
   overflow-wrap: anywhere;
 }
 .album-facts { padding: 2px 12px 12px; color: var(--muted); font-size: 13px; }
+.album-changes { display: block; margin-top: -8px; padding: 0 12px 12px; color: var(--muted); font-size: 12px; }
+.gone-mark {
+  display: inline-block;
+  margin: 4px 12px 0;
+  padding: 1px 6px;
+  border-radius: 4px;
+  background: var(--warn-back);
+  color: var(--warn);
+  font-size: 12px;
+}
+.photo .gone-mark { position: absolute; left: 0; bottom: 6px; margin: 0 6px; }
 .problems {
   margin-top: 28px;
   background: var(--warn-back);

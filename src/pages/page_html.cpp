@@ -30,6 +30,15 @@ bool is_web_address(std::string_view address) {
   return address.starts_with("http://") || address.starts_with("https://");
 }
 
+// What a backup keeps that the service no longer has.
+constexpr std::string_view kGoneMark = "服务上已删除";
+
+std::string gone_mark(const std::string& since) {
+  std::string mark = "<span class=\"gone-mark\"";
+  if (!since.empty()) mark += " title=\"最后见于 " + html_text(shown_time(since)) + "\"";
+  return mark + ">" + std::string(kGoneMark) + "</span>";
+}
+
 std::string owner_title(const std::string& owner) {
   return owner.empty() ? std::string("相册备份") : owner + " 的相册";
 }
@@ -74,15 +83,23 @@ std::string album_page_html(const AlbumPageContent& album) {
     if (photo.photo_url.empty()) {
       out += "<div class=\"photo failed\"><strong>第 " + number +
              (photo.file_gone ? " 张的文件已不在" : " 张未能保存") + "</strong>";
+      if (!photo.gone_since.empty()) out += gone_mark(photo.gone_since);
       if (!photo.reason.empty()) out += "<small>" + html_text(photo.reason) + "</small>";
       out += "</div>\n";
       continue;
     }
-    out += "<a class=\"photo\" id=\"photo-" + number + "\" href=\"" + html_text(photo.photo_url) +
-           "\" data-caption=\"第 " + number + " 张\"><img src=\"" + html_text(photo.thumbnail_url) +
-           "\" alt=\"第 " + number + " 张\"";
+    const bool gone = !photo.gone_since.empty();
+    const std::string caption =
+        photo.description.empty() ? "第 " + number + " 张" : html_text(photo.description);
+    // A photo the service dropped keeps its old number, which a photo named now may have too.
+    out += std::string("<a class=\"photo") + (gone ? " gone" : "") + "\" id=\"photo-" +
+           (gone ? "gone-" : "") + number + "\" href=\"" + html_text(photo.photo_url) +
+           "\" data-caption=\"" + caption + "\"><img src=\"" + html_text(photo.thumbnail_url) +
+           "\" alt=\"" + caption + "\"";
     out += index++ < kEagerThumbnails ? "" : " loading=\"lazy\"";
-    out += " decoding=\"async\"><span class=\"number\">" + number + "</span></a>\n";
+    out += " decoding=\"async\"><span class=\"number\">" + number + "</span>";
+    if (gone) out += gone_mark(photo.gone_since);
+    out += "</a>\n";
   }
   out += "</div>\n</main>\n<footer>Tamberlo 相册备份 · 点击照片放大，← → 翻页，Esc 返回</footer>\n";
   out += "<script src=\"../";
@@ -109,12 +126,20 @@ std::string owner_page_html(const OwnerPageContent& owner) {
              "\" alt=\"\" decoding=\"async\"></span>";
     }
     out += "<span class=\"album-name\">" + html_text(album.name) + "</span>";
+    if (!album.missing_since.empty()) out += gone_mark(album.missing_since);
     out += "<span class=\"album-facts\">" + std::to_string(album.photos_shown) + " 张";
     if (!album.downloaded_at.empty()) {
       out += " · <time datetime=\"" + html_text(album.downloaded_at) + "\">" +
              html_text(album.downloaded_at.substr(0, 10)) + "</time>";
     }
-    out += "</span></a>\n";
+    out += "</span>";
+    // When it was last backed up, to the minute, and what that run changed.
+    if (!album.downloaded_at.empty()) {
+      out += "<span class=\"album-changes\">最后备份于 " + html_text(shown_time(album.downloaded_at));
+      if (!album.last_changes.empty()) out += "：" + html_text(album.last_changes);
+      out += "</span>";
+    }
+    out += "</a>\n";
   }
   out += "</div>\n";
   if (!owner.problems.empty()) {

@@ -15,6 +15,8 @@ struct PhotoTile {
   std::string thumbnail_url;  // the thumbnail, or the photo itself when it is no JPEG
   std::string reason;         // why it is not shown (failed download, file gone)
   bool file_gone = false;     // saved by the download, but its file is no longer there
+  std::string description;    // the service's words for it: its caption and alt text
+  std::string gone_since;     // the service no longer names it: when it last did (kept here)
 };
 
 struct AlbumPageContent {
@@ -31,11 +33,13 @@ struct AlbumCard {
   int photos_shown = 0;
   std::string downloaded_at;
   std::string cover_url;  // empty: no photo to show
+  std::string last_changes;   // what its last backup changed, in words; empty: nothing known
+  std::string missing_since;  // the owner's list no longer names it: from when (kept here)
 };
 
 struct OwnerPageContent {
   std::string owner;
-  std::vector<AlbumCard> albums;
+  std::vector<AlbumCard> albums;  // in the service's order, those it no longer lists last
   std::vector<std::string> problems;  // albums that could not be shown, as texts
 };
 

@@ -207,6 +207,13 @@ std::vector<AlbumEntry> AlbumListModel::ticked_albums() const {
   return albums;
 }
 
+std::vector<AlbumEntry> AlbumListModel::all_albums() const {
+  std::vector<AlbumEntry> albums;
+  albums.reserve(rows_.size());
+  for (const Row& row : rows_) albums.push_back(row.album);
+  return albums;
+}
+
 void AlbumListModel::fill_texts(Row& row) {
   static const QString granted = QString::fromUtf8("已取得");
   static const QString needs_access = QString::fromUtf8("双击获取权限");

@@ -72,6 +72,8 @@ class AlbumListModel final : public QAbstractTableModel {
   void invert_ticks();
   // The ticked albums, in list order.
   std::vector<AlbumEntry> ticked_albums() const;
+  // Every album of the list, in its order.
+  std::vector<AlbumEntry> all_albums() const;
 
   struct Row {
     AlbumEntry album;

@@ -124,6 +124,7 @@ DownloadPlan DownloadTask::plan(const std::filesystem::path& save_root) const {
   plan.albums = window_.album_list().albums().ticked_albums();
   plan.options.albums_at_once = page_.albums_at_once->value();
   plan.options.skip_saved = page_.skip_saved->isChecked();
+  if (window_.session().owner_list_whole()) plan.listed_albums = window_.album_list().albums().all_albums();
   return plan;
 }
 

@@ -206,6 +206,7 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
     case AlbumListOutcome::listed:
       replace_rows(run);
       window_.session().set_owner_account(result.owner_account);
+      window_.session().set_owner_list_whole(!result.cut_short);
       show_total(static_cast<int>(result.albums.size()));
       break;
     case AlbumListOutcome::bad_input:

@@ -15,4 +15,14 @@ void SessionState::set_owner_account(std::string account) {
   owner_account_ = std::move(account);
 }
 
+bool SessionState::owner_list_whole() const {
+  std::lock_guard lock(mutex_);
+  return owner_list_whole_;
+}
+
+void SessionState::set_owner_list_whole(bool whole) {
+  std::lock_guard lock(mutex_);
+  owner_list_whole_ = whole;
+}
+
 }  // namespace tamberlo

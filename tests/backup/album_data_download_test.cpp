@@ -48,7 +48,9 @@ class AlbumDataDownloadTest : public testing::DownloadServiceTest {
   }
   fs::path report_folder() {
     // The folder name is the download's business; the one folder below the owner is it.
-    for (const auto& entry : fs::directory_iterator(save.path() / "spring")) return entry.path();
+    for (const auto& entry : fs::directory_iterator(save.path() / "spring")) {
+      if (entry.is_directory()) return entry.path();
+    }
     return {};
   }
   // Every photo saved, its size and digest those of its file as it is now.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "support/sandbox.h"
@@ -96,20 +97,101 @@ TEST(AlbumDataTest, WhatIsNoAlbumData) {
     std::string text;
     const char* problem;
   } cases[] = {
-      {"", "not JSON"},
-      {"[1, 2]", "not JSON"},
-      {whole.substr(0, whole.size() / 2), "not JSON"},
-      {without("photos"), "\"photos\" is missing"},
-      {without("name"), "\"name\" is missing"},
-      {with("format", 2), "format 2 is not known"},
-      {with("listed_count", "many"), "\"listed_count\" is of the wrong kind"},
-      {with("photos", json::object()), "\"photos\" is no list"},
-      {photo_without_digest.dump(), "\"sha256\" is missing"},
+      {"", "不是 JSON"},
+      {"[1, 2]", "不是 JSON"},
+      {whole.substr(0, whole.size() / 2), "不是 JSON"},
+      {without("photos"), "缺少“photos”"},
+      {without("name"), "缺少“name”"},
+      {with("format", 2), "格式版本 2 无法识别"},
+      {with("listed_count", "many"), "“listed_count”的类型不对"},
+      {with("photos", json::object()), "“photos”不是列表"},
+      {photo_without_digest.dump(), "缺少“sha256”"},
   };
   for (const auto& c : cases) {
     std::string problem;
     EXPECT_FALSE(parse_album_data(c.text, problem)) << c.text;
     EXPECT_EQ(problem, c.problem) << c.text;
+  }
+}
+
+// Fields a later version adds are passed over; what the service told of a photo and when it
+// stopped naming it come back as written.
+TEST(AlbumDataTest, UnknownFieldsPassedOverServiceFactsKept) {
+  json document = json::parse(album_data_json(sample_album()));
+  document["later"] = {{"anything", {1, 2}}};
+  document["photos"][0]["extra"] = true;
+  document["photos"][0]["description"] = "<b>春游</b>";
+  document["photos"][0]["width"] = 96;
+  document["photos"][0]["height"] = 64;
+  document["photos"][0]["last_seen"] = "2026-12-01T08:00:00Z";
+  document["photos"][0]["path"] = "/photo/demo/1002/1.jpg";
+  std::string problem;
+  const std::optional<AlbumData> data = parse_album_data(document.dump(), problem);
+  ASSERT_TRUE(data) << problem;
+  const AlbumPhotoData& photo = data->photos.at(0);
+  EXPECT_EQ(photo.description, "<b>春游</b>");
+  EXPECT_EQ(photo.width, 96);
+  EXPECT_EQ(photo.height, 64);
+  EXPECT_TRUE(photo.gone_from_service());
+  EXPECT_EQ(photo_identity(photo), "/photo/demo/1002/1.jpg");
+  // Written back, the facts stay; a photo the service still names has no mark.
+  const json again = json::parse(album_data_json(*data));
+  EXPECT_EQ(again["photos"][0]["description"], "<b>春游</b>");
+  EXPECT_EQ(again["photos"][0]["last_seen"], "2026-12-01T08:00:00Z");
+  EXPECT_FALSE(again["photos"][1].contains("last_seen"));
+}
+
+// A photo of an album.json written before the path was kept is known by its address's path,
+// whichever image host gave it.
+TEST(AlbumDataTest, PhotoIdentityFromEitherHostsAddress) {
+  const struct {
+    const char* source;
+    const char* identity;
+  } cases[] = {
+      {"http://img.ph.126.net//photo/demo/1002/1.jpg", "/photo/demo/1002/1.jpg"},
+      {"http://img1.ph.126.net/photo/demo/1002/1.jpg", "/photo/demo/1002/1.jpg"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    AlbumPhotoData photo;
+    photo.source = c.source;
+    EXPECT_EQ(photo_identity(photo), c.identity) << c.source;
+  }
+}
+
+// A photo's file is read as one name in the album folder by every reader (pages, check):
+// anything that could lead out of it makes the file no album data.
+TEST(AlbumDataTest, RefusesPhotoEntriesThatCouldLeadOutOfTheFolder) {
+  const auto with_photo = [](json photo) {
+    json document = json::parse(album_data_json(sample_album()));
+    document["photos"][0] = std::move(photo);
+    return document.dump();
+  };
+  const auto photo = [](json number, const char* file) {
+    return json({{"number", std::move(number)}, {"file", file}, {"size", 1},
+                 {"sha256", std::string(64, 'a')}});
+  };
+  const struct {
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {with_photo(photo(1, "../../outside.jpg")), "第1张照片的文件名不可用"},
+      {with_photo(photo(1, "sub\\inside.jpg")), "第1张照片的文件名不可用"},
+      {with_photo(photo(1, "..")), "第1张照片的文件名不可用"},
+      {with_photo(photo(1, "C:photo.jpg")), "第1张照片的文件名不可用"},
+      {with_photo(photo(1, "tab\there.jpg")), "第1张照片的文件名不可用"},
+      {with_photo(photo(99999999999, "big.jpg")), "照片条目没有编号"},
+      {with_photo(photo(0, "zero.jpg")), "照片条目没有编号"},
+      {with_photo(json({{"file", "no-number.jpg"}})), "缺少“number”"},
+      {"{\"format\": 1, \"name\": \"\xff\xfe\", \"photos\": []}", "不是 JSON"},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    EXPECT_FALSE(parse_album_data(c.text, problem)) << c.text;
+    EXPECT_EQ(problem, c.problem) << c.text;
+  }
+  for (const char* name : {"1_ab12.jpg", "a b#c?%.jpg", "家人.jpeg", ".hidden.jpg"}) {
+    EXPECT_TRUE(is_plain_file_name(name)) << name;
   }
 }
 
@@ -119,7 +201,7 @@ TEST(AlbumDataTest, ReadOnlyFromARegularFile) {
   std::filesystem::create_directory(sandbox / kAlbumDataName);
   const AlbumDataFile folder = read_album_data(sandbox.path());
   EXPECT_EQ(folder.outcome, AlbumDataRead::unusable);
-  EXPECT_EQ(folder.problem, "not a regular file");
+  EXPECT_EQ(folder.problem, "不是普通文件");
 }
 
 TEST(AlbumDataTest, UtcTimestamps) {

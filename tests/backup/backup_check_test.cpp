@@ -12,6 +12,7 @@
 #include "backup/album_data.h"
 #include "backup/backup_log.h"
 #include "backup/check_json.h"
+#include "backup/owner_manifest.h"
 #include "download/saved_record.h"
 #include "download/sha256.h"
 #include "support/sandbox.h"
@@ -177,7 +178,7 @@ TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
   const BackupCheck check = check_backup(owner());
   ASSERT_EQ(check.albums.size(), 2u);
   EXPECT_TRUE(check.albums[0].from_record);
-  EXPECT_EQ(findings(check), "家人3：album.json 无法使用（not JSON）\n家人3：3_7.jpg 缺失\n");
+  EXPECT_EQ(findings(check), "家人3：album.json 无法使用（不是 JSON）\n家人3：3_7.jpg 缺失\n");
   EXPECT_EQ(line(check.albums[0]), "家人3：有 2 处问题，已检查 3 张照片");
   EXPECT_FALSE(check.whole());
 }
@@ -231,15 +232,16 @@ TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
   EXPECT_EQ(check_backup(sandbox / "other").verdict(), CheckVerdict::no_backup);
 }
 
-// A photo name in the records that leads out of the album folder is never read.
+// A photo name in the records that leads out of the album folder is never read: the album data
+// that names it is no album data of ours.
 TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
   AlbumDataFile file = read_album_data(owner() / utf8("春游3"));
   file.data.photos[0].file = "../家人3/1_7.jpg";
   std::error_code error;
   ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), file.data, error));
   const BackupCheck check = check_backup(owner() / utf8("春游3"));
-  ASSERT_EQ(check.albums.at(0).findings.size(), 1u);
-  EXPECT_EQ(check.albums[0].findings[0].fault, PhotoFault::not_regular);
+  EXPECT_FALSE(check.whole());
+  EXPECT_EQ(check.albums.at(0).data_problem, "第1张照片的文件名不可用");
 }
 
 // An album folder that lost both album.json and its record cannot be checked: that is a
@@ -257,6 +259,34 @@ TEST_F(BackupCheckTest, AnAlbumFolderWithoutItsData) {
   EXPECT_EQ(line(check.albums[1]), "春游3：有问题，无法检查");
   EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
             "共检查 2 个相册、3 张照片（0.0 MB）：1 个完好，1 个有问题");
+}
+
+// The owner's manifest names every album ever backed up: a deleted album folder is found, even
+// the last one of the owner.
+TEST_F(BackupCheckTest, ADeletedAlbumFolderTheManifestNames) {
+  OwnerManifest manifest;
+  manifest.owner = "demo";
+  for (const char* folder : {"家人3", "春游3", "秋游2"}) {
+    OwnerAlbum album;
+    album.album_id = folder;
+    album.name = folder;
+    album.folder = folder;
+    manifest.albums.push_back(album);
+  }
+  std::error_code error;
+  ASSERT_TRUE(write_owner_manifest(owner(), manifest, error));
+  const BackupCheck check = check_backup(owner());
+  ASSERT_EQ(check.albums.size(), 3u);
+  EXPECT_EQ(check.albums[2].fault, AlbumFault::folder_missing);
+  EXPECT_EQ(findings(check), "秋游2：相册文件夹缺失（owner.json 中记有这个相册）\n");
+  EXPECT_EQ(check.verdict(), CheckVerdict::damaged);
+
+  fs::remove_all(owner() / utf8("家人3"));
+  fs::remove_all(owner() / utf8("春游3"));
+  const BackupCheck emptied = check_backup(owner());
+  EXPECT_TRUE(emptied.is_backup);
+  EXPECT_EQ(emptied.albums.size(), 3u);
+  EXPECT_EQ(emptied.albums_whole(), 0);
 }
 
 TEST_F(BackupCheckTest, ASaveLocationOfSeveralOwners) {

@@ -176,6 +176,34 @@ TEST_F(AlbumProtocol, PhotoEntriesOfAlbumDataWithChineseText) {
   EXPECT_EQ(photo_entries(data), (std::vector<Text>{"3/photo/a/1.jpg", "", "4/photo/a/3.jpg"}));
 }
 
+// A photo's description and size in pixels, from its own object in the album data, wherever
+// the service writes them beside the address; one per entry, blank entries included.
+TEST_F(AlbumProtocol, PhotoFactsPairWithTheEntries) {
+  const struct {
+    const char* data;
+    std::vector<PhotoFacts> facts;
+  } cases[] = {
+      {"var photos=[{id:1,desc:'春游',ourl:'3/photo/a/1.jpg',w:640,h:480},"
+       "{id:2,desc:'合影',ourl:'',},{id:3,ourl:'4/photo/a/3.jpg',}]",
+       {{gbk_of("春游"), 640, 480}, {gbk_of("合影"), 0, 0}, {"", 0, 0}}},
+      {"[{id:1,ourl:'3/photo/a/1.jpg',desc:'demo 第1张',w:96,h:64},"
+       "{id:2,ourl:'3/photo/a/2.jpg',desc:'it''s, {odd}',raw:5,w:-3}]",
+       {{gbk_of("demo 第1张"), 96, 64}, {gbk_of("it''s, {odd}"), 0, 0}}},
+      {"no photos here", {}},
+  };
+  for (const auto& c : cases) {
+    const Text data = gbk_of(c.data);
+    const std::vector<PhotoFacts> facts = photo_facts(data);
+    ASSERT_EQ(facts.size(), photo_entries(data).size()) << c.data;
+    ASSERT_EQ(facts.size(), c.facts.size()) << c.data;
+    for (std::size_t at = 0; at < facts.size(); ++at) {
+      EXPECT_EQ(facts[at].description, c.facts[at].description) << c.data << " #" << at;
+      EXPECT_EQ(facts[at].width, c.facts[at].width) << c.data << " #" << at;
+      EXPECT_EQ(facts[at].height, c.facts[at].height) << c.data << " #" << at;
+    }
+  }
+}
+
 TEST_F(AlbumProtocol, PhotoAddressesFromAnEntry) {
   EXPECT_EQ(photo_path("7/a/b.jpg"), "/a/b.jpg");
   EXPECT_EQ(photo_path(""), "");

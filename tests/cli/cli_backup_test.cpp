@@ -128,6 +128,16 @@ TEST_F(CliVerifyTest, AnAlbumFolderWithoutItsDataAndSeveralOwners) {
   EXPECT_TRUE(holds(everyone.out, "共检查 3 个相册")) << everyone.out;
 }
 
+// A whole album folder deleted: the owner's manifest still names it.
+TEST_F(CliVerifyTest, ADeletedAlbumFolder) {
+  fs::remove_all(spring());
+  const ChildResult result = verify(sandbox / "demo");
+  EXPECT_EQ(result.exit_status, 1) << result.out << result.err;
+  EXPECT_TRUE(holds(result.out, "\n春游5：相册文件夹缺失（owner.json 中记有这个相册）\n"))
+      << result.out;
+  EXPECT_TRUE(holds(result.out, "1 个完好，1 个有问题\n")) << result.out;
+}
+
 // The exit statuses scripts go by, and the same findings as one JSON document.
 TEST_F(CliVerifyTest, ExitStatusesAndJson) {
   // A photo the service listed that the download could not save: whole as recorded, status 3.

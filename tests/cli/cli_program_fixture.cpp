@@ -15,9 +15,9 @@ namespace tamberlo::cli {
 namespace fs = std::filesystem;
 
 // What the download keeps beside the photos: the record and the album data in every album
-// folder, the pages to browse the backup in them and in the owner folder.
+// folder, the pages to browse the backup in them and in the owner folder, and owner.json there.
 bool kept_beside_the_photos(std::string_view name) {
-  for (const std::string_view kept : {".tamberlo-saved-photos", "album.json", "index.html",
+  for (const std::string_view kept : {".tamberlo-saved-photos", "album.json", "owner.json", "index.html",
                                       ".thumbnails", ".tamberlo-pages.css", ".tamberlo-pages.js"}) {
     if (name == kept) return true;
   }
@@ -30,8 +30,14 @@ sample::SampleService& CliProgramTest::service() { return test::sample_service()
 
 testing::ChildResult CliProgramTest::run(std::vector<std::string> arguments,
                                          const testing::ChildOptions& options) {
+  return run_via(service(), std::move(arguments), options);
+}
+
+testing::ChildResult CliProgramTest::run_via(const sample::SampleService& through,
+                                             std::vector<std::string> arguments,
+                                             const testing::ChildOptions& options) {
   arguments.push_back("--proxy");
-  arguments.push_back(service().proxy_url());
+  arguments.push_back(through.proxy_url());
   return testing::run_child(TAMBERLO_CLI_PROGRAM, arguments, options);
 }
 

@@ -36,6 +36,10 @@ class CliProgramTest : public ::testing::Test {
   // The program with these arguments, through the sample service as its proxy.
   testing::ChildResult run(std::vector<std::string> arguments,
                            const testing::ChildOptions& options = {});
+  // The same through another sample service (one the owner changed albums on, say).
+  testing::ChildResult run_via(const sample::SampleService& through,
+                               std::vector<std::string> arguments,
+                               const testing::ChildOptions& options = {});
   bool any_request_to(std::string_view host) const;
   // A real login at the service: the session cookie it sets, in cookies.txt form.
   std::string logged_in_cookie_file();

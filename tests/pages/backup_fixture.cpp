@@ -32,6 +32,8 @@ std::filesystem::path write_album(const std::filesystem::path& owner_folder,
                       {"source", source},
                       {"size", jpeg.size()},
                       {"sha256", std::string(64, '0')}});
+    if (!photo.description.empty()) photos.back()["description"] = photo.description;
+    if (!photo.last_seen.empty()) photos.back()["last_seen"] = photo.last_seen;
   }
   const nlohmann::json record = {{"format", 1},
                                  {"owner", "fixture-owner"},

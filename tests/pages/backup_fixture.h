@@ -14,6 +14,8 @@ struct FixturePhoto {
   std::string reason;  // a failed photo's reason
   int width = 64;      // a saved photo's size
   int height = 48;
+  std::string description = {};  // the service's words for it; empty: none
+  std::string last_seen = {};    // the service no longer names it: when it last did
 };
 
 struct FixtureAlbum {

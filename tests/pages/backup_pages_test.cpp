@@ -219,6 +219,53 @@ TEST_F(BackupPages, OneAlbumFolderAlone) {
   EXPECT_FALSE(fs::exists(owner / "index.html"));
 }
 
+// The service's words for a photo are its caption and alt text (escaped); a photo the service
+// no longer names keeps its tile, marked.
+TEST_F(BackupPages, DescriptionsAndPhotosTheServiceDropped) {
+  test::FixturePhoto described{1, "1_a.jpg", ""};
+  described.description = "海边 <b>\"日落\"</b>";
+  test::FixturePhoto dropped{2, "2_b.jpg", ""};
+  dropped.last_seen = "2026-12-01T08:00:00Z";
+  // The service renumbered its photos since: the dropped one kept its old number.
+  const fs::path sea = write_album(owner, {"海边3", "海边", {described, dropped, {2, "2_c.jpg", ""}}});
+  report = make_backup_pages(owner);
+  ASSERT_EQ(album(sea).state, AlbumPagesState::written) << album(sea).problem;
+  EXPECT_EQ(album(sea).photos_shown, 3);
+  const std::string html = file_text(sea / "index.html");
+  const std::string escaped = "海边 &lt;b&gt;&quot;日落&quot;&lt;/b&gt;";
+  EXPECT_EQ(attribute_values(html, "<a class=\"photo\"", "data-caption"),
+            (std::vector<std::string>{escaped, "第 2 张"}));
+  EXPECT_EQ(attribute_values(html, "<img", "alt"),
+            (std::vector<std::string>{escaped, "第 2 张", "第 2 张"}));
+  // Marked, and no id given twice.
+  EXPECT_EQ(attribute_values(html, "<a class=\"photo gone\"", "id"),
+            std::vector<std::string>{"photo-gone-2"});
+  EXPECT_NE(html.find("服务上已删除"), std::string::npos);
+  EXPECT_NE(html.find("最后见于 2026-12-01 08:00 UTC"), std::string::npos);
+}
+
+// The owner page lists the albums as the service does (owner.json), those it no longer lists
+// after them, marked, each with when it was last backed up and what that changed.
+TEST_F(BackupPages, OwnerPageFollowsTheServicesOrder) {
+  const fs::path many = sandbox / "many";
+  for (const char* folder : {"相册1", "相册10", "相册2"}) write_album(many, {folder, folder, {{1, "1_a.jpg", ""}}});
+  write_text(many / "owner.json", R"({"format": 1, "owner": "many", "albums": [
+    {"album_id": "3", "folder": "相册1", "place": 1, "missing_since": "2026-12-13T08:00:00Z"},
+    {"album_id": "1", "folder": "相册2", "place": 2, "last_changes": {"photos_added": 1}},
+    {"album_id": "2", "folder": "相册10", "place": 3}
+  ]})");
+  report = make_backup_pages(many);
+  ASSERT_TRUE(report.owner_page_written);
+  const std::string html = file_text(many / "index.html");
+  EXPECT_EQ(attribute_values(html, "<a class=\"album\"", "href"),
+            (std::vector<std::string>{"%E7%9B%B8%E5%86%8C2/index.html", "%E7%9B%B8%E5%86%8C10/index.html",
+                                      "%E7%9B%B8%E5%86%8C1/index.html"}));
+  const std::size_t missing = html.find("服务上已删除");
+  ASSERT_NE(missing, std::string::npos);
+  EXPECT_GT(missing, html.find("%E7%9B%B8%E5%86%8C10/index.html"));
+  EXPECT_NE(html.find("最后备份于 2026-12-13 08:00 UTC：新保存 1 张照片"), std::string::npos) << html;
+}
+
 TEST_F(BackupPages, OwnerFolderThatIsNotThereIsTold) {
   report = make_backup_pages(sandbox / "nobody");
   EXPECT_FALSE(report.complete());

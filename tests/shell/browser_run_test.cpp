@@ -244,14 +244,14 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   EXPECT_FALSE(window->catalogue_page().download->isHidden());
 
   // Five photos of 春游 and three of 家人相册, each a whole picture, in the owner's folder,
-  // beside each album's record of saved photos and its album data.
+  // beside each album's record of saved photos and its album data, and the owner's owner.json.
   const fs::path owner = sandbox.path() / "demo";
   EXPECT_EQ(photos_on_disk(owner), 8);
   int album_data = 0;
   for (const auto& entry : fs::recursive_directory_iterator(owner)) {
     if (entry.path().filename() == "album.json") ++album_data;
     if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos" ||
-        entry.path().filename() == "album.json") {
+        entry.path().filename() == "album.json" || entry.path().filename() == "owner.json") {
       continue;
     }
     EXPECT_EQ(entry.path().extension(), ".jpg");

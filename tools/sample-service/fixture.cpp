@@ -168,6 +168,65 @@ Fixture Fixture::demo() {
   return fixture;
 }
 
+namespace {
+
+Album& album_with_id(Fixture& fixture, const std::string& id, std::string& account) {
+  for (Owner& owner : fixture.owners) {
+    for (Album& album : owner.albums) {
+      if (album.id != id) continue;
+      account = owner.account;
+      return album;
+    }
+  }
+  throw std::runtime_error("owner changes: no album " + id);
+}
+
+// Paths and pictures fixed where they are now, so a photo deleted before them moves none.
+void fix_photos_in_place(Album& album, const std::string& account) {
+  for (std::size_t at = 0; at < album.photos.size(); ++at) {
+    Photo& photo = album.photos[at];
+    if (photo.path.empty()) photo.path = default_photo_path(account, album.id, static_cast<int>(at + 1));
+    if (photo.picture == 0) photo.picture = static_cast<int>(at + 1);
+  }
+}
+
+// The listed count, set or following the photos, moved with them.
+void change_listed_count(Album& album, int by) {
+  if (album.listed_count >= 0) album.listed_count = std::max(0, album.listed_count + by);
+}
+
+}  // namespace
+
+void apply_owner_changes(Fixture& fixture, const OwnerChanges& changes) {
+  std::string account;
+  for (const auto& [id, number] : changes.photo_deleted) {
+    Album& album = album_with_id(fixture, id, account);
+    if (number < 1 || number > static_cast<int>(album.photos.size())) {
+      throw std::runtime_error("owner changes: album " + id + " has no photo " +
+                               std::to_string(number));
+    }
+    fix_photos_in_place(album, account);
+    album.photos.erase(album.photos.begin() + (number - 1));
+    change_listed_count(album, -1);
+  }
+  for (const std::string& id : changes.photo_added_to) {
+    Album& album = album_with_id(fixture, id, account);
+    fix_photos_in_place(album, account);
+    // A name no photo of the album had, its picture one none had either.
+    int picture = 0;
+    for (const Photo& photo : album.photos) picture = std::max(picture, photo.picture);
+    Photo added;
+    added.picture = picture + 1;
+    added.path = default_photo_path(account, album.id, added.picture);
+    if (!album.photos.empty()) added.size_bytes = album.photos.back().size_bytes;
+    album.photos.push_back(std::move(added));
+    change_listed_count(album, +1);
+  }
+  for (const auto& [id, name] : changes.renamed) {
+    album_with_id(fixture, id, account).name_utf8 = name;
+  }
+}
+
 Fixture Fixture::bench(int photo_count, int photo_size) {
   Fixture fixture;
   Owner owner{"bench", {}};

@@ -132,7 +132,9 @@ bool answer_image(State& state, const RequestHead& head, httplib::Response& res)
       const PhotoPlace& place = found->second;
       const Photo& photo = place.album->photos[static_cast<std::size_t>(place.number - 1)];
       send_picture(state,
-                   labelled_jpeg(state.picture(place.album->id, place.number), host + path,
+                   labelled_jpeg(state.picture(place.album->id,
+                                               photo.picture > 0 ? photo.picture : place.number),
+                                 host + path,
                                  static_cast<std::size_t>(photo.size_bytes)),
                    res);
       return true;

@@ -23,6 +23,9 @@ struct StartOptions {
   int generate_owner = 0;
   int photo_size = 200000;
   std::string newest_version;
+  std::vector<std::string> added_photos;
+  std::vector<std::string> deleted_photos;  // "ALBUM:N"
+  std::vector<std::string> renamed_albums;  // "ALBUM=NAME"
   tamberlo::sample::ServiceOptions service;
   Faults faults;
 };
@@ -47,6 +50,33 @@ void add_fixture_options(CLI::App& app, StartOptions& start) {
   app.add_option("--photo-size", start.photo_size, "bytes per photo of the generated album")
       ->capture_default_str();
   app.add_option("--newest-version", start.newest_version, "version the update page announces");
+  app.add_option("--add-photo", start.added_photos,
+                 "ALBUM: the owner added a photo at the end of the album (listed count one higher)");
+  app.add_option("--delete-photo", start.deleted_photos,
+                 "ALBUM:N: the owner deleted the album's photo N (listed count one lower)");
+  app.add_option("--rename-album", start.renamed_albums, "ALBUM=NAME: the owner renamed the album");
+}
+
+// "ALBUM<separator>REST" split in two; throws for a text without the separator.
+std::pair<std::string, std::string> split_change(const std::string& text, char separator) {
+  const std::size_t at = text.find(separator);
+  if (at == std::string::npos || at == 0) {
+    throw std::runtime_error("not ALBUM" + std::string(1, separator) + "…: " + text);
+  }
+  return {text.substr(0, at), text.substr(at + 1)};
+}
+
+tamberlo::sample::OwnerChanges owner_changes(const StartOptions& start) {
+  tamberlo::sample::OwnerChanges changes;
+  changes.photo_added_to = start.added_photos;
+  for (const std::string& deleted : start.deleted_photos) {
+    const auto [album, number] = split_change(deleted, ':');
+    changes.photo_deleted.emplace_back(album, std::stoi(number));
+  }
+  for (const std::string& renamed : start.renamed_albums) {
+    changes.renamed.push_back(split_change(renamed, '='));
+  }
+  return changes;
 }
 
 void add_host_options(CLI::App& app, tamberlo::sample::Hosts& hosts) {
@@ -88,6 +118,7 @@ Fixture make_fixture(const StartOptions& start) {
     fixture.owners.push_back(std::move(Fixture::large_owner(start.generate_owner).owners.front()));
   }
   if (!start.newest_version.empty()) fixture.newest_version = start.newest_version;
+  apply_owner_changes(fixture, owner_changes(start));
   return fixture;
 }
 

@@ -23,6 +23,9 @@ struct Photo {
   // The album data's entry for the photo, verbatim, when a hostile service is played (e.g.
   // "2@127.0.0.1:9/x.jpg"); empty: a digit and the path, as the service writes it.
   std::string entry;
+  // Which of the album's base pictures it shows; 0: the one of its place in the album. Kept
+  // when a photo before it is deleted, so a photo keeps its bytes.
+  int picture = 0;
 };
 
 struct Album {
@@ -53,6 +56,21 @@ struct Fixture {
   // An owner "many" with `album_count` open albums "相册1", "相册2", … of three photos each.
   static Fixture large_owner(int album_count);
 };
+
+// What the owner changed since a backup, applied to a fixture before the service starts (the
+// command line's --add-photo, --delete-photo and --rename-album): a second run of the program
+// then meets the albums as a user's next backup would.
+struct OwnerChanges {
+  // Album ids: a photo more at the end of each, with the listed count one higher.
+  std::vector<std::string> photo_added_to = {};
+  // Album id and the photo's number (from 1): the photo is gone from the album data, the listed
+  // count one lower; the photos after it keep their paths and bytes.
+  std::vector<std::pair<std::string, int>> photo_deleted = {};
+  // Album id and its new name.
+  std::vector<std::pair<std::string, std::string>> renamed = {};
+};
+// Throws std::runtime_error naming an album or photo the fixture does not have.
+void apply_owner_changes(Fixture& fixture, const OwnerChanges& changes);
 
 // The host names the service answers as. Album-list scripts and album-data documents live on
 // `script`; the maker's update page is answered on any host, `update` is only the one it names.

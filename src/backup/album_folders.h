@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/album_data.h"
+#include "backup/owner_manifest.h"
+#include "text/text.h"
+
+// The album folders of an owner folder as the backup finds them on the disk: how an album is
+// found again by its id, and how owner.json is rebuilt when it is lost or damaged.
+namespace tamberlo {
+
+struct AlbumFolder {
+  std::string name;    // the folder's name in the owner folder (UTF-8)
+  AlbumDataFile data;  // its album.json as read
+};
+
+// The real folders in the owner folder (never a symlink, nothing hidden), by name, each with its
+// album.json.
+std::vector<AlbumFolder> album_folders_of(const std::filesystem::path& owner_folder);
+
+// The owner manifest the album folders give: one entry per album id their album.json name (the
+// folder whose album.json was written first, when two name one id), in the order they were last
+// backed up, no place in the service's list known.
+OwnerManifest manifest_from_album_folders(std::string owner, const std::vector<AlbumFolder>& folders);
+
+// An album folder owner.json may name: one plain name, a real folder (no symlink) in the owner
+// folder.
+bool is_album_folder(const std::filesystem::path& owner_folder, std::string_view name);
+
+// Whether the folder's record of saved photos names one of these photo paths (GBK): the album
+// the photos belong to was saved there by a program that kept no album data.
+bool record_names_a_photo(const std::filesystem::path& folder, const std::vector<Text>& photo_paths);
+
+}  // namespace tamberlo

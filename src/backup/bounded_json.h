@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The JSON files a backup keeps (album.json, owner.json) are read back years later from a disk
+// anyone may have written to: the reader is bounded in depth and in the values it builds, so a
+// planted file costs little memory and time before it is refused.
+namespace tamberlo {
+
+struct JsonBounds {
+  std::size_t max_bytes = 0;   // the text, checked before it is parsed
+  int max_depth = 0;           // nested objects and lists
+  std::size_t max_values = 0;  // every value the document holds
+};
+
+// The document, or nullopt with the problem (UTF-8): not JSON, too large, too deep, too many
+// values.
+std::optional<nlohmann::json> parse_bounded_json(std::string_view text, const JsonBounds& bounds,
+                                                 std::string& problem);
+
+// The field of the object into value. A field missing or of the wrong kind makes the whole
+// file unusable (problem says which): a damaged description must not pass for a whole one.
+template <typename T>
+bool take_json_field(const nlohmann::json& object, const char* key, T& value,
+                     std::string& problem) {
+  const auto found = object.find(key);
+  if (found == object.end()) {
+    problem = std::string("缺少“") + key + "”";
+    return false;
+  }
+  try {
+    value = found->get<T>();
+  } catch (const nlohmann::json::exception&) {
+    problem = std::string("“") + key + "”的类型不对";
+    return false;
+  }
+  return true;
+}
+
+// The same for a field that may be left out: absent leaves value as it is.
+template <typename T>
+bool take_optional_json_field(const nlohmann::json& object, const char* key, T& value,
+                              std::string& problem) {
+  return !object.contains(key) || take_json_field(object, key, value, problem);
+}
+
+}  // namespace tamberlo

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backup/owner_manifest.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "backup/bounded_json.h"
+#include "download/record_file.h"
+
+namespace tamberlo {
+namespace {
+
+using nlohmann::json;
+using ordered = nlohmann::ordered_json;
+
+// An album entry holds about fifteen values; a million values is an owner of 60 000 albums.
+constexpr JsonBounds kOwnerManifestBounds{kOwnerManifestMaxBytes, 8, 2'000'000};
+
+ordered changes_json(const AlbumChanges& changes) {
+  ordered entry = ordered::object();
+  if (changes.first_backup) entry["first_backup"] = true;
+  if (changes.photos_added > 0) entry["photos_added"] = changes.photos_added;
+  if (changes.photos_gone > 0) entry["photos_gone"] = changes.photos_gone;
+  if (!changes.renamed_from.empty()) entry["renamed_from"] = changes.renamed_from;
+  return entry;
+}
+
+ordered album_json(const OwnerAlbum& album) {
+  return {
+      {"album_id", album.album_id},       {"name", album.name},
+      {"listed_count", album.listed_count}, {"folder", album.folder},
+      {"place", album.place},             {"first_seen", album.first_seen},
+      {"last_seen", album.last_seen},     {"missing_since", album.missing_since},
+      {"last_backup", album.last_backup}, {"last_changes", changes_json(album.last_changes)},
+  };
+}
+
+bool parse_changes(const json& entry, AlbumChanges& changes, std::string& problem) {
+  if (!entry.is_object()) {
+    problem = "“last_changes”不是对象";
+    return false;
+  }
+  return take_optional_json_field(entry, "first_backup", changes.first_backup, problem) &&
+         take_optional_json_field(entry, "photos_added", changes.photos_added, problem) &&
+         take_optional_json_field(entry, "photos_gone", changes.photos_gone, problem) &&
+         take_optional_json_field(entry, "renamed_from", changes.renamed_from, problem);
+}
+
+bool parse_album(const json& entry, OwnerAlbum& album, std::string& problem) {
+  if (!entry.is_object()) {
+    problem = "相册条目不是对象";
+    return false;
+  }
+  if (!take_json_field(entry, "album_id", album.album_id, problem) ||
+      !take_json_field(entry, "folder", album.folder, problem) ||
+      !take_optional_json_field(entry, "name", album.name, problem) ||
+      !take_optional_json_field(entry, "listed_count", album.listed_count, problem) ||
+      !take_optional_json_field(entry, "place", album.place, problem) ||
+      !take_optional_json_field(entry, "first_seen", album.first_seen, problem) ||
+      !take_optional_json_field(entry, "last_seen", album.last_seen, problem) ||
+      !take_optional_json_field(entry, "missing_since", album.missing_since, problem) ||
+      !take_optional_json_field(entry, "last_backup", album.last_backup, problem)) {
+    return false;
+  }
+  const auto changes = entry.find("last_changes");
+  return changes == entry.end() || parse_changes(*changes, album.last_changes, problem);
+}
+
+}  // namespace
+
+OwnerAlbum* OwnerManifest::find(std::string_view album_id) {
+  const auto found = std::find_if(albums.begin(), albums.end(),
+                                  [&](const OwnerAlbum& album) { return album.album_id == album_id; });
+  return found == albums.end() ? nullptr : &*found;
+}
+
+const OwnerAlbum* OwnerManifest::find(std::string_view album_id) const {
+  return const_cast<OwnerManifest*>(this)->find(album_id);
+}
+
+void OwnerManifest::put_in_service_order() {
+  std::stable_sort(albums.begin(), albums.end(), [](const OwnerAlbum& a, const OwnerAlbum& b) {
+    const bool a_listed = a.missing_since.empty() && a.place > 0;
+    const bool b_listed = b.missing_since.empty() && b.place > 0;
+    if (a_listed != b_listed) return a_listed;
+    return a_listed && a.place < b.place;
+  });
+}
+
+std::string owner_manifest_json(const OwnerManifest& manifest) {
+  // One line per album, as album.json has one per photo.
+  const auto text = [](const ordered& value) {
+    return value.dump(-1, ' ', false, ordered::error_handler_t::replace);
+  };
+  std::string out = "{\n  \"format\": " + std::to_string(manifest.format) +
+                    ",\n  \"owner\": " + text(manifest.owner) + ",\n  \"albums\": [";
+  for (std::size_t at = 0; at < manifest.albums.size(); ++at) {
+    out += (at == 0 ? "\n    " : ",\n    ") + text(album_json(manifest.albums[at]));
+  }
+  out += manifest.albums.empty() ? "]\n}\n" : "\n  ]\n}\n";
+  return out;
+}
+
+std::optional<OwnerManifest> parse_owner_manifest(std::string_view text, std::string& problem) {
+  const std::optional<json> document = parse_bounded_json(text, kOwnerManifestBounds, problem);
+  if (!document) return std::nullopt;
+  if (!document->is_object()) {
+    problem = "不是 JSON";
+    return std::nullopt;
+  }
+  OwnerManifest manifest;
+  if (!take_json_field(*document, "format", manifest.format, problem)) return std::nullopt;
+  if (manifest.format != kOwnerManifestFormat) {
+    problem = "格式版本 " + std::to_string(manifest.format) + " 无法识别";
+    return std::nullopt;
+  }
+  json albums;
+  if (!take_json_field(*document, "owner", manifest.owner, problem) ||
+      !take_json_field(*document, "albums", albums, problem)) {
+    return std::nullopt;
+  }
+  if (!albums.is_array()) {
+    problem = "“albums”不是列表";
+    return std::nullopt;
+  }
+  for (const json& entry : albums) {
+    OwnerAlbum album;
+    if (!parse_album(entry, album, problem)) return std::nullopt;
+    if (manifest.find(album.album_id) != nullptr) {
+      problem = "相册 " + album.album_id + " 出现两次";
+      return std::nullopt;
+    }
+    manifest.albums.push_back(std::move(album));
+  }
+  return manifest;
+}
+
+OwnerManifestFile read_owner_manifest(const std::filesystem::path& owner_folder) {
+  OwnerManifestFile file;
+  std::string content;
+  std::error_code error;
+  switch (read_plain_file(owner_folder / kOwnerManifestName, kOwnerManifestMaxBytes, content,
+                          error)) {
+    case PlainFileRead::read:
+      break;
+    case PlainFileRead::missing:
+      return file;
+    case PlainFileRead::not_regular:
+      file.outcome = OwnerManifestRead::unusable;
+      file.problem = "不是普通文件";
+      return file;
+    case PlainFileRead::too_large:
+      file.outcome = OwnerManifestRead::unusable;
+      file.problem = "文件过大";
+      return file;
+    case PlainFileRead::failed:
+      file.outcome = OwnerManifestRead::unusable;
+      file.problem = "无法读取：" + error.message();
+      return file;
+  }
+  std::optional<OwnerManifest> manifest = parse_owner_manifest(content, file.problem);
+  if (!manifest) {
+    file.outcome = OwnerManifestRead::unusable;
+    return file;
+  }
+  file.outcome = OwnerManifestRead::read;
+  file.manifest = std::move(*manifest);
+  return file;
+}
+
+bool write_owner_manifest(const std::filesystem::path& owner_folder, const OwnerManifest& manifest,
+                          std::error_code& error) {
+  return replace_plain_file(owner_folder / kOwnerManifestName, owner_manifest_json(manifest),
+                            error);
+}
+
+std::filesystem::path set_aside_damaged_file(const std::filesystem::path& file,
+                                             std::string_view when, std::error_code& error) {
+  std::string stamp;
+  for (const char c : when) {
+    if (c != '-' && c != ':') stamp += c;
+  }
+  const std::string base = file.filename().string() + ".damaged-" + stamp;
+  for (int attempt = 1; attempt < 1000; ++attempt) {
+    const std::filesystem::path aside =
+        file.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ignored))) continue;
+    std::filesystem::rename(file, aside, error);
+    return error ? std::filesystem::path() : aside;
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return {};
+}
+
+}  // namespace tamberlo
