@@ -220,32 +220,18 @@ bool write_album_data(const std::filesystem::path& album_folder, const AlbumData
 AlbumDataFile read_album_data(const std::filesystem::path& album_folder) {
   AlbumDataFile file;
   std::string content;
-  std::error_code error;
-  switch (read_plain_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, error)) {
-    case PlainFileRead::read:
+  switch (read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, file.problem)) {
+    case KeptFileRead::read:
       break;
-    case PlainFileRead::missing:
+    case KeptFileRead::missing:
       return file;
-    case PlainFileRead::not_regular:
+    case KeptFileRead::unusable:
       file.outcome = AlbumDataRead::unusable;
-      file.problem = "不是普通文件";
-      return file;
-    case PlainFileRead::too_large:
-      file.outcome = AlbumDataRead::unusable;
-      file.problem = "文件过大";
-      return file;
-    case PlainFileRead::failed:
-      file.outcome = AlbumDataRead::unusable;
-      file.problem = "无法读取：" + error.message();
       return file;
   }
   std::optional<AlbumData> data = parse_album_data(content, file.problem);
-  if (!data) {
-    file.outcome = AlbumDataRead::unusable;
-    return file;
-  }
-  file.outcome = AlbumDataRead::read;
-  file.data = std::move(*data);
+  file.outcome = data ? AlbumDataRead::read : AlbumDataRead::unusable;
+  if (data) file.data = std::move(*data);
   return file;
 }
 

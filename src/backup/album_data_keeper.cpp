@@ -73,6 +73,7 @@ Text AlbumDataKeeper::batch_starting(const DownloadPlan& plan) {
   const std::lock_guard hold(mutex_);
   owner_folder_ = owner_folder_of(plan);
   folders_.reset();
+  photos_in_records_.reset();
   changes_.clear();
   manifest_kept_aside_failed_ = false;
   OwnerManifestFile file = read_owner_manifest(owner_folder_);
@@ -123,10 +124,11 @@ KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumE
   }
   // A backup made before album data was kept: the folder whose record names its photos.
   if (photo_paths.empty()) return {};
-  for (const AlbumFolder& folder : folders_on_disk()) {
-    if (folder.data.outcome == AlbumDataRead::read) continue;
-    if (record_names_a_photo(owner_folder_ / path_from_utf8(folder.name), photo_paths)) {
-      return found(folder.name, {});
+  if (!photos_in_records_) photos_in_records_ = photos_in_records(owner_folder_, folders_on_disk());
+  for (const Text& path : photo_paths) {
+    const auto saved = photos_in_records_->find(path);
+    if (saved != photos_in_records_->end() && is_album_folder(owner_folder_, saved->second)) {
+      return found(saved->second, {});
     }
   }
   return {};

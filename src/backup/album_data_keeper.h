@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backup/album_folders.h"
@@ -41,6 +42,8 @@ class AlbumDataKeeper final : public AlbumKeeper {
   // owner.json was damaged and could not be set aside: it is not written over.
   bool manifest_kept_aside_failed_ = false;
   std::optional<std::vector<AlbumFolder>> folders_;  // read when first needed
+  // Photo paths the records of folders without album data name, read when first needed.
+  std::optional<std::unordered_map<Text, std::string>> photos_in_records_;
   std::vector<AlbumChange> changes_;                 // in the order the albums ended
 };
 

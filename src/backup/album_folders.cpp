@@ -2,7 +2,6 @@
 #include "backup/album_folders.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "download/saved_record.h"
 #include "text/utf8_path.h"
@@ -62,12 +61,17 @@ bool is_album_folder(const fs::path& owner_folder, std::string_view name) {
   return fs::is_directory(fs::symlink_status(owner_folder / path_from_utf8(std::string(name)), error));
 }
 
-bool record_names_a_photo(const fs::path& folder, const std::vector<Text>& photo_paths) {
-  const SavedRecord record = read_saved_record(folder);
-  if (record.damaged || record.entries.empty()) return false;
-  const std::unordered_set<std::string_view> wanted(photo_paths.begin(), photo_paths.end());
-  return std::any_of(record.entries.begin(), record.entries.end(),
-                     [&](const SavedPhotoEntry& entry) { return wanted.contains(entry.photo_path); });
+std::unordered_map<Text, std::string> photos_in_records(const fs::path& owner_folder,
+                                                        const std::vector<AlbumFolder>& folders) {
+  std::unordered_map<Text, std::string> found;
+  for (const AlbumFolder& folder : folders) {
+    if (folder.data.outcome == AlbumDataRead::read) continue;
+    const SavedRecord record = read_saved_record(owner_folder / path_from_utf8(folder.name));
+    if (record.damaged) continue;
+    // The first folder (by name) that saved a photo keeps it.
+    for (const SavedPhotoEntry& entry : record.entries) found.emplace(entry.photo_path, folder.name);
+  }
+  return found;
 }
 
 }  // namespace tamberlo

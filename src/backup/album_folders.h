@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "backup/album_data.h"
@@ -32,8 +33,10 @@ OwnerManifest manifest_from_album_folders(std::string owner, const std::vector<A
 // folder.
 bool is_album_folder(const std::filesystem::path& owner_folder, std::string_view name);
 
-// Whether the folder's record of saved photos names one of these photo paths (GBK): the album
-// the photos belong to was saved there by a program that kept no album data.
-bool record_names_a_photo(const std::filesystem::path& folder, const std::vector<Text>& photo_paths);
+// Photo path (GBK) to the folder whose record of saved photos names it, over the folders without
+// usable album data: how a backup made by a program that kept no album data is found again.
+// Read once for a whole batch, so adopting thousands of such folders costs one read of each.
+std::unordered_map<Text, std::string> photos_in_records(const std::filesystem::path& owner_folder,
+                                                        const std::vector<AlbumFolder>& folders);
 
 }  // namespace tamberlo

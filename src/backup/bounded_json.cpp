@@ -2,6 +2,9 @@
 #include "backup/bounded_json.h"
 
 #include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "download/record_file.h"
 
 namespace tamberlo {
 namespace {
@@ -14,6 +17,27 @@ struct BoundExceeded {
 };
 
 }  // namespace
+
+KeptFileRead read_kept_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                            std::string& content, std::string& problem) {
+  std::error_code error;
+  switch (read_plain_file(file, max_bytes, content, error)) {
+    case PlainFileRead::read:
+      return KeptFileRead::read;
+    case PlainFileRead::missing:
+      return KeptFileRead::missing;
+    case PlainFileRead::not_regular:
+      problem = "不是普通文件";
+      break;
+    case PlainFileRead::too_large:
+      problem = "文件过大";
+      break;
+    case PlainFileRead::failed:
+      problem = "无法读取：" + error.message();
+      break;
+  }
+  return KeptFileRead::unusable;
+}
 
 std::optional<json> parse_bounded_json(std::string_view text, const JsonBounds& bounds,
                                        std::string& problem) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -17,6 +19,13 @@ struct JsonBounds {
   int max_depth = 0;           // nested objects and lists
   std::size_t max_values = 0;  // every value the document holds
 };
+
+enum class KeptFileRead { read, missing, unusable };
+// A file the backup keeps beside its photos (album.json, owner.json) into content: only a
+// regular file, never through a symlink, never a FIFO, of at most max_bytes, measured before it
+// is read; otherwise the problem (UTF-8).
+KeptFileRead read_kept_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                            std::string& content, std::string& problem);
 
 // The document, or nullopt with the problem (UTF-8): not JSON, too large, too deep, too many
 // values.

@@ -138,33 +138,19 @@ std::optional<OwnerManifest> parse_owner_manifest(std::string_view text, std::st
 OwnerManifestFile read_owner_manifest(const std::filesystem::path& owner_folder) {
   OwnerManifestFile file;
   std::string content;
-  std::error_code error;
-  switch (read_plain_file(owner_folder / kOwnerManifestName, kOwnerManifestMaxBytes, content,
-                          error)) {
-    case PlainFileRead::read:
+  switch (read_kept_file(owner_folder / kOwnerManifestName, kOwnerManifestMaxBytes, content,
+                         file.problem)) {
+    case KeptFileRead::read:
       break;
-    case PlainFileRead::missing:
+    case KeptFileRead::missing:
       return file;
-    case PlainFileRead::not_regular:
+    case KeptFileRead::unusable:
       file.outcome = OwnerManifestRead::unusable;
-      file.problem = "不是普通文件";
-      return file;
-    case PlainFileRead::too_large:
-      file.outcome = OwnerManifestRead::unusable;
-      file.problem = "文件过大";
-      return file;
-    case PlainFileRead::failed:
-      file.outcome = OwnerManifestRead::unusable;
-      file.problem = "无法读取：" + error.message();
       return file;
   }
   std::optional<OwnerManifest> manifest = parse_owner_manifest(content, file.problem);
-  if (!manifest) {
-    file.outcome = OwnerManifestRead::unusable;
-    return file;
-  }
-  file.outcome = OwnerManifestRead::read;
-  file.manifest = std::move(*manifest);
+  file.outcome = manifest ? OwnerManifestRead::read : OwnerManifestRead::unusable;
+  if (manifest) file.manifest = std::move(*manifest);
   return file;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -169,6 +170,45 @@ INSTANTIATE_TEST_SUITE_P(
             "《路上\\/:*?\"<>|风景》",
             "失败（5张）", "失败（3张）"}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// A second backup from the window after the owner renamed an album and added a photo to it:
+// the one new photo is asked for and saved into the album's first folder, and the log ends
+// with what changed.
+TEST_F(DownloadRunTest, ASecondBackupKeepsEachAlbumInItsFirstFolder) {
+  const fs::path root = sandbox / "typed";
+  window.catalogue_page().save_location->setText(QString::fromStdString(root.string()));
+  page().skip_saved->setChecked(true);
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001"});
+  press(page().download);
+  ASSERT_TRUE(wait_for_message());
+  ASSERT_EQ(photos_by_folder(root / "demo")["春游5"], 5);
+
+  sample::Fixture changed = sample::Fixture::demo();
+  sample::apply_owner_changes(changed, {.photo_added_to = {"1001"}, .renamed = {{"1001", "秋游"}}});
+  ServiceForTest owner_changed(std::move(changed));
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001"});
+  press(page().download);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.texts().size() == 2; }, 60000));
+  EXPECT_EQ(messages.texts().back(), utf8("全部下载完毕\r\n共保存照片1张，失败0张，已跳过已保存的照片5张"));
+  // One folder for the album, the first run's, its thumbnails beside.
+  EXPECT_EQ(photos_by_folder(root / "demo")["春游5"], 6);
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(root / "demo")) {
+    if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(folders, std::vector<std::string>{"春游5"});
+  const auto requests = owner_changed->received();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                          [&](const auto& r) { return r.host == owner_changed->hosts().primary_image; }),
+            1);
+  const std::string log = log_utf8(window);
+  EXPECT_NE(log.find("相册《秋游》（原《春游》）仍保存在文件夹《春游5》"), std::string::npos) << log;
+  EXPECT_GT(log.rfind("相册《秋游》：原名《春游》，新保存 1 张照片"), log.rfind("-------全部下载完毕--------"))
+      << log;
+  EXPECT_TRUE(fs::is_regular_file(root / "demo" / "owner.json"));
+}
 
 // A relative path would land wherever the program was started from: refused before anything is
 // asked, and nothing is created.
