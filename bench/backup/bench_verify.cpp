@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The backup check of one album of 300 photos of 200 KB, read from a warm cache: MB/s over
-// every byte read, hashed and walked, with both processors and with one.
+// The backup check of one album of 300 photos of 200 KB (60 MB) and of 300 photos of 1 MB
+// (300 MB), read from a warm cache: MB/s over every byte read, hashed and walked, with both
+// processors and with one.
 
 #include <benchmark/benchmark.h>
 
@@ -21,12 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPhotos = 300;
-constexpr std::size_t kPhotoBytes = 200 * 1000;
 
 // An owner folder with one album as the download leaves it, removed at the end.
 class BenchBackup final {
  public:
-  BenchBackup() {
+  explicit BenchBackup(std::size_t photo_bytes) {
     std::random_device random;
     folder_ = fs::temp_directory_path() / ("tamberlo-bench-verify-" + std::to_string(random()));
     const fs::path album = folder_ / "bench" / "相册300";
@@ -38,7 +38,7 @@ class BenchBackup final {
     data.listed_count = kPhotos;
     for (int number = 1; number <= kPhotos; ++number) {
       const std::string bytes = sample::labelled_jpeg(
-          sample::make_jpeg(0x336699, number), "photo " + std::to_string(number), kPhotoBytes);
+          sample::make_jpeg(0x336699, number), "photo " + std::to_string(number), photo_bytes);
       AlbumPhotoData photo;
       photo.number = number;
       photo.file = std::to_string(number) + "_1.jpg";
@@ -61,8 +61,10 @@ class BenchBackup final {
 };
 
 void BM_VerifyAlbum(benchmark::State& state) {
-  static const BenchBackup backup;
+  static const BenchBackup small_photos(200 * 1000);
+  static const BenchBackup large_photos(1000 * 1000);
   const int workers = static_cast<int>(state.range(0));
+  const BenchBackup& backup = state.range(1) == 1000 ? large_photos : small_photos;
   // Once untimed, so the cache is warm as the goal assumes.
   if (!check_backup(backup.owner(), workers).whole()) {
     state.SkipWithError("the backup made for the benchmark is not whole");
@@ -79,9 +81,8 @@ void BM_VerifyAlbum(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VerifyAlbum)
-    ->Arg(1)
-    ->Arg(2)
-    ->ArgName("workers")
+    ->ArgsProduct({{1, 2}, {200, 1000}})
+    ->ArgNames({"workers", "photo_kb"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,70 +1,167 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backup/photo_structure.h"
 
-#include <cstdint>
-
-#include "download/photo_body.h"
+#include <algorithm>
 
 namespace tamberlo {
 namespace {
 
-unsigned byte_at(std::string_view bytes, std::size_t at) {
-  return static_cast<unsigned char>(bytes[at]);
-}
+constexpr std::string_view kJpegStart = "\xFF\xD8\xFF";
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
+constexpr std::size_t kHeadBytes = kPngSignature.size();
 
-std::uint32_t big_endian_32(std::string_view bytes, std::size_t at) {
-  return (std::uint32_t{byte_at(bytes, at)} << 24) | (std::uint32_t{byte_at(bytes, at + 1)} << 16) |
-         (std::uint32_t{byte_at(bytes, at + 2)} << 8) | std::uint32_t{byte_at(bytes, at + 3)};
+std::uint32_t big_endian(std::string_view bytes) {
+  std::uint32_t value = 0;
+  for (const char byte : bytes) value = (value << 8) | static_cast<unsigned char>(byte);
+  return value;
 }
 
 // Markers that stand alone, without a length: TEM and the restart markers.
 bool stands_alone(unsigned marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
-bool whole_jpeg(std::string_view bytes) {
-  std::size_t at = 2;  // after the start marker
-  for (;;) {
-    if (at >= bytes.size() || byte_at(bytes, at) != 0xFF) return false;
-    // Any number of fill bytes may stand before a marker.
-    while (at < bytes.size() && byte_at(bytes, at) == 0xFF) ++at;
-    if (at >= bytes.size()) return false;
-    const unsigned marker = byte_at(bytes, at++);
-    if (marker == 0x00 || marker == 0xD8 || marker == 0xD9) return false;  // no scan
-    if (stands_alone(marker)) continue;
-    if (at + 2 > bytes.size()) return false;
-    const std::size_t length = (byte_at(bytes, at) << 8) | byte_at(bytes, at + 1);
-    if (length < 2 || at + length > bytes.size()) return false;
-    at += length;
-    if (marker == 0xDA) break;  // the scan data follows its header
-  }
-  // The scan data runs to the end marker, the image's last bytes (a host may pad after it, as
-  // the download allows).
-  return at + 2 <= bytes.size() && check_photo_body(bytes) == PhotoBody::picture;
-}
-
-bool whole_png(std::string_view bytes) {
-  std::size_t at = 8;  // after the signature
-  while (at + 12 <= bytes.size()) {
-    const std::uint64_t length = big_endian_32(bytes, at);
-    const std::string_view type = bytes.substr(at + 4, 4);
-    const std::uint64_t next = at + 12 + length;
-    if (next > bytes.size()) return false;
-    if (type == "IEND") return true;
-    at = static_cast<std::size_t>(next);
-  }
-  return false;
-}
+constexpr unsigned kStartOfScan = 0xDA;
 
 }  // namespace
 
+void PhotoStructureWalk::take(std::string_view piece) {
+  body_.take(piece);
+  if (format_ == Format::undecided) {
+    const std::size_t wanted = std::min(kHeadBytes - head_.size(), piece.size());
+    head_.append(piece.substr(0, wanted));
+    piece.remove_prefix(wanted);
+    if (head_.size() < kHeadBytes) return;
+    decide();
+  }
+  walk(piece);
+}
+
+// The format by the first bytes; what of them lies past the format's signature is walked.
+void PhotoStructureWalk::decide() {
+  std::string_view head = head_;
+  if (head.starts_with(kJpegStart)) {
+    format_ = Format::jpeg;
+    step_ = Step::marker;
+    head.remove_prefix(2);  // after the start marker
+  } else if (head.starts_with(kPngSignature)) {
+    format_ = Format::png;
+    step_ = Step::field;
+    field_size_ = 8;  // a chunk's length and type
+    head.remove_prefix(kPngSignature.size());
+  } else {
+    format_ = Format::other;
+    head = {};
+  }
+  const std::string rest(head);
+  head_.clear();
+  walk(rest);
+}
+
+void PhotoStructureWalk::walk(std::string_view bytes) {
+  while (!bytes.empty()) {
+    switch (step_) {
+      case Step::broken:
+      case Step::end_chunk:
+        return;
+      case Step::scan:
+        scan_bytes_ += bytes.size();
+        return;
+      case Step::skip: {
+        const std::uint64_t passed = std::min<std::uint64_t>(skip_, bytes.size());
+        skip_ -= passed;
+        bytes.remove_prefix(static_cast<std::size_t>(passed));
+        if (skip_ == 0) {
+          if (format_ == Format::png) {
+            step_ = last_chunk_ ? Step::end_chunk : Step::field;
+            field_size_ = 8;
+          } else {
+            step_ = marker_ == kStartOfScan ? Step::scan : Step::marker;
+          }
+        }
+        break;
+      }
+      case Step::field: {
+        const std::size_t wanted = std::min(field_size_ - field_.size(), bytes.size());
+        field_.append(bytes.substr(0, wanted));
+        bytes.remove_prefix(wanted);
+        if (field_.size() == field_size_) field_complete();
+        break;
+      }
+      case Step::marker:
+      case Step::marker_code:
+        if (format_ != Format::jpeg) return;
+        walk_jpeg_byte(static_cast<unsigned char>(bytes.front()));
+        bytes.remove_prefix(1);
+        break;
+    }
+  }
+}
+
+void PhotoStructureWalk::walk_jpeg_byte(unsigned char byte) {
+  if (step_ == Step::marker) {
+    step_ = byte == 0xFF ? Step::marker_code : Step::broken;
+    return;
+  }
+  if (byte == 0xFF) return;  // any number of fill bytes may stand before a marker
+  marker_ = byte;
+  if (marker_ == 0x00 || marker_ == 0xD8 || marker_ == 0xD9) {
+    step_ = Step::broken;  // no scan
+  } else if (stands_alone(marker_)) {
+    step_ = Step::marker;
+  } else {
+    step_ = Step::field;
+    field_size_ = 2;
+  }
+}
+
+void PhotoStructureWalk::field_complete() {
+  const std::string field = std::move(field_);
+  field_.clear();
+  if (format_ == Format::png) {
+    last_chunk_ = std::string_view(field).substr(4) == "IEND";
+    skip_ = std::uint64_t{big_endian(std::string_view(field).substr(0, 4))} + 4;  // and its CRC
+    step_ = Step::skip;
+    return;
+  }
+  const std::uint32_t length = big_endian(field);
+  if (length < 2) {
+    step_ = Step::broken;
+    return;
+  }
+  skip_ = length - 2;
+  step_ = skip_ > 0 ? Step::skip
+          : marker_ == kStartOfScan ? Step::scan
+                                    : Step::marker;
+}
+
+PhotoStructure PhotoStructureWalk::result() const {
+  if (format_ == Format::undecided) {
+    // Fewer bytes than any signature: decided on what there is.
+    PhotoStructureWalk decided = *this;
+    decided.decide();
+    return decided.result();
+  }
+  bool whole = false;
+  switch (format_) {
+    case Format::jpeg:
+      // The scan data runs to the end marker, the image's last bytes (a host may pad after
+      // it, as the download allows).
+      whole = step_ == Step::scan && scan_bytes_ >= 2 && body_.result() == PhotoBody::picture;
+      break;
+    case Format::png:
+      whole = step_ == Step::end_chunk;
+      break;
+    case Format::other:
+    case Format::undecided:
+      whole = body_.result() == PhotoBody::picture;
+      break;
+  }
+  return whole ? PhotoStructure::whole : PhotoStructure::broken;
+}
+
 PhotoStructure check_photo_structure(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xFF\xD8\xFF") {
-    return whole_jpeg(bytes) ? PhotoStructure::whole : PhotoStructure::broken;
-  }
-  if (bytes.substr(0, 8) == "\x89PNG\r\n\x1A\n") {
-    return whole_png(bytes) ? PhotoStructure::whole : PhotoStructure::broken;
-  }
-  return check_photo_body(bytes) == PhotoBody::picture ? PhotoStructure::whole
-                                                       : PhotoStructure::broken;
+  PhotoStructureWalk walk;
+  walk.take(bytes);
+  return walk.result();
 }
 
 }  // namespace tamberlo

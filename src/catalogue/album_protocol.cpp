@@ -288,6 +288,14 @@ Text alternate_photo_address(std::string_view photo_path) {
   return "http://" + service_hosts().alternate_image_host + Text(photo_path);
 }
 
+Text photo_path_of_address(std::string_view address) {
+  const Text primary = photo_address("");
+  const Text alternate = alternate_photo_address("");
+  if (address.starts_with(primary)) return Text(address.substr(primary.size()));
+  if (address.starts_with(alternate)) return Text(address.substr(alternate.size()));
+  return {};
+}
+
 bool is_safe_photo_path(std::string_view photo_path) {
   return !photo_path.empty() && photo_path.front() == '/' &&
          !holds_control_or_separator(photo_path);

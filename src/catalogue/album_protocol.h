@@ -87,6 +87,9 @@ Text alternate_cover_address(std::string_view cover_address);  // after a 404
 Text photo_path(std::string_view photo_entry);                 // the entry without its first byte
 Text photo_address(std::string_view photo_path);               // primary image host
 Text alternate_photo_address(std::string_view photo_path);     // after a 404
+// The photo path an address on either image host was made of (as a backup records where a
+// photo came from); empty for any other address.
+Text photo_path_of_address(std::string_view address);
 
 // A photo path the image hosts can be asked for: it starts with "/" and holds no "@", "\\" or
 // control characters, so that joined to a host it can never name another host. Album data

@@ -86,7 +86,15 @@ CLI::App* add_verify_command(CLI::App& app, CliOptions& options) {
   CLI::App* verify = app.add_subcommand(
       "verify", "Check a backup (an owner folder or an album folder) against its album data");
   verify->fallthrough();
-  verify->add_option("DIR", options.verify_folder, "The owner folder or album folder")->required();
+  verify
+      ->add_option("DIR", options.verify_folder,
+                   "The owner folder, an album folder, or a save location of several owners")
+      ->required();
+  verify->add_flag("--json", options.json,
+                   "Print the findings, the albums and the total as one JSON document");
+  verify->add_flag("--repair", options.repair,
+                   "Fetch what is missing, changed or damaged again from where it came from "
+                   "(damaged copies are moved to .damaged in the album folder)");
   return verify;
 }
 

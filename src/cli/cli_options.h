@@ -20,7 +20,8 @@ struct CliOptions {
   std::optional<std::string> owners_file;
   std::string verify_folder;  // verify: an owner folder or an album folder
   bool own = false;     // the albums are the user's own: withheld ones are asked for again
-  bool json = false;    // albums: an array of objects instead of a table
+  bool json = false;    // albums: an array of objects instead of a table; verify: one document
+  bool repair = false;  // verify: what is missing, changed or damaged is fetched again
   std::optional<std::string> albums;  // download: serial numbers, "1,3,4"
   std::optional<std::string> out;     // download: the save location
   int jobs = 1;                       // download: albums downloaded at the same time
@@ -36,6 +37,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailures = 1;       // some photo or album could not be saved
 inline constexpr int kExitBadUsage = 2;       // bad options or an address the service cannot take
 inline constexpr int kExitNoBackup = 2;       // verify: the folder holds no backup
+// verify: whole as recorded, but photos the service listed were never saved
+inline constexpr int kExitNeverSaved = 3;
 inline constexpr int kExitInterrupted = 130;  // stopped by Ctrl+C, as shells report SIGINT
 
 struct ParsedCommandLine {

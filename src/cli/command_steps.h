@@ -39,6 +39,12 @@ struct RunInputs {
   std::string save_location;  // GBK
 };
 
+// The cookie file, if given, into the process's cookie store; false: it could not be loaded
+// (said on io.err), the run ends with status 2.
+bool load_cookie_file(const CliOptions& options, CommandIo& io);
+// The browser cookie text every download request carries: --cookie, or the cookie file's.
+void take_browser_cookies(const CliOptions& options);
+
 // The cookie file goes into force, the address and the save location are checked
 // and turned into GBK. nullopt: a message went to io.err and the run ends with *exit_status.
 std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status);

@@ -25,19 +25,31 @@ constexpr int kProgressBarCells = 30;
 
 }  // namespace
 
+bool load_cookie_file(const CliOptions& options, CommandIo& io) {
+  if (!options.cookie_file) return true;
+  std::string error = cookie_file_problem(*options.cookie_file);
+  if (error.empty() && !process_cookie_store().load_netscape(*options.cookie_file, &error)) {
+    error = error.empty() ? "cannot be read" : error;
+  }
+  if (error.empty()) return true;
+  io.err << "tamberlo-cli: cannot load the cookie file " << *options.cookie_file << ": " << error
+         << '\n';
+  return false;
+}
+
+void take_browser_cookies(const CliOptions& options) {
+  // Without a browser, the cookies a login in the browser would have left on the service's
+  // home page are those of the cookie file, unless the cookie text is given whole.
+  if (options.cookie) {
+    process_cookie_store().set_browser_cookie_text(*options.cookie);
+  } else {
+    process_cookie_store().take_browser_cookie_text_from(service_home_page());
+  }
+}
+
 std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status) {
   *exit_status = kExitBadUsage;
-  if (options.cookie_file) {
-    std::string error = cookie_file_problem(*options.cookie_file);
-    if (error.empty() && !process_cookie_store().load_netscape(*options.cookie_file, &error)) {
-      error = error.empty() ? "cannot be read" : error;
-    }
-    if (!error.empty()) {
-      io.err << "tamberlo-cli: cannot load the cookie file " << *options.cookie_file << ": "
-             << error << '\n';
-      return std::nullopt;
-    }
-  }
+  if (!load_cookie_file(options, io)) return std::nullopt;
 
   // Refused before anything is asked: sent, it would fail only at the request.
   if (const std::string problem = address_length_problem(options.address); !problem.empty()) {
@@ -89,13 +101,7 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   auto run =
       std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()}, options.proxy);
   run->progress = std::move(progress);
-  // Without a browser, the cookies a login in the browser would have left on the service's
-  // home page are those of the cookie file, unless the cookie text is given whole.
-  if (options.cookie) {
-    process_cookie_store().set_browser_cookie_text(*options.cookie);
-  } else {
-    process_cookie_store().take_browser_cookie_text_from(service_home_page());
-  }
+  take_browser_cookies(options);
   if (io.on_interrupt) {
     io.on_interrupt([stopping = std::weak_ptr<Run>(run)] {
       if (const auto alive = stopping.lock()) {

@@ -14,6 +14,7 @@
 #include "download/folder_naming.h"
 #include "download/part_files.h"
 #include "download/photo_body.h"
+#include "download/photo_fetch.h"
 #include "download/photo_file.h"
 #include "download/photo_writer.h"
 #include "download/saved_record.h"
@@ -31,43 +32,16 @@ using std::chrono::milliseconds;
 
 constexpr int kAlbumDataAttempts = 10;
 constexpr milliseconds kAlbumDataRetryWait{2000};
-constexpr milliseconds kPhotoWait{100};
-constexpr milliseconds kPhotoRetryWait{500};
-constexpr int kAlternateHostStatus = 404;
 // How often a folder another process works on is looked at again.
 constexpr milliseconds kFolderLockRetryWait{250};
 
-struct Answer {
-  Bytes body;
-  int status = 0;
-  TransferError error = TransferError::none;
-};
-
-bool success_status(int status) { return status >= 200 && status < 300; }
-
-enum class AnswerKind { page, picture };
-
-// Every download request carries the browser cookie text (to the service's own hosts only); the
-// client merges the answer's cookies into the text as it stands then, for the next request. A
-// successful answer's body goes to the sink when there is one.
-Answer fetch(const Text& url, AnswerKind kind, DownloadContext& context, BodySink* sink = nullptr) {
-  HttpRequest request = object_get(url);
-  request.body_sink = sink;
-  request.cookies = CookiePolicy::browser_text;
-  request.gate = &context.gate;
-  request.connection = context.connection;
-  if (kind == AnswerKind::page) {
-    shape_as_page_request(request, context.http);
-  } else {
-    request.cookie_scope = CookieScope::service_domains;
-  }
-  HttpResult result = context.http.send(std::move(request));
-  return Answer{std::move(result.body), result.status, result.failure.error};
+RequestRoute route_of(const DownloadContext& context) {
+  return {context.http, context.gate, context.connection};
 }
 
 // An error page is no album data, so only a successful answer counts.
 Text fetch_album_text(const Text& url, DownloadContext& context) {
-  Answer answer = fetch(url, AnswerKind::page, context);
+  Answer answer = fetch_answer(url, AnswerKind::page, route_of(context));
   if (!success_status(answer.status)) return {};
   return utf8_to_local(answer.body);
 }
@@ -83,56 +57,6 @@ Text fetch_album_data(const AlbumEntry& album, DownloadContext& context) {
   // Without an address there is nothing to ask for: the attempt has failed.
   if (address.empty() || context.gate.cancelled()) return {};
   return fetch_album_text(album_data_document_address(address), context);
-}
-
-struct PhotoAnswer {
-  std::optional<IncomingPhoto> photo;  // when ok: its bytes, in their temporary file
-  Text source;                         // the address that gave the answer
-  bool ok = false;
-  Text reason;  // GBK, when not ok
-};
-
-// The photo's body goes to a temporary file in the folder as it arrives, never whole into memory.
-PhotoAnswer fetch_photo(const Text& path, const std::filesystem::path& folder,
-                        DownloadContext& context) {
-  PhotoAnswer photo;
-  IncomingPhoto incoming(folder);
-  photo.source = photo_address(path);
-  Answer answer = fetch(photo.source, AnswerKind::picture, context, &incoming);
-  if (answer.status == kAlternateHostStatus && !context.gate.cancelled()) {
-    photo.source = alternate_photo_address(path);
-    answer = fetch(photo.source, AnswerKind::picture, context, &incoming);
-  }
-  const int status = answer.status;
-  if (incoming.write_failed()) {
-    // The folder could not take the photo: told, with the system's reason, when it is placed.
-    photo.ok = true;
-  } else if (status == 0 && answer.error == TransferError::refused_body) {
-    // Refused for its leading bytes, however long the rest would have been.
-    photo.reason = download_log::not_a_picture();
-  } else if (status == 0) {
-    photo.reason = download_log::no_answer(failure_text(answer.error));
-  } else if (!success_status(status)) {
-    photo.reason = download_log::status_reason(status);
-  } else if (incoming.size() == 0) {
-    photo.reason = download_log::empty_answer();
-  } else {
-    // A status of 200 does not make the body a photo: an error page, or an answer without a
-    // length that broke off half-way, must not be saved as one.
-    switch (incoming.body()) {
-      case PhotoBody::picture:
-        photo.ok = true;
-        break;
-      case PhotoBody::not_picture:
-        photo.reason = download_log::not_a_picture();
-        break;
-      case PhotoBody::incomplete:
-        photo.reason = download_log::incomplete_picture();
-        break;
-    }
-  }
-  if (photo.ok) photo.photo.emplace(std::move(incoming));
-  return photo;
 }
 
 // The album folder, created when missing; a folder that cannot be made is logged with the
@@ -417,7 +341,7 @@ class AlbumRun final {
         return static_cast<void>(cancel());
       }
       if (!context_.gate.pass()) return static_cast<void>(cancel());
-      fetched = fetch_photo(path, folder, context_);
+      fetched = fetch_photo(path, folder, route_of(context_));
       source_ = fetched.source;
       if (context_.gate.cancelled()) return static_cast<void>(cancel());
       if (fetched.ok) staging = photo_writer_.stage(std::move(*fetched.photo));

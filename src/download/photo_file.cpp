@@ -127,6 +127,22 @@ SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource&
   return result;
 }
 
+SavedPhoto place_photo_as(StagedPhoto staged, const std::filesystem::path& file) {
+  SavedPhoto result;
+  result.path = file;
+  if (!staged.file_ || !staged.file_->written()) {
+    result.error = staged.file_ ? staged.file_->error() : std::make_error_code(std::errc::io_error);
+    return result;
+  }
+  if (staged.file_->place_at(file, result.error)) {
+    result.error.clear();
+    result.saved = true;
+    result.size = staged.size_;
+    result.sha256 = std::move(staged.sha256_);
+  }
+  return result;
+}
+
 namespace {
 
 // "j_R.jpg" with j and R in digits: j, or 0 for any other name.

@@ -51,6 +51,7 @@ class StagedPhoto final {
  private:
   friend StagedPhoto stage_photo(const std::filesystem::path&, std::string_view);
   friend SavedPhoto place_photo(StagedPhoto, int, const SuffixSource&);
+  friend SavedPhoto place_photo_as(StagedPhoto, const std::filesystem::path&);
   friend StagedPhoto finish_photo(IncomingPhoto);
   friend std::filesystem::path file_with_same_bytes(const std::vector<std::filesystem::path>&,
                                                     const StagedPhoto&);
@@ -106,6 +107,15 @@ StagedPhoto finish_photo(IncomingPhoto incoming);
 // name it was meant to have. The photo's bytes are on the disk before it gets its name, so a
 // power loss leaves the whole photo or none; its name is made durable by flush_photo_names.
 SavedPhoto place_photo(StagedPhoto staged, int photo_number, const SuffixSource& draw_suffix);
+
+// Moves a staged photo to exactly this name in its folder (a photo put back where the backup
+// recorded it); nothing standing under the name is replaced.
+SavedPhoto place_photo_as(StagedPhoto staged, const std::filesystem::path& file);
+
+// Moves a name (a file, a folder, a symlink as itself, never what it leads to) to `target`
+// unless something stands there already. The system's side is in photo_file_posix.cpp.
+bool move_without_replacing(const std::filesystem::path& from, const std::filesystem::path& target,
+                            std::error_code& error);
 
 // Makes the names given in the folder so far durable (flushes the folder itself). Once per
 // album is enough: a name not yet flushed can only be lost with its photo, never half a photo.

@@ -14,6 +14,7 @@
 #include "download/background_thread.h"
 #include "download/folder_naming.h"
 #include "download/part_files.h"
+#include "download/photo_file.h"
 #include "download/temporary_photo_file.h"
 
 namespace tamberlo {
@@ -104,16 +105,19 @@ bool TemporaryPhotoFile::finish() {
 std::filesystem::path TemporaryPhotoFile::location() const { return handle_->path; }
 
 bool TemporaryPhotoFile::place_at(const std::filesystem::path& target, std::error_code& error) {
-  const char* from = handle_->path.c_str();
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    placed_ = true;
+  placed_ = move_without_replacing(handle_->path, target, error);
+  return placed_;
+}
+
+bool move_without_replacing(const std::filesystem::path& from, const std::filesystem::path& target,
+                            std::error_code& error) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }
   if (errno == EINVAL || errno == ENOSYS) {
     // File systems without the no-replace move: a hard link fails on an existing name too.
-    if (::link(from, target.c_str()) == 0) {
-      ::unlink(from);
-      placed_ = true;
+    if (::link(from.c_str(), target.c_str()) == 0) {
+      ::unlink(from.c_str());
       return true;
     }
   }

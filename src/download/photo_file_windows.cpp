@@ -11,6 +11,7 @@
 #include "download/background_thread.h"
 #include "download/folder_naming.h"
 #include "download/part_files.h"
+#include "download/photo_file.h"
 #include "download/temporary_photo_file.h"
 #include "text/windows_path.h"
 
@@ -108,11 +109,17 @@ bool TemporaryPhotoFile::finish() {
 std::filesystem::path TemporaryPhotoFile::location() const { return handle_->path; }
 
 bool TemporaryPhotoFile::place_at(const std::filesystem::path& target, std::error_code& error) {
+  placed_ = move_without_replacing(handle_->path, target, error);
+  return placed_;
+}
+
+bool move_without_replacing(const std::filesystem::path& from, const std::filesystem::path& target,
+                            std::error_code& error) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name, as renameat2 with
-  // RENAME_NOREPLACE does; WRITE_THROUGH returns once the new name is on the disk.
-  if (MoveFileExW(extended_length_path(handle_->path).c_str(), extended_length_path(target).c_str(),
+  // RENAME_NOREPLACE does; WRITE_THROUGH returns once the new name is on the disk. A reparse
+  // point is moved as itself.
+  if (MoveFileExW(extended_length_path(from).c_str(), extended_length_path(target).c_str(),
                   MOVEFILE_WRITE_THROUGH)) {
-    placed_ = true;
     return true;
   }
   const DWORD reason = GetLastError();

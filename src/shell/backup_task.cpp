@@ -8,15 +8,20 @@
 
 #include "backup/backup_check.h"
 #include "backup/backup_log.h"
+#include "backup/backup_repair.h"
+#include "catalogue/pacing.h"
 #include "catalogue/album_protocol.h"
 #include "catalogue/gbk_literal.h"
 #include "download/download_plan.h"
 #include "download/folder_naming.h"
 #include "pages/pages_after_batch.h"
+#include "http/transfer_gate.h"
 #include "shell/main_window.h"
+#include "shell/message_routine.h"
 #include "shell/window_pages.h"
 #include "shell/save_location.h"
 #include "shell/shell_text.h"
+#include "shell/stop_signal.h"
 #include "text/encoding.h"
 #include "text/utf8_path.h"
 
@@ -33,10 +38,14 @@ BackupTask::BackupTask(MainWindow& window, CataloguePage& page)
       opener_([](const QUrl& address) { return QDesktopServices::openUrl(address); }) {
   connect(page_.check_backup, &QPushButton::clicked, this, &BackupTask::check);
   connect(page_.open_pages, &QPushButton::clicked, this, &BackupTask::open_album_pages);
+  connect(&window.stop_signal(), &StopSignal::stopping, this, &BackupTask::stop_repair);
   page_.open_pages->setEnabled(false);
 }
 
-BackupTask::~BackupTask() { *alive_ = false; }
+BackupTask::~BackupTask() {
+  *alive_ = false;
+  stop_repair();
+}
 
 void BackupTask::check() {
   if (checking_) return;
@@ -59,32 +68,76 @@ void BackupTask::check() {
     return;
   }
   const std::filesystem::path folder = location.root / local_path(owner_folder_name(owner.account));
-  checking_ = true;
-  page_.check_backup->setEnabled(false);
   window_.append_log(backup_log::check_starting(folder) + "\r\n");
+  start_check(folder, false);
+}
+
+void BackupTask::set_checking(bool checking) {
+  checking_ = checking;
+  page_.check_backup->setEnabled(!checking);
+}
+
+void BackupTask::start_check(const std::filesystem::path& folder, bool after_repair) {
+  set_checking(true);
   WindowThread& thread = window_.window_thread();
   const std::atomic<bool>& stop = window_.stop_signal().flag();
-  window_.workers().start_worker_thread([this, &thread, &stop, folder, alive = alive_] {
+  window_.workers().start_worker_thread([this, &thread, &stop, folder, after_repair,
+                                         alive = alive_] {
     // One processor is left to the window and to a download that may be running.
-    auto check = std::make_shared<BackupCheck>(check_backup(folder, 1, &stop));
+    auto check = std::make_shared<const BackupCheck>(check_backup(folder, 1, &stop));
     if (stop) return;
-    thread.post([this, alive, folder, check] {
-      if (*alive) show_check(folder, *check);
+    thread.post([this, alive, folder, check, after_repair] {
+      if (*alive) show_check(folder, check, after_repair);
     });
   });
 }
 
-void BackupTask::show_check(const std::filesystem::path& folder, const BackupCheck& check) {
-  checking_ = false;
-  page_.check_backup->setEnabled(true);
-  if (!check.is_backup) {
+void BackupTask::show_check(const std::filesystem::path& folder,
+                            std::shared_ptr<const BackupCheck> check, bool after_repair) {
+  set_checking(false);
+  if (!check->is_backup) {
     window_.append_log(backup_log::no_backup(folder) + "\r\n\r\n");
     return;
   }
   Text lines;
-  for (const AlbumCheck& album : check.albums)
-    lines += backup_log::album_check_line(album) + "\r\n";
-  window_.append_log(lines + backup_log::check_total(check) + "\r\n\r\n");
+  for (const Text& line : backup_log::check_lines(*check)) lines += line + "\r\n";
+  window_.append_log(lines + "\r\n");
+  // After a repair what is left could not be fetched: asking again would not change it.
+  const int damaged = photos_to_repair(*check);
+  if (damaged == 0 || after_repair) return;
+  window_.messages().ask(to_qt(backup_log::repair_offer(damaged)),
+                         [this, alive = alive_, folder, check](bool yes) {
+                           if (*alive && yes && !checking_) repair(folder, check);
+                         });
+}
+
+void BackupTask::repair(const std::filesystem::path& folder,
+                        std::shared_ptr<const BackupCheck> check) {
+  set_checking(true);
+  auto gate = std::make_shared<TransferGate>();
+  repair_gate_ = gate;
+  WindowThread& thread = window_.window_thread();
+  HttpClient& http = window_.http();
+  window_.workers().start_worker_thread([this, &thread, &http, folder, check, gate,
+                                         alive = alive_] {
+    GatePacing pacing(*gate);
+    RepairContext context{http, *gate, pacing, [&thread, this, alive](const Text& line) {
+                            thread.post([this, alive, line] {
+                              if (*alive) window_.append_log(line + "\r\n");
+                            });
+                          }};
+    const RepairReport report = repair_backup(*check, context);
+    thread.post([this, alive, folder, cancelled = report.cancelled] {
+      if (!*alive) return;
+      repair_gate_.reset();
+      if (cancelled) return set_checking(false);
+      start_check(folder, true);
+    });
+  });
+}
+
+void BackupTask::stop_repair() {
+  if (repair_gate_) repair_gate_->cancel();
 }
 
 void BackupTask::batch_finished(const DownloadReport& report) {

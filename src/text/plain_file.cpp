@@ -3,6 +3,8 @@
 // plain_file_posix.cpp and plain_file_windows.cpp.
 #include "text/plain_file.h"
 
+#include <vector>
+
 namespace tamberlo {
 
 std::ptrdiff_t PlainFileReader::read(char* buffer, std::size_t capacity, std::error_code& error) {
@@ -38,6 +40,31 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
     }
     content.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                     const FilePieces& take, std::uintmax_t* size,
+                                     std::error_code& error) {
+  PlainFileReader reader;
+  const PlainFileRead opened = reader.open(file, max_bytes, error);
+  if (opened == PlainFileRead::too_large && size != nullptr) *size = reader.size();
+  if (opened != PlainFileRead::read) return opened;
+  std::vector<char> buffer(file_piece_bytes(reader.size()));
+  std::uintmax_t total = 0;
+  PlainFileRead outcome = PlainFileRead::read;
+  for (;;) {
+    const std::ptrdiff_t got = reader.read(buffer.data(), buffer.size(), error);
+    if (got == 0) break;
+    if (got < 0) {
+      outcome = error == std::errc::file_too_large ? PlainFileRead::too_large
+                                                   : PlainFileRead::failed;
+      break;
+    }
+    total += static_cast<std::uintmax_t>(got);
+    if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;
+  }
+  if (size != nullptr) *size = total;
+  return outcome;
 }
 
 }  // namespace tamberlo

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // A file read bounded before a byte is read: only a regular file, never a FIFO (which would
@@ -48,6 +50,8 @@ class PlainFileReader final {
   // the file has grown beyond max_bytes since it was opened).
   std::ptrdiff_t read(char* buffer, std::size_t capacity, std::error_code& error);
   void close();
+  // The file's size when it was opened (also when it was too large to be read).
+  std::uintmax_t size() const { return size_; }
 
  private:
   std::ptrdiff_t read_from_system(char* buffer, std::size_t capacity, std::error_code& error);
@@ -55,6 +59,24 @@ class PlainFileReader final {
   std::intptr_t handle_ = -1;  // the descriptor, or Windows' HANDLE
   std::uintmax_t max_bytes_ = 0;
   std::uintmax_t taken_ = 0;
+  std::uintmax_t size_ = 0;
 };
+
+// Large enough that reading costs little beside the work done on the bytes.
+inline constexpr std::size_t kFilePieceBytes = std::size_t{1} << 20;
+// The piece to read a file of this size with: a small file's whole and one byte more (which
+// finds the end), a large file's in pieces of kFilePieceBytes.
+inline std::size_t file_piece_bytes(std::uintmax_t file_size) {
+  return file_size < kFilePieceBytes ? static_cast<std::size_t>(file_size) + 4096 : kFilePieceBytes;
+}
+using FilePieces = std::function<bool(std::string_view piece)>;
+
+// A file read through PlainFileReader and handed over piece by piece, so that no more than one
+// piece is ever held however large the file is. `take` returning false ends the reading there
+// (the caller was asked to stop); the outcome is then `read`. A file above max_bytes is refused
+// before its first byte is read, and its size given in `*size` (else the bytes read).
+PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                     const FilePieces& take, std::uintmax_t* size,
+                                     std::error_code& error);
 
 }  // namespace tamberlo

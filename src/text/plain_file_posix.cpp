@@ -22,6 +22,7 @@ PlainFileReader::~PlainFileReader() { close(); }
 PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
                                     std::error_code& error, FileLinks links) {
   close();
+  size_ = 0;
   const int no_follow = links == FileLinks::refuse ? O_NOFOLLOW : 0;
   const int descriptor = ::open(file.c_str(), O_RDONLY | no_follow | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
@@ -37,8 +38,9 @@ PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uint
     outcome = PlainFileRead::failed;
   } else if (!S_ISREG(status.st_mode)) {
     outcome = PlainFileRead::not_regular;
-  } else if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
-    outcome = PlainFileRead::too_large;
+  } else {
+    size_ = static_cast<std::uintmax_t>(status.st_size);
+    if (size_ > max_bytes) outcome = PlainFileRead::too_large;
   }
   if (outcome != PlainFileRead::read) {
     ::close(descriptor);

@@ -38,6 +38,7 @@ PlainFileReader::~PlainFileReader() { close(); }
 PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
                                     std::error_code& error, FileLinks links) {
   close();
+  size_ = 0;
   const std::wstring name = extended_length_path(file);
   const bool follow = links == FileLinks::follow;
   const DWORD attributes = GetFileAttributesW(name.c_str());
@@ -66,8 +67,9 @@ PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uint
   } else if (!GetFileSizeEx(handle, &size)) {
     error = last_error();
     outcome = PlainFileRead::failed;
-  } else if (static_cast<std::uintmax_t>(size.QuadPart) > max_bytes) {
-    outcome = PlainFileRead::too_large;
+  } else {
+    size_ = static_cast<std::uintmax_t>(size.QuadPart);
+    if (size_ > max_bytes) outcome = PlainFileRead::too_large;
   }
   if (outcome != PlainFileRead::read) {
     CloseHandle(handle);

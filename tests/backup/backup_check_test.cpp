@@ -6,10 +6,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "backup/album_data.h"
 #include "backup/backup_log.h"
+#include "backup/check_json.h"
+#include "backup/owner_manifest.h"
 #include "download/saved_record.h"
 #include "download/sha256.h"
 #include "support/sandbox.h"
@@ -43,7 +46,8 @@ class BackupCheckTest : public test::SandboxTest {
     make_album("春游3", 3);
     make_album("家人3", 3);
   }
-  void make_album(const std::string& name, int photos) {
+  void make_album(const std::string& name, int photos, const fs::path& owner_folder = {}) {
+    const fs::path owner = owner_folder.empty() ? this->owner() : owner_folder;
     AlbumData data;
     data.owner = "demo";
     data.album_id = "1";
@@ -56,11 +60,11 @@ class BackupCheckTest : public test::SandboxTest {
       photo.file = std::to_string(number) + "_7.jpg";
       photo.size = bytes.size();
       photo.sha256 = sha256_hex(bytes);
-      write_bytes(owner() / utf8(name) / photo.file, bytes);
+      write_bytes(owner / utf8(name) / photo.file, bytes);
       data.photos.push_back(photo);
     }
     std::error_code error;
-    ASSERT_TRUE(write_album_data(owner() / utf8(name), data, error));
+    ASSERT_TRUE(write_album_data(owner / utf8(name), data, error));
   }
   fs::path owner() const { return sandbox / "demo"; }
   fs::path photo(int number) const {
@@ -68,6 +72,14 @@ class BackupCheckTest : public test::SandboxTest {
   }
   static std::string line(const AlbumCheck& album) {
     return local_to_utf8(backup_log::album_check_line(album));
+  }
+  // The finding lines of a check, one after another.
+  static std::string findings(const BackupCheck& check) {
+    std::string text;
+    for (const backup_log::FindingLine& finding : backup_log::finding_lines(check)) {
+      text += local_to_utf8(finding.line) + "\n";
+    }
+    return text;
   }
 };
 
@@ -77,8 +89,10 @@ TEST_F(BackupCheckTest, AWholeBackup) {
   EXPECT_TRUE(check.whole());
   ASSERT_EQ(check.albums.size(), 2u);
   EXPECT_EQ(check.photos_checked, 6);
-  EXPECT_EQ(line(check.albums[0]), "家人3: ok");
-  EXPECT_EQ(line(check.albums[1]), "春游3: ok");
+  EXPECT_EQ(line(check.albums[0]), "家人3：完好，已检查 3 张照片");
+  EXPECT_EQ(line(check.albums[1]), "春游3：完好，已检查 3 张照片");
+  EXPECT_EQ(findings(check), "");
+  EXPECT_EQ(check.verdict(), CheckVerdict::whole);
   EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
             "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题");
   // One album folder alone is a backup too.
@@ -95,26 +109,26 @@ struct Damage {
 TEST_F(BackupCheckTest, FindsWhatChanged) {
   const Damage cases[] = {
       {"a deleted photo", [](const fs::path& file) { fs::remove(file); }, PhotoFault::missing,
-       "家人3: 缺少 2_7.jpg"},
+       "家人3：2_7.jpg 缺失"},
       {"a changed byte",
        [](const fs::path& file) {
          std::string bytes = read_bytes(file);
          bytes[500] ^= 1;
          write_bytes(file, bytes);
        },
-       PhotoFault::content_changed, "家人3: 2_7.jpg 内容改变（SHA-256 不同）"},
+       PhotoFault::content_changed, "家人3：2_7.jpg 内容改变（SHA-256 不同）"},
       {"a truncated photo",
        [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 100); },
-       PhotoFault::size_changed, "家人3: 2_7.jpg 大小改变（应为 1002 字节，现为 902 字节）"},
+       PhotoFault::size_changed, "家人3：2_7.jpg 大小改变（应为 1002 字节，现为 902 字节）"},
       {"a grown photo",
        [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) + 1); },
-       PhotoFault::size_changed, "家人3: 2_7.jpg 大小改变（应为 1002 字节，现为 1003 字节）"},
+       PhotoFault::size_changed, "家人3：2_7.jpg 大小改变（应为 1002 字节，现为 1003 字节）"},
       {"a folder in its place",
        [](const fs::path& file) {
          fs::remove(file);
          fs::create_directory(file);
        },
-       PhotoFault::not_regular, "家人3: 2_7.jpg 不是普通文件"},
+       PhotoFault::not_regular, "家人3：2_7.jpg 不是普通文件"},
   };
   for (const Damage& c : cases) {
     const std::string original = read_bytes(photo(2));
@@ -124,7 +138,9 @@ TEST_F(BackupCheckTest, FindsWhatChanged) {
     ASSERT_EQ(check.albums.size(), 2u);
     ASSERT_EQ(check.albums[0].findings.size(), 1u) << c.what;
     EXPECT_EQ(check.albums[0].findings[0].fault, c.fault) << c.what;
-    EXPECT_EQ(line(check.albums[0]), c.line);
+    EXPECT_EQ(findings(check), std::string(c.line) + "\n");
+    EXPECT_EQ(line(check.albums[0]), "家人3：有 1 处问题，已检查 3 张照片");
+    EXPECT_EQ(check.verdict(), CheckVerdict::damaged) << c.what;
     EXPECT_TRUE(check.albums[1].whole()) << c.what;
     EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
               "共检查 2 个相册、6 张照片（0.0 MB）：1 个完好，1 个有问题")
@@ -146,7 +162,7 @@ TEST_F(BackupCheckTest, FindsABrokenPictureTheRecordsMatch) {
   ASSERT_TRUE(write_album_data(owner() / utf8("家人3"), file.data, error));
   const BackupCheck check = check_backup(owner() / utf8("家人3"));
   EXPECT_FALSE(check.whole());
-  EXPECT_EQ(line(check.albums.at(0)), "家人3: 1_7.jpg 图片结构不完整");
+  EXPECT_EQ(findings(check), "家人3：1_7.jpg 图片结构不完整\n");
 }
 
 TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
@@ -162,7 +178,8 @@ TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
   const BackupCheck check = check_backup(owner());
   ASSERT_EQ(check.albums.size(), 2u);
   EXPECT_TRUE(check.albums[0].from_record);
-  EXPECT_EQ(line(check.albums[0]), "家人3: 相册数据无法使用（不是 JSON）；缺少 3_7.jpg");
+  EXPECT_EQ(findings(check), "家人3：album.json 无法使用（不是 JSON）\n家人3：3_7.jpg 缺失\n");
+  EXPECT_EQ(line(check.albums[0]), "家人3：有 2 处问题，已检查 3 张照片");
   EXPECT_FALSE(check.whole());
 }
 
@@ -184,8 +201,9 @@ TEST_F(BackupCheckTest, AnAlbumWithOnlyItsRecord) {
   bytes[300] ^= 1;
   write_bytes(owner() / utf8("春游3") / "3_7.jpg", bytes);
   const BackupCheck check = check_backup(owner());
+  EXPECT_EQ(findings(check), "春游3：3_7.jpg 内容改变（SHA-256 不同）\n");
   EXPECT_EQ(line(check.albums.at(1)),
-            "春游3: 3_7.jpg 内容改变（SHA-256 不同）（没有相册数据，按已保存照片的记录检查）");
+            "春游3：有 1 处问题，已检查 3 张照片（没有相册数据，按已保存照片的记录检查）");
 }
 
 TEST_F(BackupCheckTest, FailedPhotosAreToldNotCounted) {
@@ -199,7 +217,10 @@ TEST_F(BackupCheckTest, FailedPhotosAreToldNotCounted) {
   ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), file.data, error));
   const BackupCheck check = check_backup(owner());
   EXPECT_TRUE(check.whole());
-  EXPECT_EQ(line(check.albums.at(1)), "春游3: ok（1 张照片下载时失败）");
+  EXPECT_EQ(check.verdict(), CheckVerdict::incomplete);
+  EXPECT_EQ(line(check.albums.at(1)), "春游3：完好，已检查 3 张照片（1 张照片下载时失败，未曾保存）");
+  EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
+            "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题；另有 1 张照片下载时失败，未曾保存");
 }
 
 TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
@@ -208,6 +229,7 @@ TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
   EXPECT_FALSE(check_backup(sandbox / "other").is_backup);
   EXPECT_FALSE(check_backup(sandbox / "missing").is_backup);
   EXPECT_FALSE(check_backup(sandbox / "other").whole());
+  EXPECT_EQ(check_backup(sandbox / "other").verdict(), CheckVerdict::no_backup);
 }
 
 // A photo name in the records that leads out of the album folder is never read: the album data
@@ -220,6 +242,102 @@ TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
   const BackupCheck check = check_backup(owner() / utf8("春游3"));
   EXPECT_FALSE(check.whole());
   EXPECT_EQ(check.albums.at(0).data_problem, "第1张照片的文件名不可用");
+}
+
+// An album folder that lost both album.json and its record cannot be checked: that is a
+// finding, not a folder passed over.
+TEST_F(BackupCheckTest, AnAlbumFolderWithoutItsData) {
+  fs::remove(owner() / utf8("春游3") / kAlbumDataName);
+  // Folders the program keeps for itself are no albums.
+  fs::create_directories(owner() / ".cache");
+  const BackupCheck check = check_backup(owner());
+  ASSERT_EQ(check.albums.size(), 2u);
+  EXPECT_EQ(check.albums[1].fault, AlbumFault::no_records);
+  EXPECT_EQ(check.verdict(), CheckVerdict::damaged);
+  EXPECT_EQ(findings(check),
+            "春游3：文件夹中既没有相册数据（album.json），也没有已保存照片的记录\n");
+  EXPECT_EQ(line(check.albums[1]), "春游3：有问题，无法检查");
+  EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
+            "共检查 2 个相册、3 张照片（0.0 MB）：1 个完好，1 个有问题");
+}
+
+// The owner's manifest names every album ever backed up: a deleted album folder is found, even
+// the last one of the owner.
+TEST_F(BackupCheckTest, ADeletedAlbumFolderTheManifestNames) {
+  OwnerManifest manifest;
+  manifest.owner = "demo";
+  for (const char* folder : {"家人3", "春游3", "秋游2"}) {
+    OwnerAlbum album;
+    album.album_id = folder;
+    album.name = folder;
+    album.folder = folder;
+    manifest.albums.push_back(album);
+  }
+  std::error_code error;
+  ASSERT_TRUE(write_owner_manifest(owner(), manifest, error));
+  const BackupCheck check = check_backup(owner());
+  ASSERT_EQ(check.albums.size(), 3u);
+  EXPECT_EQ(check.albums[2].fault, AlbumFault::folder_missing);
+  EXPECT_EQ(findings(check), "秋游2：相册文件夹缺失（owner.json 中记有这个相册）\n");
+  EXPECT_EQ(check.verdict(), CheckVerdict::damaged);
+
+  fs::remove_all(owner() / utf8("家人3"));
+  fs::remove_all(owner() / utf8("春游3"));
+  const BackupCheck emptied = check_backup(owner());
+  EXPECT_TRUE(emptied.is_backup);
+  EXPECT_EQ(emptied.albums.size(), 3u);
+  EXPECT_EQ(emptied.albums_whole(), 0);
+}
+
+TEST_F(BackupCheckTest, ASaveLocationOfSeveralOwners) {
+  make_album("路上2", 2, sandbox / "travel");
+  fs::remove(sandbox / "travel" / utf8("路上2") / "2_7.jpg");
+  // A folder beside the owners that is no backup at all is no owner of it.
+  sandbox.write_file("notes/todo.txt", "x");
+  const BackupCheck check = check_backup(sandbox.path());
+  ASSERT_TRUE(check.is_backup);
+  ASSERT_EQ(check.albums.size(), 3u);
+  EXPECT_EQ(check.albums[0].name, "demo/家人3");
+  EXPECT_EQ(check.albums[1].name, "demo/春游3");
+  EXPECT_EQ(check.albums[2].name, "travel/路上2");
+  EXPECT_EQ(check.photos_checked, 8);
+  EXPECT_EQ(findings(check), "travel/路上2：2_7.jpg 缺失\n");
+  EXPECT_EQ(check.verdict(), CheckVerdict::damaged);
+}
+
+TEST_F(BackupCheckTest, AStopRequestEndsTheCheck) {
+  const std::atomic<bool> stop{true};
+  const BackupCheck check = check_backup(owner(), 2, &stop);
+  EXPECT_TRUE(check.stopped);
+  EXPECT_EQ(check.verdict(), CheckVerdict::stopped);
+  EXPECT_EQ(check.bytes_checked, 0u);
+}
+
+// The document scripts read: every finding with its album, file and kind, valid JSON whatever
+// the names hold.
+TEST_F(BackupCheckTest, TheFindingsAsJson) {
+  fs::remove(photo(1));
+  fs::resize_file(photo(2), 10);
+  fs::create_directories(owner() / utf8("空\"相册\n"));
+  const BackupCheck check = check_backup(owner());
+  const nlohmann::json document = nlohmann::json::parse(backup_check_json(check, owner()));
+  EXPECT_EQ(document["verdict"], "damaged");
+  EXPECT_EQ(document["folder"], utf8_from_path(owner()));
+  const nlohmann::json& found = document["findings"];
+  ASSERT_EQ(found.size(), 3u) << document.dump(2);
+  EXPECT_EQ(found[0]["album"], "家人3");
+  EXPECT_EQ(found[0]["file"], "1_7.jpg");
+  EXPECT_EQ(found[0]["kind"], "missing");
+  EXPECT_EQ(found[0]["message"], "家人3：1_7.jpg 缺失");
+  EXPECT_EQ(found[1]["kind"], "size_changed");
+  EXPECT_EQ(found[1]["found_size"], 10);
+  EXPECT_EQ(found[2]["album"], "空\"相册\n");
+  EXPECT_TRUE(found[2]["file"].is_null());
+  EXPECT_EQ(found[2]["kind"], "no_album_data");
+  ASSERT_EQ(document["albums"].size(), 3u);
+  EXPECT_EQ(document["albums"][2]["checked_against"], "nothing");
+  EXPECT_EQ(document["total"]["albums_whole"], 1);
+  EXPECT_EQ(document["total"]["photos_checked"], 6);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "test_pictures.h"
 
@@ -58,6 +59,14 @@ TEST(PhotoStructureTest, Table) {
   };
   for (const StructureCase& c : cases) {
     EXPECT_EQ(check_photo_structure(c.bytes), c.expected) << c.what;
+    // Read from the disk the bytes come in pieces, split anywhere: the walk is the same.
+    for (const std::size_t piece : {1u, 2u, 7u, 100u}) {
+      PhotoStructureWalk walk;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        walk.take(std::string_view(c.bytes).substr(at, piece));
+      }
+      EXPECT_EQ(walk.result(), c.expected) << c.what << ", in pieces of " << piece;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include "child_process.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
     sigprocmask(SIG_SETMASK, &none, nullptr);
     // As a shell starts it: a test runner that ignores SIGPIPE must not hide it from the child.
     signal(SIGPIPE, SIG_DFL);
+    if (options.address_space_limit > 0) {
+      const rlimit limit{options.address_space_limit, options.address_space_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     if (!options.working_folder.empty() && chdir(options.working_folder.c_str()) != 0) _exit(126);
     execv(program.c_str(), argv.data());
     _exit(127);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,11 +28,14 @@ struct ChildOptions {
   std::filesystem::path working_folder;  // empty: the test's own
   ChildOutput output = ChildOutput::captured;
   // Called whenever more standard output has arrived, with all of it so far; returning true
-  // sends SIGINT to the child (once).
+  // sends interrupt_signal to the child (once).
   std::function<bool(const std::string& out)> interrupt_when;
-  // Asked every few milliseconds while the child runs; returning true sends SIGINT, for a
-  // moment that shows elsewhere than in the output: once, or up to polled_interrupts times (a
-  // user pressing Ctrl+C again), one each time it returns true, the next as soon as the child
+  // The most address space the child may take (RLIMIT_AS), 0 for no limit: an allocation
+  // beyond it fails as on a machine without the memory.
+  std::uintmax_t address_space_limit = 0;
+  // Asked every few milliseconds while the child runs; returning true sends interrupt_signal,
+  // for a moment that shows elsewhere than in the output: once, or up to polled_interrupts times
+  // (a user pressing Ctrl+C again), one each time it returns true, the next as soon as the child
   // has taken the one before (two pending signals would be one).
   std::function<bool()> interrupt_polled;
   int polled_interrupts = 1;

@@ -52,7 +52,7 @@ check_manual() {
 
 cli=$root/usr/bin/tamberlo-cli
 check_manual tamberlo-cli "$(run_installed "$cli" --help; run_installed "$cli" albums --help;
-                             run_installed "$cli" download --help)"
+                             run_installed "$cli" download --help; run_installed "$cli" verify --help)"
 check_manual tamberlo "$(run_installed "$root/usr/bin/tamberlo" --help)"
 
 finish

@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "download/folder_lock.h"
 #include "shell/album_list_view.h"
@@ -25,6 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
+
+std::string read_bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 class BackupRunTest : public ::testing::Test {
  protected:
@@ -71,8 +82,8 @@ TEST_F(BackupRunTest, TheCheckTellsEachAlbumInTheLog) {
   download();
   const std::string whole = check();
   EXPECT_NE(whole.find("检查备份：" + owner().string() + "\r\n"), std::string::npos) << whole;
-  EXPECT_NE(whole.find("春游5: ok\r\n"), std::string::npos) << whole;
-  EXPECT_NE(whole.find("路上风景3: ok\r\n"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("春游5：完好，已检查 5 张照片\r\n"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("路上风景3：完好，已检查 3 张照片\r\n"), std::string::npos) << whole;
   EXPECT_NE(whole.find("共检查 2 个相册、8 张照片"), std::string::npos) << whole;
   EXPECT_NE(whole.find("2 个完好，0 个有问题\r\n"), std::string::npos) << whole;
 
@@ -82,12 +93,57 @@ TEST_F(BackupRunTest, TheCheckTellsEachAlbumInTheLog) {
   }
   ASSERT_FALSE(removed.empty());
   fs::remove(removed);
+  messages.clear();
+  messages.answer_questions(false);
   const std::string damaged = check();
-  EXPECT_NE(damaged.find("路上风景3: 缺少 " + removed.filename().string() + "\r\n"),
+  EXPECT_NE(damaged.find("路上风景3：" + removed.filename().string() + " 缺失\r\n"),
             std::string::npos)
       << damaged;
   EXPECT_NE(damaged.find("1 个完好，1 个有问题\r\n"), std::string::npos) << damaged;
-  EXPECT_TRUE(messages.texts().size() == 1) << "the check answers in the log only";
+  // The damage is offered for repair; declined, nothing is fetched.
+  ASSERT_EQ(messages.texts().size(), 1);
+  EXPECT_EQ(messages.kinds()[0], MessageKind::question);
+  EXPECT_TRUE(messages.texts()[0].contains(utf8("1 张照片缺失、改变或损坏。\n要修复吗？")))
+      << messages.texts()[0].toStdString();
+  EXPECT_FALSE(fs::exists(removed));
+  // Every word of the check's lines is the program's own Chinese.
+  EXPECT_EQ(damaged.find(" ok"), std::string::npos) << damaged;
+}
+
+// "修复" fetches the photos again on a worker, logs each, keeps the damaged copies and checks
+// the owner folder again.
+TEST_F(BackupRunTest, TheCheckOffersARepair) {
+  download();
+  std::vector<fs::path> photos;
+  for (const auto& entry : fs::directory_iterator(owner() / "春游5")) {
+    if (entry.path().extension() == ".jpg") photos.push_back(entry.path());
+  }
+  std::sort(photos.begin(), photos.end());
+  ASSERT_GE(photos.size(), 3u);
+  const std::string original = read_bytes(photos[0]);
+  std::string changed = original;
+  changed[changed.size() / 2] ^= 0x01;
+  write_bytes(photos[0], changed);
+  fs::resize_file(photos[1], 10);
+  fs::remove(photos[2]);
+
+  messages.clear();
+  messages.answer_questions(true);
+  const std::string log = check();
+  ASSERT_EQ(messages.texts().size(), 1) << "one offer, none after the repair";
+  for (std::size_t damaged = 0; damaged < 3; ++damaged) {
+    EXPECT_NE(log.find("春游5：" + photos[damaged].filename().string() + " 已重新下载"),
+              std::string::npos)
+        << log;
+  }
+  EXPECT_NE(log.find("修复结束：3 张照片已修复，0 张无法修复\r\n"), std::string::npos) << log;
+  // The check after the repair, last.
+  EXPECT_NE(log.rfind("2 个完好，0 个有问题\r\n"), std::string::npos) << log;
+  EXPECT_GT(log.rfind("2 个完好，0 个有问题"), log.find("修复结束")) << log;
+  EXPECT_EQ(read_bytes(photos[0]), original);
+  EXPECT_EQ(read_bytes(owner() / "春游5" / ".damaged" / photos[0].filename()), changed);
+  EXPECT_TRUE(fs::is_regular_file(owner() / "春游5" / ".damaged" / photos[1].filename()));
+  EXPECT_TRUE(button("按钮_检查备份")->isEnabled());
 }
 
 TEST_F(BackupRunTest, WithoutAnOwnerTheCheckSaysSo) {

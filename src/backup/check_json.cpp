@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "backup/check_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "backup/backup_check.h"
+#include "backup/backup_log.h"
+#include "text/encoding.h"
+#include "text/utf8_path.h"
+
+namespace tamberlo {
+namespace {
+
+using ordered = nlohmann::ordered_json;
+
+const char* verdict_word(CheckVerdict verdict) {
+  switch (verdict) {
+    case CheckVerdict::whole:
+      return "whole";
+    case CheckVerdict::damaged:
+      return "damaged";
+    case CheckVerdict::no_backup:
+      return "no_backup";
+    case CheckVerdict::incomplete:
+      return "incomplete";
+    case CheckVerdict::stopped:
+      return "stopped";
+  }
+  return "";
+}
+
+const char* checked_against(const AlbumCheck& album) {
+  if (album.fault != AlbumFault::none) return "nothing";
+  return album.from_record ? "saved_photo_record" : "album_data";
+}
+
+ordered finding_json(const backup_log::FindingLine& finding) {
+  ordered entry = {
+      {"album", finding.album->name},
+      {"folder", utf8_from_path(finding.album->folder)},
+      {"file", finding.photo != nullptr ? ordered(finding.photo->file) : ordered(nullptr)},
+      {"kind", finding.kind},
+      {"message", local_to_utf8(finding.line)},
+  };
+  if (finding.photo != nullptr) {
+    entry["expected_size"] = finding.photo->expected_size;
+    if (finding.photo->fault == PhotoFault::size_changed) {
+      entry["found_size"] = finding.photo->found_size;
+    }
+  }
+  return entry;
+}
+
+ordered album_json(const AlbumCheck& album) {
+  return {
+      {"album", album.name},
+      {"folder", utf8_from_path(album.folder)},
+      {"whole", album.whole()},
+      {"checked_against", checked_against(album)},
+      {"photos_checked", album.photos_checked},
+      {"photos_failed_at_download", album.photos_failed_at_download},
+      {"message", local_to_utf8(backup_log::album_check_line(album))},
+  };
+}
+
+}  // namespace
+
+std::string backup_check_json(const BackupCheck& check, const std::filesystem::path& folder) {
+  ordered findings = ordered::array();
+  for (const backup_log::FindingLine& finding : backup_log::finding_lines(check)) {
+    findings.push_back(finding_json(finding));
+  }
+  ordered albums = ordered::array();
+  for (const AlbumCheck& album : check.albums) albums.push_back(album_json(album));
+  const int album_count = static_cast<int>(check.albums.size());
+  const ordered document = {
+      {"folder", utf8_from_path(folder)},
+      {"verdict", verdict_word(check.verdict())},
+      {"findings", findings},
+      {"albums", albums},
+      {"total",
+       {
+           {"albums", album_count},
+           {"albums_whole", check.albums_whole()},
+           {"albums_not_whole", album_count - check.albums_whole()},
+           {"photos_checked", check.photos_checked},
+           {"bytes_checked", check.bytes_checked},
+           {"photos_failed_at_download", check.photos_failed_at_download()},
+           {"message", local_to_utf8(backup_log::check_total(check))},
+       }},
+  };
+  // Names from the disk may hold bytes that are no UTF-8: replaced, so every reader takes it.
+  return document.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
+}
+
+}  // namespace tamberlo
