@@ -48,4 +48,9 @@ Text pages_log_lines(const PagesReport& report) {
   return lines;
 }
 
+Text pages_not_opened(const std::filesystem::path& owner_page, const Text& reason) {
+  return gbk("未能在浏览器中打开相册浏览页（") + reason + gbk("），请自行打开：") + "\r\n" +
+         path_text(owner_page);
+}
+
 }  // namespace tamberlo::pages

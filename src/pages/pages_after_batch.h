@@ -24,5 +24,9 @@ std::optional<PagesReport> make_pages_after_batch(const DownloadReport& report);
 // GBK lines for the log: where the owner's page is, and what could not be made, with why.
 Text pages_log_lines(const PagesReport& report);
 
+// The browser did not show the owner's page: why, and the page to open by hand on a line of
+// its own (for the log and the message; no line end after it).
+Text pages_not_opened(const std::filesystem::path& owner_page, const Text& reason);
+
 }  // namespace pages
 }  // namespace tamberlo
