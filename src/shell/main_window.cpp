@@ -35,6 +35,7 @@
 #include "shell/shell_text.h"
 #include "shell/update_check.h"
 #include "shell/window_settings.h"
+#include "shell/window_state_keeper.h"
 #include "text/control_characters.h"
 
 namespace tamberlo {
@@ -88,6 +89,7 @@ MainWindow::MainWindow(Options options)
   messages_.centre_on(this);
   connect_handlers();
   restore_settings();
+  new WindowStateKeeper(*this);  // owned by the window
   retrieval_ = std::make_unique<RetrievalTask>(*this, catalogue_);
   access_ = std::make_unique<AccessTask>(*this, login_);
   download_ = std::make_unique<DownloadTask>(*this, catalogue_);
