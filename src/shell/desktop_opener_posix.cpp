@@ -18,9 +18,13 @@ constexpr char kOpener[] = "xdg-open";
 // hours says much more, so only the last line is kept.
 constexpr qsizetype kMostErrorText = 4096;
 
+// Chromium puts "[pid:thread:time:ERROR:source file]" in front of what it says.
 QString last_line(const QByteArray& text) {
   const QList<QByteArray> lines = text.trimmed().split('\n');
-  return lines.isEmpty() ? QString() : QString::fromLocal8Bit(lines.last().trimmed());
+  QByteArray line = lines.isEmpty() ? QByteArray() : lines.last().trimmed();
+  const qsizetype prefix_end = line.startsWith('[') ? line.indexOf("] ") : -1;
+  if (prefix_end > 0) line = line.mid(prefix_end + 2);
+  return QString::fromLocal8Bit(line);
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpenerCase{"TheBrowserShowsThePage", "exit 0", nullptr},
         OpenerCase{"TheBrowserRefusesToRun",
                    "echo 'starting' >&2\n"
-                   "echo 'Running as root without --no-sandbox is not supported.' >&2\nexit 1",
+                   "echo '[2:2:1213/163542.541588:ERROR:zygote_host_impl_linux.cc(103)] Running as "
+                   "root without --no-sandbox is not supported.' >&2\nexit 1",
                    "xdg-open 退出码 1：Running as root without --no-sandbox is not supported."},
         OpenerCase{"NoProgramForTheAddress", "exit 3", "xdg-open 退出码 3"},
         OpenerCase{"TheOpenerIsKilled", "kill -9 $$", "xdg-open 异常结束"},
