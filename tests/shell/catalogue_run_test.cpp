@@ -266,8 +266,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A list scrolled down and then replaced by another owner's: the new one starts at its first row.
 TEST(NewOwnersList, StartsAtItsFirstRow) {
-  sample::Fixture fixture = sample::Fixture::demo();
-  fixture.owners.push_back(std::move(sample::Fixture::large_owner(60).owners.front()));
+  // Two owners with lists longer than the view.
+  sample::Fixture fixture = sample::Fixture::large_owner(60);
+  sample::Owner more = fixture.owners.front();
+  more.account = "more";
+  for (sample::Album& album : more.albums) album.id = "7" + album.id;
+  fixture.owners.push_back(std::move(more));
   ServiceForTest service(std::move(fixture));
   MainWindow window(window_options());
   RecordedMessages messages(window);
@@ -279,12 +283,12 @@ TEST(NewOwnersList, StartsAtItsFirstRow) {
   QTest::qWait(0);
   ASSERT_GT(list.verticalScrollBar()->value(), 0);
 
-  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/more/")));
   QTest::qWait(0);
+  ASSERT_GT(list.verticalScrollBar()->maximum(), 0) << "a list that scrolls";
   EXPECT_EQ(list.verticalScrollBar()->value(), 0);
   const QModelIndex first = list.albums().index(0, AlbumListModel::kName);
-  EXPECT_EQ(list.indexAt(list.visualRect(first).center()), first) << "row 1 in view";
-  EXPECT_EQ(list.visualRect(first).top(), 0);
+  EXPECT_EQ(list.visualRect(first).top(), 0) << "row 1 at the top of the view";
   EXPECT_EQ(list.current_row(), -1) << "no row of the old list stays current";
   window.stop_tasks();
 }
