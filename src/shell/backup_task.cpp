@@ -28,8 +28,7 @@ QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
-BackupTask::BackupTask(MainWindow& window, CataloguePage& page)
-    : window_(window), page_(page) {
+BackupTask::BackupTask(MainWindow& window, CataloguePage& page) : window_(window), page_(page) {
   connect(page_.check_backup, &QPushButton::clicked, this, &BackupTask::check);
   connect(page_.open_pages, &QPushButton::clicked, this, &BackupTask::open_album_pages);
   page_.open_pages->setEnabled(false);
@@ -42,7 +41,9 @@ void BackupTask::check() {
   // The owner whose list is shown, as for the download beside it, though the box has been
   // emptied or mistyped since; the typed owner while no list is shown.
   OwnerAccount owner{true, window_.session().owner_account()};
-  if (owner.account.empty()) owner = owner_account_from_input(to_local(page_.owner_address->text()));
+  if (owner.account.empty()) {
+    owner = owner_account_from_input(to_local(page_.owner_address->text()));
+  }
   if (!owner.accepted || owner.account.empty()) {
     const QString text = utf8("请先在“用户主页”中填写相册主人的主页地址，才能检查其备份");
     window_.append_log(to_local(text) + "\r\n");

@@ -27,6 +27,16 @@ QString last_line(const QByteArray& text) {
   return QString::fromLocal8Bit(line);
 }
 
+QString failure_reason(int code, QProcess::ExitStatus status, const QByteArray& said) {
+  const QString program = QString::fromLatin1(kOpener);
+  QString reason = status == QProcess::NormalExit
+                       ? QString::fromUtf8("%1 退出码 %2").arg(program).arg(code)
+                       : QString::fromUtf8("%1 异常结束").arg(program);
+  const QString words = last_line(said);
+  if (!words.isEmpty()) reason += QString::fromUtf8("：") + words;
+  return reason;
+}
+
 }  // namespace
 
 void open_with_desktop(const QUrl& address, OpenFailed failed) {
@@ -49,20 +59,13 @@ void open_with_desktop(const QUrl& address, OpenFailed failed) {
                      failed(QString::fromUtf8("无法启动 %1").arg(QString::fromLatin1(kOpener)));
                      opener->deleteLater();
                    });
-  QObject::connect(
-      opener, &QProcess::finished, opener,
-      [opener, failed, said](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0) {
-          const QString words = last_line(*said);
-          const QString program = QString::fromLatin1(kOpener);
-          QString reason = status == QProcess::NormalExit
-                               ? QString::fromUtf8("%1 退出码 %2").arg(program).arg(code)
-                               : QString::fromUtf8("%1 异常结束").arg(program);
-          if (!words.isEmpty()) reason += QString::fromUtf8("：") + words;
-          failed(reason);
-        }
-        opener->deleteLater();
-      });
+  QObject::connect(opener, &QProcess::finished, opener,
+                   [opener, failed, said](int code, QProcess::ExitStatus status) {
+                     if (status != QProcess::NormalExit || code != 0) {
+                       failed(failure_reason(code, status, *said));
+                     }
+                     opener->deleteLater();
+                   });
   opener->start();
 }
 

@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -336,8 +336,8 @@ void MainWindow::open_folder(const QString& folder) {
 }
 
 void MainWindow::open_on_desktop(const QUrl& address, OpenFailed failed) {
-  desktop_opener_(address, [window = QPointer<MainWindow>(this), failed = std::move(failed)](
-                               const QString& reason) {
+  desktop_opener_(address, [window = QPointer<MainWindow>(this),
+                            failed = std::move(failed)](const QString& reason) {
     if (window && !window->stop_.raised()) failed(reason);
   });
 }

@@ -23,9 +23,9 @@ class WindowStateKeeper final : public QObject {
 
  private:
   QWidget& window_;
-  Qt::WindowStates kept_;       // the state before the native window was made anew
-  bool has_native_ = false;     // the first native window was made
-  bool made_anew_ = false;      // a later one was, and its state has not come yet
+  Qt::WindowStates kept_;    // the state before the native window was made anew
+  bool has_native_ = false;  // the first native window was made
+  bool made_anew_ = false;   // a later one was, and its state has not come yet
 };
 
 }  // namespace tamberlo

@@ -148,7 +148,8 @@ TEST_F(BackupRunTest, TheButtonsActOnTheOwnerWhoseListIsShown) {
   EXPECT_NE(checked.find("2 个完好，0 个有问题"), std::string::npos) << checked;
   press("按钮_打开相册浏览");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString((owner() / "index.html").string())));
+  EXPECT_EQ(opened[0],
+            QUrl::fromLocalFile(QString::fromStdString((owner() / "index.html").string())));
 
   // Another owner's list: the first owner's pages are not its pages.
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
@@ -169,15 +170,17 @@ TEST_F(BackupRunTest, TheButtonsActOnTheOwnerWhoseListIsShown) {
 TEST_F(BackupRunTest, PagesTheBrowserDoesNotShowAreNamedAndTheirFolderOffered) {
   download();
   ASSERT_TRUE(QTest::qWaitFor([&] { return button("按钮_打开相册浏览")->isEnabled(); }, 30000));
-  browser_fails = QStringLiteral("xdg-open 退出码 1：Running as root without --no-sandbox is not supported");
+  browser_fails =
+      QStringLiteral("xdg-open 退出码 1：Running as root without --no-sandbox is not supported");
   messages.clear();
   const std::size_t log_before = log_utf8(window).size();
 
   press("按钮_打开相册浏览");
 
-  const std::string told = "未能在浏览器中打开相册浏览页（xdg-open 退出码 1：Running as root without "
-                           "--no-sandbox is not supported），请自行打开：\r\n" +
-                           (owner() / "index.html").string();
+  const std::string told =
+      "未能在浏览器中打开相册浏览页（xdg-open 退出码 1：Running as root without "
+      "--no-sandbox is not supported），请自行打开：\r\n" +
+      (owner() / "index.html").string();
   EXPECT_EQ(log_utf8(window).substr(log_before), told + "\r\n\r\n");
   EXPECT_EQ(messages.texts(), QStringList{QString::fromStdString(told)});
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});

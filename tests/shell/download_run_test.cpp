@@ -179,8 +179,8 @@ const char* const kSkippedStatus = "下载结束，未能全部保存：1个相�
 INSTANTIATE_TEST_SUITE_P(
     Locations, DownloadRunTest,
     ::testing::Values(
-        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, kSavedInLog, "完成",
-                     "完成", kSkippedStatus},
+        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, kSavedInLog, "完成", "完成",
+                     kSkippedStatus},
         DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved, kSavedInLog,
                      "完成", "完成", kSkippedStatus},
         DownloadCase{"IntoTheDefaultFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
