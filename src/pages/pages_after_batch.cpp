@@ -75,4 +75,9 @@ Text pages_missing(const PagesReport& report) {
   return gbk("相册浏览页不完整，未能写入：") + parts;
 }
 
+Text pages_not_opened(const std::filesystem::path& owner_page, const Text& reason) {
+  return gbk("未能在浏览器中打开相册浏览页（") + reason + gbk("），请自行打开：") + "\r\n" +
+         path_text(owner_page);
+}
+
 }  // namespace tamberlo::pages

@@ -32,5 +32,9 @@ Text pages_log_lines(const PagesReport& report);
 // message of both front ends; "" when report.all_written().
 Text pages_missing(const PagesReport& report);
 
+// The browser did not show the owner's page: why, and the page to open by hand on a line of
+// its own (for the log and the message; no line end after it).
+Text pages_not_opened(const std::filesystem::path& owner_page, const Text& reason);
+
 }  // namespace pages
 }  // namespace tamberlo

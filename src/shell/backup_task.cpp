@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/backup_task.h"
 
-#include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <utility>
@@ -14,6 +14,7 @@
 #include "catalogue/gbk_literal.h"
 #include "download/download_plan.h"
 #include "download/folder_naming.h"
+#include "pages/page_assets.h"
 #include "pages/pages_after_batch.h"
 #include "http/transfer_gate.h"
 #include "shell/main_window.h"
@@ -32,10 +33,7 @@ QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
-BackupTask::BackupTask(MainWindow& window, CataloguePage& page)
-    : window_(window),
-      page_(page),
-      opener_([](const QUrl& address) { return QDesktopServices::openUrl(address); }) {
+BackupTask::BackupTask(MainWindow& window, CataloguePage& page) : window_(window), page_(page) {
   connect(page_.check_backup, &QPushButton::clicked, this, &BackupTask::check);
   connect(page_.open_pages, &QPushButton::clicked, this, &BackupTask::open_album_pages);
   connect(&window.stop_signal(), &StopSignal::stopping, this, &BackupTask::stop_repair);
@@ -49,13 +47,13 @@ BackupTask::~BackupTask() {
 
 void BackupTask::check() {
   if (checking_) return;
-  const Text typed = to_local(page_.owner_address->text());
-  OwnerAccount owner = owner_account_from_input(typed);
-  // A list fetched earlier names its owner though the box was emptied since.
-  if (!owner.accepted || owner.account.empty()) {
-    owner.account = window_.session().owner_account();
-  }
+  // The owner whose list is shown, as for the download beside it, though the box has been
+  // emptied or mistyped since; the typed owner while no list is shown.
+  OwnerAccount owner{true, window_.session().owner_account()};
   if (owner.account.empty()) {
+    owner = owner_account_from_input(to_local(page_.owner_address->text()));
+  }
+  if (!owner.accepted || owner.account.empty()) {
     const QString text = utf8("请先在“用户主页”中填写相册主人的主页地址，才能检查其备份");
     window_.append_log(to_local(text) + "\r\n");
     window_.show_message(text, {}, MessageKind::warning);
@@ -68,6 +66,7 @@ void BackupTask::check() {
     return;
   }
   const std::filesystem::path folder = location.root / local_path(owner_folder_name(owner.account));
+  page_.status->clear();  // what it told of an earlier action is past
   window_.append_log(backup_log::check_starting(folder) + "\r\n");
   start_check(folder, false);
 }
@@ -171,13 +170,40 @@ void BackupTask::pages_found(const std::filesystem::path& index) {
   page_.open_pages->setEnabled(true);
 }
 
+void BackupTask::owner_listed() {
+  const std::string account = window_.session().owner_account();
+  const std::filesystem::path listed =
+      account.empty() ? std::filesystem::path() : local_path(owner_folder_name(account));
+  if (!pages_.empty() && pages_.parent_path().filename() == listed) return;
+  pages_.clear();
+  page_.open_pages->setEnabled(false);
+  const SaveLocation location =
+      read_save_location(page_.save_location->text(), window_.program_folder());
+  if (listed.empty() || !location.refusal.isEmpty()) return;
+  // One look at one file, as the chooser's look at the save location.
+  const std::filesystem::path index = location.root / listed / pages::kPageName;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(index, error)) pages_found(index);
+}
+
 void BackupTask::open_album_pages() {
   if (pages_.empty()) return;
   const QUrl address = QUrl::fromLocalFile(QString::fromStdString(utf8_from_path(pages_)));
-  if (!opener_(address)) {
-    window_.show_message(utf8("没有能打开网页的程序，请自己打开 ") + address.toLocalFile(), {},
-                         MessageKind::warning);
-  }
+  window_.open_on_desktop(address, [this, alive = alive_](const QString& reason) {
+    if (*alive) pages_not_opened(reason);
+  });
+}
+
+// The path in the log and the message can be copied into a browser; the folder opens in the
+// file manager, which may work where the browser did not.
+void BackupTask::pages_not_opened(const QString& reason) {
+  const Text text = pages::pages_not_opened(pages_, to_local(reason));
+  window_.append_log(text + "\r\n\r\n");
+  const QString folder = QString::fromStdString(utf8_from_path(pages_.parent_path()));
+  window_.messages().show_with_offer(to_qt(text), MessageKind::warning, utf8("打开目录"),
+                                     [this, alive = alive_, folder] {
+                                       if (*alive) window_.open_folder(folder);
+                                     });
 }
 
 }  // namespace tamberlo

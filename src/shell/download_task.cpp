@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <algorithm>
 #include <filesystem>
 
@@ -105,6 +106,27 @@ QString state_text(const BatchProgress::Album& album, bool paused) {
   return {};
 }
 
+// What a batch did not save, short enough for the status line; the message and the log give
+// the whole account.
+QString shortfall_words(const DownloadReport& report) {
+  QStringList parts;
+  if (report.photos_failed > 0) {
+    parts.append(utf8("失败") + QString::number(report.photos_failed) + utf8("张"));
+  }
+  if (report.albums_failed > 0) {
+    parts.append(QString::number(report.albums_failed) + utf8("个相册未能下载"));
+  }
+  if (report.albums_skipped > 0) {
+    parts.append(QString::number(report.albums_skipped) + utf8("个相册已跳过"));
+  }
+  if (report.albums_cut_short > 0) {
+    parts.append(QString::number(report.albums_cut_short) + utf8("个相册数据不完整"));
+  }
+  if (report.album_list_cut_short) parts.append(utf8("相册列表不完整"));
+  if (report.disk_full) parts.append(utf8("磁盘空间不足"));
+  return parts.join(utf8("，"));
+}
+
 }  // namespace
 
 DownloadTask::DownloadTask(MainWindow& window, const CataloguePage& page)
@@ -147,6 +169,9 @@ void DownloadTask::start() {
     return;
   }
   window_.append_log(location.log_line);
+  // What the status line told of an earlier action (a refused address, the end of a batch) is
+  // past.
+  page_.status->clear();
   show_buttons(false, true, false);
   ++batches_running_;
   window_.show_task_availability();
@@ -157,6 +182,7 @@ void DownloadTask::start() {
   progress_ = std::make_unique<BatchProgress>(batch);
   newest_album_ = 0;
   paused_ = false;
+  show_batch_progress();  // the bar and captions of an earlier batch or list are not this one's
   AlbumListModel& albums = window_.album_list().albums();
   albums.clear_states();
   for (std::size_t at = 0; at < album_ids_.size(); ++at) show_album_state(static_cast<int>(at));
@@ -270,11 +296,25 @@ void DownloadTask::batch_finished(const DownloadReport& report) {
   // A question whether to leave while the download runs no longer holds.
   if (!running()) window_.messages().withdraw_questions();
   show_buttons(true, false, false);
-  page_.photos_done->setText(utf8("下载完成"));
+  show_batch_end(report);
   window_.backup().batch_finished(report);
   // The end of work that ran meanwhile: the window stays usable while the message is open.
   window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
                           report.complete() ? MessageKind::information : MessageKind::warning);
+}
+
+// The captions and the bar tell a batch that saved everything from one that did not, as the
+// log and the message do: the bar is full once every photo was gone through, saved or not.
+void DownloadTask::show_batch_end(const DownloadReport& report) {
+  if (report.complete()) {
+    page_.photos_done->setText(utf8("下载完成"));
+    page_.status->setText(utf8("全部下载完毕"));
+    return;
+  }
+  page_.photos_done->setText(utf8("未能全部保存"));
+  const QString words = utf8("下载结束，未能全部保存：") + shortfall_words(report);
+  page_.status->setText(words);
+  window_.show_progress_shortfall(words);
 }
 
 void DownloadTask::show_buttons(bool download, bool pause, bool resume) {

@@ -48,6 +48,7 @@ class DownloadTask final : public QObject {
   void cancel_all();
   void show_paused(bool paused);
   void show_batch_progress();
+  void show_batch_end(const DownloadReport& report);
   // The album's row, when the list still holds it, shows its state.
   void show_album_state(int plan_index);
 

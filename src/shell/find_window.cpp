@@ -66,6 +66,11 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   connect(page_.previous, &QPushButton::clicked, this, &FindWindow::find_previous);
 }
 
+void FindWindow::focus_keyword() {
+  page_.keyword->setFocus(Qt::ShortcutFocusReason);
+  page_.keyword->selectAll();
+}
+
 std::string FindWindow::keyword() const { return to_local(page_.keyword->text()); }
 
 void FindWindow::find_first() {

@@ -35,6 +35,8 @@ class FindWindow final : public QWidget {
   int find_position() const { return find_position_; }
   const FindPage& page() const { return page_; }
 
+  // The keyword box takes the focus with its text selected, so what is typed next replaces it.
+  void focus_keyword();
   void find_first();
   void find_next();
   void find_previous();

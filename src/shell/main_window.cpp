@@ -3,17 +3,18 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -34,6 +35,7 @@
 #include "shell/shell_text.h"
 #include "shell/update_check.h"
 #include "shell/window_settings.h"
+#include "shell/window_state_keeper.h"
 #include "text/control_characters.h"
 
 namespace tamberlo {
@@ -46,6 +48,19 @@ constexpr int kHomePageDelayMs = 2000;
 
 constexpr int kStartWidth = 936;
 constexpr int kStartHeight = 627;
+
+// The bar's property the style sheet colours by.
+constexpr char kShortfall[] = "shortfall";
+
+void mark_shortfall(QProgressBar* bar, bool shortfall, const QString& words) {
+  bar->setProperty(kShortfall, shortfall);
+  bar->setToolTip(words);
+  bar->setAccessibleDescription(words);
+  // A style sheet reads a dynamic property only when the widget is polished again.
+  bar->style()->unpolish(bar);
+  bar->style()->polish(bar);
+  bar->update();
+}
 
 QWidget* page(QTabWidget* tabs, const char* name, const char* caption) {
   auto* widget = new QWidget;
@@ -68,12 +83,13 @@ MainWindow::MainWindow(Options options)
                              std::function<void(const QString&)> chosen) {
         choose_folder(title, initial, &stop_, std::move(chosen), this);
       }),
-      desktop_opener_([](const QUrl& address) { return QDesktopServices::openUrl(address); }),
+      desktop_opener_(open_with_desktop),
       update_gate_(std::make_shared<TransferGate>()) {
   build_layout(options.with_browser);
   messages_.centre_on(this);
   connect_handlers();
   restore_settings();
+  new WindowStateKeeper(*this);  // owned by the window
   retrieval_ = std::make_unique<RetrievalTask>(*this, catalogue_);
   access_ = std::make_unique<AccessTask>(*this, login_);
   download_ = std::make_unique<DownloadTask>(*this, catalogue_);
@@ -157,6 +173,11 @@ void MainWindow::set_progress(int position, int maximum) {
   QProgressBar* bar = catalogue_.progress;
   bar->setRange(0, std::max(maximum, 1));
   bar->setValue(position);
+  if (bar->property(kShortfall).toBool()) mark_shortfall(bar, false, {});
+}
+
+void MainWindow::show_progress_shortfall(const QString& words) {
+  mark_shortfall(catalogue_.progress, true, words);
 }
 
 void MainWindow::show_task_availability() {
@@ -289,6 +310,7 @@ void MainWindow::open_find_window() {
   window.show();
   window.raise();
   window.activateWindow();
+  window.focus_keyword();
 }
 
 void MainWindow::choose_save_location() {
@@ -305,14 +327,25 @@ void MainWindow::open_save_folder() {
   const QString location = catalogue_.save_location->text();
   // A typed relative path names the folder under the working folder, where the download puts
   // the albums; a file address must carry it whole or the file manager finds nothing.
-  const QString folder =
-      QDir::current().absoluteFilePath(location.isEmpty() ? program_folder_ : location);
-  open_on_desktop(QUrl::fromLocalFile(folder),
-                  utf8("没有能打开文件夹的程序，请自行打开：\n") + QDir::toNativeSeparators(folder));
+  open_folder(QDir::current().absoluteFilePath(location.isEmpty() ? program_folder_ : location));
 }
 
-void MainWindow::open_on_desktop(const QUrl& address, const QString& when_no_program) {
-  if (!desktop_opener_(address)) show_message(when_no_program, {}, MessageKind::warning);
+void MainWindow::open_folder(const QString& folder) {
+  open_or_tell(QUrl::fromLocalFile(folder),
+               utf8("没有能打开文件夹的程序，请自行打开：\n") + QDir::toNativeSeparators(folder));
+}
+
+void MainWindow::open_on_desktop(const QUrl& address, OpenFailed failed) {
+  desktop_opener_(address, [window = QPointer<MainWindow>(this),
+                            failed = std::move(failed)](const QString& reason) {
+    if (window && !window->stop_.raised()) failed(reason);
+  });
+}
+
+void MainWindow::open_or_tell(const QUrl& address, const QString& when_not_opened) {
+  open_on_desktop(address, [this, when_not_opened](const QString&) {
+    show_message(when_not_opened, {}, MessageKind::warning);
+  });
 }
 
 void MainWindow::check_for_update() {
@@ -347,12 +380,12 @@ void MainWindow::show_update_verdict(const UpdateVerdict& verdict) {
 
 void MainWindow::open_home_page() {
   const QString address = QString::fromStdString(service_hosts().maker_home_page);
-  open_on_desktop(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
+  open_or_tell(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
 }
 
 void MainWindow::open_support_page() {
   const QString address = QString::fromStdString(service_hosts().maker_support_page);
-  open_on_desktop(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
+  open_or_tell(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
 }
 
 }  // namespace tamberlo

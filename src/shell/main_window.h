@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/desktop_opener.h"
 #include "shell/message_routine.h"
 #include "shell/session_state.h"
 #include "shell/stop_signal.h"
@@ -55,11 +56,11 @@ class MainWindow final : public QWidget {
     HttpClient* http = nullptr;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
-  // `chosen` (the empty text when cancelled), now or later; the opener tells whether a program
-  // (file manager, web browser) could be started for the address.
+  // `chosen` (the empty text when cancelled), now or later; the opener calls `failed` when no
+  // program (file manager, web browser) opened the address (shell/desktop_opener.h).
   using FolderChooser = std::function<void(const QString& title, const QString& initial,
                                            std::function<void(const QString& folder)> chosen)>;
-  using DesktopOpener = std::function<bool(const QUrl& address)>;
+  using DesktopOpener = std::function<void(const QUrl& address, OpenFailed failed)>;
 
   static constexpr const char* kVersion = TAMBERLO_VERSION;  // from CMake project()
   static constexpr const char* kProductIdentifier = "lumarokh";
@@ -91,6 +92,11 @@ class MainWindow final : public QWidget {
 
   void set_folder_chooser(FolderChooser chooser) { folder_chooser_ = std::move(chooser); }
   void set_desktop_opener(DesktopOpener opener) { desktop_opener_ = std::move(opener); }
+  // Opens the address in the desktop's program for it; `failed` is dropped once the window has
+  // gone.
+  void open_on_desktop(const QUrl& address, OpenFailed failed);
+  // In the file manager, or a message names the folder to open by hand.
+  void open_folder(const QString& folder);
 
   // A message that answers the user's action: the program waits for its OK, then `answered`.
   void show_message(const QString& text, std::function<void()> answered = {},
@@ -98,8 +104,12 @@ class MainWindow final : public QWidget {
   // The operation log keeps exactly what was appended, "\r\n" included.
   void append_log(const std::string& local_text);
   const std::string& log_text() const { return log_text_; }
-  // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same.
+  // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same. Takes
+  // back a shortfall shown before.
   void set_progress(int position, int maximum);
+  // The bar stays where it is in the colour of work that did not all succeed (the style sheet's
+  // QProgressBar[shortfall="true"]); `words` tell it to a screen reader and in a tooltip.
+  void show_progress_shortfall(const QString& words);
   void set_page(int page);
   // A list fetch and a download batch never run together: a fetch would empty the rows whose
   // states the batch is telling. Each task calls this as it starts and ends.
@@ -133,7 +143,7 @@ class MainWindow final : public QWidget {
   void show_update_verdict(const UpdateVerdict& verdict);
   void follow_browser(const QUrl& address);
   // Opens the address in the desktop's program for it, or tells the user where to go.
-  void open_on_desktop(const QUrl& address, const QString& when_no_program);
+  void open_or_tell(const QUrl& address, const QString& when_not_opened);
   void restore_settings();
   void remember_settings();
 

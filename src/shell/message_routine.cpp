@@ -2,6 +2,7 @@
 #include "shell/message_routine.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 #include <memory>
 
@@ -35,14 +36,22 @@ void MessageRoutine::set_handler(Handler handler) { handler_ = std::move(handler
 void MessageRoutine::show(const QString& text, bool holds_window, std::function<void()> answered,
                           MessageKind kind) {
   if (closed_) return;
-  handler_(Message{text, kind, holds_window}, [this, answered = std::move(answered)](bool) {
+  handler_(Message{text, kind, holds_window, {}}, [this, answered = std::move(answered)](bool) {
     if (answered && !closed_) answered();
+  });
+}
+
+void MessageRoutine::show_with_offer(const QString& text, MessageKind kind, const QString& offer,
+                                     std::function<void()> taken) {
+  if (closed_) return;
+  handler_(Message{text, kind, true, offer}, [this, taken = std::move(taken)](bool pressed) {
+    if (pressed && !closed_) taken();
   });
 }
 
 void MessageRoutine::ask(const QString& text, std::function<void(bool yes)> answered) {
   if (closed_) return;
-  handler_(Message{text, MessageKind::question, true},
+  handler_(Message{text, MessageKind::question, true, {}},
            [this, answered = std::move(answered)](bool yes) {
              if (!closed_) answered(yes);
            });
@@ -73,11 +82,17 @@ void MessageRoutine::show_box(const Message& message, std::function<void(bool)> 
   auto* box = new QMessageBox(icon_of(message.kind), QString::fromUtf8("信息："), message.text,
                               question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   if (question) box->setDefaultButton(QMessageBox::No);
+  QPushButton* offer =
+      message.offer.isEmpty() ? nullptr : box->addButton(message.offer, QMessageBox::ActionRole);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(message.holds_window ? Qt::ApplicationModal : Qt::NonModal);
   QObject::connect(box, &QDialog::finished, box,
-                   [answered = std::move(answered)](int result) {
-                     answered(result != QMessageBox::No);
+                   [box, offer, answered = std::move(answered)](int result) {
+                     if (offer != nullptr) {
+                       answered(box->clickedButton() == offer);
+                     } else {
+                       answered(result != QMessageBox::No);
+                     }
                    });
   open_boxes_.append(QPointer<QMessageBox>(box));
   if (question) open_questions_.append(QPointer<QMessageBox>(box));

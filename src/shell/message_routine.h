@@ -23,6 +23,9 @@ struct Message {
   // True for messages that answer the user's own action (the program waits for the answer),
   // false for the end of work running meanwhile, during which the window stays usable.
   bool holds_window = true;
+  // The caption of a button beside OK that does something for the user (open the folder of a
+  // file named in the text); empty for none. The answer is true when it was pressed.
+  QString offer;
 };
 
 class MessageRoutine final {
@@ -42,6 +45,10 @@ class MessageRoutine final {
   // by close_all().
   void show(const QString& text, bool holds_window, std::function<void()> answered = {},
             MessageKind kind = MessageKind::information);
+  // A box that answers the user's action with OK and a button captioned `offer`, which calls
+  // `taken` when pressed.
+  void show_with_offer(const QString& text, MessageKind kind, const QString& offer,
+                       std::function<void()> taken);
   // A yes/no question that holds the window; `answered(true)` for yes.
   void ask(const QString& text, std::function<void(bool yes)> answered);
   // Closes the questions still open as if answered no: what they asked about has passed.

@@ -14,6 +14,7 @@
 #include "http/cookie_store.h"
 #include "http/transfer_gate.h"
 #include "shell/album_list_view.h"
+#include "shell/backup_task.h"
 #include "shell/cover_loader.h"
 #include "shell/embedded_browser.h"
 #include "shell/main_window.h"
@@ -162,6 +163,8 @@ void RetrievalTask::replace_rows(int run) {
   covers_->stop();
   AlbumListView& list = window_.album_list();
   list.albums().clear();
+  // The place the old list was scrolled to means nothing in the new one.
+  list.scrollToTop();
   list.hide_program_columns();
   list.show_covers(with_covers_);
 }
@@ -206,7 +209,8 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
     case AlbumListOutcome::listed:
       replace_rows(run);
       window_.session().set_owner_account(result.owner_account);
-      window_.session().set_owner_list_whole(!result.cut_short);
+      window_.session().set_owner_list_whole(result.whole());
+      window_.backup().owner_listed();
       show_total(static_cast<int>(result.albums.size()));
       break;
     case AlbumListOutcome::bad_input:
@@ -217,9 +221,18 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
       // asked for nothing, and a list that could not be had is no list of nothing.
       page_.canvas->setVisible(false);
       page_.status->setText(to_qt(result.message));
-      window_.messages().show(to_qt(result.message), false, {}, MessageKind::warning);
+      show_refusal(result);
       break;
   }
+}
+
+// A refused address is shown with one the service would take below it.
+void RetrievalTask::show_refusal(const AlbumListResult& result) {
+  Text text = result.message;
+  if (result.outcome == AlbumListOutcome::bad_input) {
+    text += "\n" + catalogue_log::accepted_form();
+  }
+  window_.messages().show(to_qt(text), false, {}, MessageKind::warning);
 }
 
 void RetrievalTask::show_total(int albums) {

@@ -47,6 +47,7 @@ class RetrievalTask final : public QObject {
   void begin(int run, const QString& cookies);
   void replace_rows(int run);
   void show_total(int albums);
+  void show_refusal(const AlbumListResult& result);
   void cancel();
   void set_running(bool running);
 

@@ -41,9 +41,11 @@ class BackupRunTest : public ::testing::Test {
  protected:
   BackupRunTest() : window(window_options()), messages(window) {
     window.show();
-    window.backup().set_opener([this](const QUrl& address) {
+    window.set_desktop_opener([this](const QUrl& address, OpenFailed failed) {
       opened.push_back(address);
-      return true;
+      if (!browser_fails.isEmpty() && address.toLocalFile().endsWith(".html")) {
+        failed(browser_fails);
+      }
     });
     window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
   }
@@ -61,6 +63,13 @@ class BackupRunTest : public ::testing::Test {
     press("按钮_下载选中");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 60000));
   }
+  // Types the address, presses "2:获取相册" and waits for the message that refuses it.
+  void refused_fetch(const char* address) {
+    messages.clear();
+    window.catalogue_page().owner_address->setText(QString::fromUtf8(address));
+    press("按钮_获取相册封面");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 30000));
+  }
   // Presses "检查备份" and waits for the check's last line in the log.
   std::string check() {
     const std::size_t before = log_utf8(window).size();
@@ -76,6 +85,7 @@ class BackupRunTest : public ::testing::Test {
   MainWindow window;
   RecordedMessages messages;
   std::vector<QUrl> opened;
+  QString browser_fails;  // the reason the browser gives, when it does not show a page
 };
 
 TEST_F(BackupRunTest, TheCheckTellsEachAlbumInTheLog) {
@@ -205,6 +215,62 @@ TEST_F(BackupRunTest, ClosingTheWindowStopsThePagesMaker) {
   window.stop_tasks();
   EXPECT_FALSE(fs::exists(owner() / "index.html"));
   EXPECT_FALSE(button("按钮_打开相册浏览")->isEnabled());
+}
+
+// The buttons beside the save location act on the owner whose list is shown, as the download
+// does, whatever was typed into the address box since.
+TEST_F(BackupRunTest, TheButtonsActOnTheOwnerWhoseListIsShown) {
+  download();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return button("按钮_打开相册浏览")->isEnabled(); }, 30000));
+  refused_fetch("http://photo.163.com/demoo/");
+  ASSERT_EQ(window.session().owner_account(), "demo");
+
+  const std::string checked = check();
+  EXPECT_NE(checked.find("检查备份：" + owner().string() + "\r\n"), std::string::npos) << checked;
+  EXPECT_EQ(checked.find("demoo"), std::string::npos) << checked;
+  EXPECT_NE(checked.find("2 个完好，0 个有问题"), std::string::npos) << checked;
+  press("按钮_打开相册浏览");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0],
+            QUrl::fromLocalFile(QString::fromStdString((owner() / "index.html").string())));
+
+  // Another owner's list: the first owner's pages are not its pages.
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/travel/")));
+  EXPECT_FALSE(button("按钮_打开相册浏览")->isEnabled());
+  const std::string other = check();
+  EXPECT_NE(other.find((sandbox / "travel").string() + " 不是备份"), std::string::npos) << other;
+
+  // The first owner's list again: the pages an earlier batch left open at once.
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return button("按钮_打开相册浏览")->isEnabled(); }, 30000));
+  press("按钮_打开相册浏览");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], opened[0]);
+}
+
+// A browser that does not start (Chromium refuses to run as root with its sandbox on) leaves
+// the user with the page's path in the log and a message, and the folder to open instead.
+TEST_F(BackupRunTest, PagesTheBrowserDoesNotShowAreNamedAndTheirFolderOffered) {
+  download();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return button("按钮_打开相册浏览")->isEnabled(); }, 30000));
+  browser_fails =
+      QStringLiteral("xdg-open 退出码 1：Running as root without --no-sandbox is not supported");
+  messages.clear();
+  const std::size_t log_before = log_utf8(window).size();
+
+  press("按钮_打开相册浏览");
+
+  const std::string told =
+      "未能在浏览器中打开相册浏览页（xdg-open 退出码 1：Running as root without "
+      "--no-sandbox is not supported），请自行打开：\r\n" +
+      (owner() / "index.html").string();
+  EXPECT_EQ(log_utf8(window).substr(log_before), told + "\r\n\r\n");
+  EXPECT_EQ(messages.texts(), QStringList{QString::fromStdString(told)});
+  EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
+  EXPECT_EQ(messages.offers(), QStringList{utf8("打开目录")});
+  // The offer was taken: the owner folder went to the file manager.
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], QUrl::fromLocalFile(QString::fromStdString(owner().string())));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -207,8 +208,14 @@ TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 30000));
   test::http_client().set_proxy(service->proxy_url());
 
-  const QString message = messages.texts().first();
-  EXPECT_TRUE(message.startsWith(utf8(c.message_start))) << message.toStdString();
+  // A refused address has an accepted one below it in the message; the status line and the
+  // log keep to the first line.
+  const QString shown = messages.texts().first();
+  const QString message = shown.section(QLatin1Char('\n'), 0, 0);
+  EXPECT_TRUE(message.startsWith(utf8(c.message_start))) << shown.toStdString();
+  EXPECT_EQ(shown.section(QLatin1Char('\n'), 1),
+            c.asks_nothing ? utf8("例如：http://photo.163.com/用户名/") : QString())
+      << shown.toStdString();
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   EXPECT_EQ(window.catalogue_page().status->text(), message);
   EXPECT_EQ(local_to_utf8(window.log_text().substr(log_before)),
@@ -256,6 +263,35 @@ INSTANTIATE_TEST_SUITE_P(
                    [](sample::Faults& f) { f.album_list_not_a_list = true; }, false,
                    "相册列表获取失败：服务器的应答不是相册列表", false}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// A list scrolled down and then replaced by another owner's: the new one starts at its first row.
+TEST(NewOwnersList, StartsAtItsFirstRow) {
+  // Two owners with lists longer than the view.
+  sample::Fixture fixture = sample::Fixture::large_owner(60);
+  sample::Owner more = fixture.owners.front();
+  more.account = "more";
+  for (sample::Album& album : more.albums) album.id = "7" + album.id;
+  fixture.owners.push_back(std::move(more));
+  ServiceForTest service(std::move(fixture));
+  MainWindow window(window_options());
+  RecordedMessages messages(window);
+  window.show();
+  window.set_page(MainWindow::kCataloguePage);
+  AlbumListView& list = window.album_list();
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/many/")));
+  list.set_current_row(59);
+  QTest::qWait(0);
+  ASSERT_GT(list.verticalScrollBar()->value(), 0);
+
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/more/")));
+  QTest::qWait(0);
+  ASSERT_GT(list.verticalScrollBar()->maximum(), 0) << "a list that scrolls";
+  EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+  const QModelIndex first = list.albums().index(0, AlbumListModel::kName);
+  EXPECT_EQ(list.visualRect(first).top(), 0) << "row 1 at the top of the view";
+  EXPECT_EQ(list.current_row(), -1) << "no row of the old list stays current";
+  window.stop_tasks();
+}
 
 TEST_F(CatalogueRunTest, AnOwnerWithoutAlbumsEmptiesTheList) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -51,6 +52,7 @@ struct DownloadCase {
   // The column "下载状态" of 春游 (5 photos) and 路上风景 (3 photos) at the end.
   const char* first_state;
   const char* second_state;
+  const char* status;  // the status line at the end
 };
 
 void PrintTo(const DownloadCase& c, std::ostream* out) { *out << c.title; }
@@ -76,6 +78,17 @@ class DownloadRunTest : public ::testing::TestWithParam<DownloadCase> {
   }
   bool wait_for_message() {
     return QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 60000);
+  }
+  // The bar as a person sees it: its filled part red (a batch short of complete), not green.
+  bool bar_shows_shortfall() {
+    QProgressBar* bar = window.catalogue_page().progress;
+    if (bar->value() == bar->minimum()) return bar->property("shortfall").toBool();  // no fill
+    const QImage shown = bar->grab().toImage();
+    const QColor middle = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    const bool red = middle.red() > 2 * middle.green();
+    const bool green = middle.green() > 2 * middle.red();
+    EXPECT_NE(red, green) << "neither colour: " << middle.name().toStdString();
+    return red && bar->property("shortfall").toBool();
   }
 
   Sandbox sandbox;
@@ -110,11 +123,19 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   EXPECT_FALSE(shown(page().resume));
   EXPECT_EQ(window.catalogue_page().albums_chosen->text(), utf8("总共需下载[2]个相册"));
   EXPECT_EQ(window.catalogue_page().album_reached->text(), utf8("下载到第[2]个相册"));
-  EXPECT_EQ(window.catalogue_page().photos_done->text(), utf8("下载完成"));
+  // The withheld album was not saved: the captions and the bar do not say the batch is done.
+  EXPECT_EQ(window.catalogue_page().photos_done->text(), utf8("未能全部保存"));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8(story.status));
   EXPECT_EQ(window.catalogue_page().percentage->text(), QStringLiteral("100%"));
   // The bar follows the whole batch: every photo of both albums is done, saved or not.
   EXPECT_EQ(window.catalogue_page().progress->value(), 8);
   EXPECT_EQ(window.catalogue_page().progress->maximum(), 8);
+  EXPECT_TRUE(bar_shows_shortfall());
+  EXPECT_EQ(window.catalogue_page().progress->toolTip(), utf8(story.status));
+  if (story.photos_refused) {
+    window.set_page(MainWindow::kCataloguePage);
+    EXPECT_TRUE(save_screenshot(window, "failed-batch"));
+  }
   const auto state = [&](const char* id) {
     return albums().shown(albums().row_of(id), AlbumListModel::kState);
   };
@@ -154,21 +175,22 @@ const char* const kAllFailed =
     "下载结束，未能全部保存\r\n共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；"
     "有失败的相册：《春游》、《路上\\/:*?\"<>|风景》";
 const char* const kSavedInLog = "共保存照片8张，失败0张，1个相册未取得访问权限，已跳过";
+const char* const kSkippedStatus = "下载结束，未能全部保存：1个相册已跳过";
 
 INSTANTIATE_TEST_SUITE_P(
     Locations, DownloadRunTest,
     ::testing::Values(
-        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, kSavedInLog, "完成",
-                     "完成"},
+        DownloadCase{"IntoTheTypedLocation", "typed", false, kAllSaved, kSavedInLog, "完成", "完成",
+                     kSkippedStatus},
         DownloadCase{"IntoATypedLocationOfChineseName", "照片 备份", false, kAllSaved, kSavedInLog,
-                     "完成", "完成"},
+                     "完成", "完成", kSkippedStatus},
         DownloadCase{"IntoTheDefaultFolderWhenTheBoxIsEmpty", nullptr, false, kAllSaved,
-                     kSavedInLog, "完成", "完成"},
+                     kSavedInLog, "完成", "完成", kSkippedStatus},
         DownloadCase{
             "PhotosTheHostsRefuse", "typed", true, kAllFailed,
             "共保存照片0张，失败8张，1个相册未取得访问权限，已跳过；有失败的相册：《春游》、"
             "《路上\\/:*?\"<>|风景》",
-            "失败（5张）", "失败（3张）"}),
+            "失败（5张）", "失败（3张）", "下载结束，未能全部保存：失败8张，1个相册已跳过"}),
     [](const auto& info) { return std::string(info.param.title); });
 
 // A second backup from the window after the owner renamed an album and added a photo to it:
@@ -256,6 +278,40 @@ TEST_F(DownloadRunTest, NothingTickedStartsNothingAndSaysSo) {
   EXPECT_TRUE(service->received().empty());
 }
 
+// What the status line and the bar told of an earlier action (a refused address, a batch that
+// failed) is gone as soon as the next batch starts.
+TEST_F(DownloadRunTest, ANewBatchStartsWithoutWhatTheStatusLineAndBarToldBefore) {
+  ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
+  tick_only({"1001"});
+  window.catalogue_page().save_location->setText(QString::fromStdString(sandbox.path().string()));
+  QLabel* status = window.catalogue_page().status;
+  window.catalogue_page().owner_address->setText(QStringLiteral("demo"));
+  press(page().fetch);
+  ASSERT_TRUE(wait_for_message());
+  ASSERT_EQ(status->text(), utf8("你输入的格式不正确：demo"));
+
+  service->faults().primary_image_404 = true;
+  service->faults().alternate_image_404 = true;
+  messages.clear();
+  press(page().download);
+  EXPECT_EQ(status->text(), QString());
+  ASSERT_TRUE(wait_for_message());
+  EXPECT_EQ(status->text(), utf8("下载结束，未能全部保存：失败5张"));
+  EXPECT_TRUE(bar_shows_shortfall());
+
+  service->faults().primary_image_404 = false;
+  service->faults().alternate_image_404 = false;
+  messages.clear();
+  press(page().download);
+  EXPECT_EQ(status->text(), QString());
+  EXPECT_EQ(window.catalogue_page().photos_done->text(), QStringLiteral("0/5"));
+  EXPECT_FALSE(bar_shows_shortfall());
+  ASSERT_TRUE(wait_for_message());
+  EXPECT_EQ(messages.texts(), QStringList{utf8("全部下载完毕\r\n共保存照片5张，失败0张")});
+  EXPECT_EQ(status->text(), utf8("全部下载完毕"));
+  EXPECT_FALSE(bar_shows_shortfall());
+}
+
 // 毕业典礼 is listed with 5 photos and holds 7: the bar and the captions follow the 7.
 TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   ASSERT_TRUE(fetch_albums(window, QStringLiteral("http://photo.163.com/demo/")));
@@ -282,6 +338,9 @@ TEST_F(DownloadRunTest, TheBarFollowsThePhotosTheAlbumDataNames) {
   EXPECT_EQ(window.catalogue_page().progress->maximum(), 7);
   EXPECT_EQ(window.catalogue_page().progress->value(), 7);
   EXPECT_EQ(percent->text(), QStringLiteral("100%"));
+  EXPECT_EQ(window.catalogue_page().photos_done->text(), utf8("下载完成"));
+  EXPECT_EQ(window.catalogue_page().status->text(), utf8("全部下载完毕"));
+  EXPECT_FALSE(bar_shows_shortfall());
   ASSERT_FALSE(counts.isEmpty());
   // Done first, then the total (listed as 5, then 7 once the album data is read).
   EXPECT_TRUE(counts.first() == QStringLiteral("0/5") || counts.first() == QStringLiteral("0/7"))

@@ -80,6 +80,39 @@ TEST_F(KeyboardTest, FindAlbumsOpensWithTabAndSpaceOrCtrlFAndEscClosesIt) {
   EXPECT_TRUE(messages.texts().isEmpty());
 }
 
+// Opened again, the find window is ready for a new word: the focus in the search box, whatever
+// control had it before, and the old word selected so that typing replaces it.
+TEST_F(KeyboardTest, CtrlFPutsTheFocusInTheSearchBoxWithItsWordSelected) {
+  window.set_page(MainWindow::kCataloguePage);
+  FindWindow& find = window.find_window();
+  const auto press_ctrl_f = [&] {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(find_window_open());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&find));
+  };
+  press_ctrl_f();
+  EXPECT_EQ(QApplication::focusWidget(), find.page().keyword);
+  QTest::keyClicks(find.page().keyword, QStringLiteral("spring"));
+  find.page().next->setFocus(Qt::TabFocusReason);  // as after "下一个"
+  ASSERT_EQ(QApplication::focusWidget(), find.page().next);
+  QTest::keyClick(find.page().next, Qt::Key_Escape);
+  ASSERT_FALSE(find_window_open());
+
+  press_ctrl_f();
+  EXPECT_EQ(QApplication::focusWidget(), find.page().keyword);
+  EXPECT_EQ(find.page().keyword->selectedText(), QStringLiteral("spring"));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("road"));
+  EXPECT_EQ(find.page().keyword->text(), QStringLiteral("road"));
+
+  // Ctrl+F while it is open (behind the main window) brings it back the same way.
+  find.page().previous->setFocus(Qt::TabFocusReason);
+  press_ctrl_f();
+  EXPECT_EQ(QApplication::focusWidget(), find.page().keyword);
+  EXPECT_EQ(find.page().keyword->selectedText(), QStringLiteral("road"));
+}
+
 // Opened over the address row it hid the owner's address; over the list, the rows it finds.
 TEST_F(KeyboardTest, TheFindWindowOpensBesideTheList) {
   window.set_page(MainWindow::kCataloguePage);

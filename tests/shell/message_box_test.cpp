@@ -108,6 +108,38 @@ TEST(MessageBoxes, AWithdrawnQuestionClosesAsAnsweredNo) {
   left->accept();
 }
 
+// A box that offers to do something beside OK ("打开目录" for a page the browser did not
+// show): OK, the default, does nothing more; the offer's button does it.
+TEST(MessageBoxes, AnOfferIsTakenOnlyByItsOwnButton) {
+  MainWindow window(window_options());
+  window.show();
+  QTest::qWait(20);
+  int taken = 0;
+  const auto offer = [&] {
+    window.messages().show_with_offer(QString::fromUtf8("未能在浏览器中打开相册浏览页"),
+                                      MessageKind::warning, QString::fromUtf8("打开目录"),
+                                      [&] { ++taken; });
+    QMessageBox* box = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (box = open_box()) != nullptr; }, 5000));
+    return box;
+  };
+  QMessageBox* box = offer();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(button_captions(*box).join(QLatin1Char('|')), QString::fromUtf8("打开目录|确定"));
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return open_box() == nullptr; }, 5000));
+  EXPECT_EQ(taken, 0);
+
+  box = offer();
+  ASSERT_NE(box, nullptr);
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == QString::fromUtf8("打开目录")) QTest::mouseClick(button, Qt::LeftButton);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return taken == 1; }, 5000));
+  EXPECT_EQ(open_box(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageBoxTest,
     ::testing::Values(

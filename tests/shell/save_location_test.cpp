@@ -33,9 +33,9 @@ class SaveLocationTest : public ::testing::Test {
       asked_initial = initial;
       chosen(chooser_answer);
     });
-    window.set_desktop_opener([this](const QUrl& address) {
+    window.set_desktop_opener([this](const QUrl& address, OpenFailed failed) {
       opened.append(address);
-      return desktop_has_programs;
+      if (!desktop_has_programs) failed(QStringLiteral("xdg-open 退出码 3"));
     });
     window.show();
   }
@@ -123,10 +123,7 @@ TEST_F(SaveLocationTest, WithoutAProgramToOpenItTheUserIsToldThePathOrAddress) {
 class FolderChooserTest : public ::testing::Test {
  protected:
   FolderChooserTest() : window(window_options()) {
-    window.set_desktop_opener([this](const QUrl& address) {
-      opened.append(address);
-      return true;
-    });
+    window.set_desktop_opener([this](const QUrl& address, OpenFailed) { opened.append(address); });
     window.show();
   }
   static QFileDialog* open_chooser() {

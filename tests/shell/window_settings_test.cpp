@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -80,6 +82,38 @@ TEST_F(WindowSettingsTest, WhatTheUserSetSurvivesARestart) {
   EXPECT_FALSE(third->catalogue_page().own_albums->isChecked());
   EXPECT_TRUE(third->catalogue_page().skip_saved->isChecked());
   EXPECT_TRUE(third->catalogue_page().with_covers->isChecked());
+}
+
+// Maximised when it was closed, the window opens maximised, with the size it had before beneath
+// it; and stays so when its native window is made anew, as the embedded browser's first page
+// makes it on X11 (the new native window comes up in the normal state).
+TEST_F(WindowSettingsTest, AMaximisedWindowOpensMaximisedWithItsNormalSizeBeneath) {
+  const QSize normal(1000, 700);
+  {
+    const auto first = start_window();
+    first->resize(normal);
+    QTest::qWait(20);
+    first->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > normal.width(); }, 10000));
+    first->close();
+  }
+  const auto second = start_window();
+  EXPECT_TRUE(second->isMaximized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second->width() > normal.width(); }, 10000));
+
+  QEvent native_window_gone(QEvent::WinIdChange);
+  QEvent native_window_made(QEvent::WinIdChange);
+  QCoreApplication::sendEvent(second.get(), &native_window_gone);
+  QCoreApplication::sendEvent(second.get(), &native_window_made);
+  second->setWindowState(Qt::WindowNoState);  // what the new native window reports
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second->isMaximized(); }, 10000));
+
+  // The user's own choice afterwards stands.
+  second->showNormal();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second->size() == normal; }, 10000))
+      << second->width() << " x " << second->height();
+  QTest::qWait(50);
+  EXPECT_FALSE(second->isMaximized());
 }
 
 TEST_F(WindowSettingsTest, ValuesEditedIntoNonsenseAreNotUsed) {

@@ -25,16 +25,20 @@ class RecordedMessages final {
   // Whether each box held the window until answered.
   const QList<bool>& held_window() const { return held_window_; }
   const QList<MessageKind>& kinds() const { return kinds_; }
-  // How questions are answered from now on (yes at first).
+  // The captions of the buttons beside OK that offered to do something, in order.
+  const QStringList& offers() const { return offers_; }
+  // How questions are answered from now on (yes at first); an offer is taken on yes.
   void answer_questions(bool yes) { yes_ = yes; }
   void clear() {
     texts_.clear();
     held_window_.clear();
     kinds_.clear();
+    offers_.clear();
   }
 
  private:
   QStringList texts_;
+  QStringList offers_;
   QList<bool> held_window_;
   QList<MessageKind> kinds_;
   bool yes_ = true;
