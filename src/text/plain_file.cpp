@@ -7,6 +7,9 @@
 
 namespace tamberlo {
 
+PlainFileReader::PlainFileReader() = default;
+PlainFileReader::~PlainFileReader() { close(); }
+
 std::ptrdiff_t PlainFileReader::read(char* buffer, std::size_t capacity, std::error_code& error) {
   if (handle_ == -1) {
     error = std::make_error_code(std::errc::bad_file_descriptor);

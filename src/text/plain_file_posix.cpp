@@ -16,9 +16,6 @@ std::error_code last_error() { return {errno, std::generic_category()}; }
 
 }  // namespace
 
-PlainFileReader::PlainFileReader() = default;
-PlainFileReader::~PlainFileReader() { close(); }
-
 PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
                                     std::error_code& error, FileLinks links) {
   close();

@@ -32,9 +32,6 @@ bool is_plain_disk_file(HANDLE file) {
 
 }  // namespace
 
-PlainFileReader::PlainFileReader() = default;
-PlainFileReader::~PlainFileReader() { close(); }
-
 PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
                                     std::error_code& error, FileLinks links) {
   close();

@@ -61,6 +61,9 @@ std::vector<FixturePhoto> browser_album_photos() {
                       portrait ? 600 : 800, portrait ? 800 : 600});
   }
   photos[7].description = "海边的日落";
+  FixturePhoto dropped{15, "15_x.jpg", "", 800, 600};
+  dropped.last_seen = "2026-12-01T08:00:00Z";
+  photos.push_back(dropped);
   return photos;
 }
 

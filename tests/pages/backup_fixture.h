@@ -29,7 +29,8 @@ struct FixtureAlbum {
 std::filesystem::path write_album(const std::filesystem::path& owner_folder,
                                   const FixtureAlbum& album);
 
-// The album the browser tests look at: fourteen photos, the sixth failed, every fifth a portrait
+// The album the browser tests look at: fourteen photos and a fifteenth the service no longer
+// names (its tile "photo-gone-15"), the sixth failed, every fifth a portrait
 // (600 x 800) among landscapes (800 x 600), the third's file name full of characters an address
 // must encode ("3 a#b%c&'d 中文.jpg"), the others "N_x.jpg"; the eighth with the service's
 // description "海边的日落".

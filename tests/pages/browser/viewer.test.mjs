@@ -62,7 +62,7 @@ describe('the album page viewer', () => {
     await photoShown(page, '5_x.jpg');
     const dialog = await page.accessibility.snapshot({ root: await page.$('.viewer') });
     assert.equal(dialog.role, 'dialog');
-    assert.match(dialog.name, /^第 5 张 · 5 \/ 13$/);
+    assert.match(dialog.name, /^第 5 张 · 5 \/ 14$/);
     // Tab and Shift+Tab go round the viewer's own controls, never to the grid behind it.
     for (const keys of [['Tab'], ['Tab'], ['Tab'], ['Tab'], ['Tab'], ['Shift', 'Tab'], ['Shift', 'Tab']]) {
       if (keys.length === 2) {
@@ -100,15 +100,20 @@ describe('the album page viewer', () => {
     await page.click('.viewer button.next');
     await photoShown(page, '5_x.jpg');
     assert.equal((await viewerState(page)).hash, '#photo-5');
-    // At the last photo, a step further stays there: one step back shows the one before it.
-    await page.evaluate(() => { location.hash = '#photo-14'; });
-    await photoShown(page, '14_x.jpg');
+    // At the last photo (one the service dropped, kept under an address of its own), a step
+    // further stays there: one step back shows the one before it.
+    await page.evaluate(() => { location.hash = '#photo-gone-15'; });
+    await photoShown(page, '15_x.jpg');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowLeft');
-    await photoShown(page, '13_x.jpg');
+    await photoShown(page, '14_x.jpg');
+    assert.equal((await viewerState(page)).hash, '#photo-14');
+    await page.keyboard.press('ArrowRight');
+    await photoShown(page, '15_x.jpg');
+    assert.equal((await viewerState(page)).hash, '#photo-gone-15');
     await page.click('.viewer button.close');
     await gridShown(page);
-    assert.equal((await viewerState(page)).focused, 'photo-13');
+    assert.equal((await viewerState(page)).focused, 'photo-gone-15');
     await page.close();
   });
 
@@ -157,14 +162,14 @@ describe('the album page viewer', () => {
     // The fixture's eighth photo has the service's description: the viewer's caption.
     await page.click('#photo-8');
     await photoShown(page, '8_x.jpg');
-    assert.equal(await page.$eval('#viewer-title', (title) => title.textContent), '海边的日落 · 7 / 13');
+    assert.equal(await page.$eval('#viewer-title', (title) => title.textContent), '海边的日落 · 7 / 14');
     await page.keyboard.press('ArrowLeft');
     await photoShown(page, '7_x.jpg');
     await page.waitForFunction(() => document.querySelector('.viewer-facts').textContent.includes('像素'));
     const record = JSON.parse(readFileSync(path.join(familyAlbum, 'album.json'), 'utf8'));
     const bytes = record.photos.find((photo) => photo.number === 7).size;
     const facts = await page.$eval('.viewer-facts', (line) => line.textContent);
-    assert.equal(await page.$eval('#viewer-title', (title) => title.textContent), '第 7 张 · 6 / 13');
+    assert.equal(await page.$eval('#viewer-title', (title) => title.textContent), '第 7 张 · 6 / 14');
     const parts = facts.split(' · ');
     assert.equal(parts[0], '7_x.jpg');
     assert.equal(parts[1], '800 × 600 像素');
