@@ -67,10 +67,11 @@ run_installed "$cli" download "$owner" --albums 1 --out "$scratch/out" --proxy "
   >"$scratch/download.log" 2>&1 || status=$?
 if ((status == 0)); then
   # The album folder also keeps its hidden record of saved photos, its album data, its page and
-  # the page's thumbnails (hidden too); the owner folder its page.
+  # the page's thumbnails (hidden too); the owner folder its page and its owner.json.
   mapfile -t photos < <(find "$scratch/out" -path '*/.*' -prune -o -type f -not -name album.json \
-                          -not -name index.html -print)
+                          -not -name owner.json -not -name index.html -print)
   [ "$(find "$scratch/out" -type f -name album.json | wc -l)" = 1 ] || fail "no album.json saved"
+  [ -f "$scratch/out/demo/owner.json" ] || fail "no owner.json saved"
   [ "$(find "$scratch/out" -type f -name index.html | wc -l)" = 2 ] ||
     fail "no album pages: $(find "$scratch/out" -name index.html)"
   [ "${#photos[@]}" = "${expected_count:-?}" ] ||
