@@ -318,7 +318,12 @@ TEST_F(BackupCheckTest, AStopRequestEndsTheCheck) {
 TEST_F(BackupCheckTest, TheFindingsAsJson) {
   fs::remove(photo(1));
   fs::resize_file(photo(2), 10);
-  fs::create_directories(owner() / utf8("空\"相册\n"));
+#ifdef _WIN32
+  const std::string hostile = "空'相册";  // Windows' names hold no quote or line break
+#else
+  const std::string hostile = "空\"相册\n";
+#endif
+  fs::create_directories(owner() / utf8(hostile));
   const BackupCheck check = check_backup(owner());
   const nlohmann::json document = nlohmann::json::parse(backup_check_json(check, owner()));
   EXPECT_EQ(document["verdict"], "damaged");
@@ -331,7 +336,7 @@ TEST_F(BackupCheckTest, TheFindingsAsJson) {
   EXPECT_EQ(found[0]["message"], "家人3：1_7.jpg 缺失");
   EXPECT_EQ(found[1]["kind"], "size_changed");
   EXPECT_EQ(found[1]["found_size"], 10);
-  EXPECT_EQ(found[2]["album"], "空\"相册\n");
+  EXPECT_EQ(found[2]["album"], hostile);
   EXPECT_TRUE(found[2]["file"].is_null());
   EXPECT_EQ(found[2]["kind"], "no_album_data");
   ASSERT_EQ(document["albums"].size(), 3u);

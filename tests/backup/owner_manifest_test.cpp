@@ -59,6 +59,7 @@ TEST(OwnerManifestTest, TheDocumentedFields) {
 }
 
 TEST(OwnerManifestTest, ReadBackAsWrittenOverAPlantedLink) {
+  TAMBERLO_SKIP_WITHOUT_SYMBOLIC_LINKS();
   test::Sandbox sandbox;
   // A link planted under the name is replaced as itself: what it points at stays untouched.
   sandbox.write_file("outside/victim.conf", "keep me");

@@ -247,6 +247,7 @@ std::string log_of(const PagesReport& report) { return local_to_utf8(pages_log_l
 // album.json names a "photo" after a file there: a run over the owner's pages writes nothing
 // outside, tells the link, and the pages are not whole.
 TEST_F(BackupPages, PlantedThumbnailFolderIsNotWrittenThrough) {
+  TAMBERLO_SKIP_WITHOUT_SYMBOLIC_LINKS();
   const fs::path planted = write_album(owner, {"planted9", "planted", {{1, "victim.conf", ""}}});
   const fs::path outside = sandbox / "outside";
   fs::create_directories(outside);
@@ -296,6 +297,7 @@ TEST_F(BackupPages, PictureBombIsToldOnItsTileAndInTheLogButLeavesTheBackupWhole
 }
 
 TEST_F(BackupPages, OnlyRegularPhotoFilesAreLinkedAndEveryTileIdIsUnique) {
+  TAMBERLO_SKIP_WITHOUT_SYMBOLIC_LINKS();
   // Hand-edited: the first number given twice.
   travel = write_album(owner, {"旅行20",
                                "旅行 & 风景",

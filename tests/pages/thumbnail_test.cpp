@@ -222,7 +222,8 @@ TEST_F(ThumbnailFiles, NoThumbnailForWhatIsNoJpegOrIsNotThere) {
   ASSERT_EQ(update_thumbnails(sandbox.path(), "real.jpg").state, ThumbnailState::made);
   fs::copy_file(sandbox / ".thumbnails/real.jpg", sandbox / ".thumbnails/link.jpg");
   fs::copy_file(sandbox / ".thumbnails/2x/real.jpg", sandbox / ".thumbnails/2x/link.jpg");
-  fs::create_symlink("real.jpg", sandbox / "link.jpg");
+  // (Where no link can be made, as under Wine, link.jpg is simply not there: still no thumbnail.)
+  if (::tamberlo::test::symbolic_links_work()) fs::create_symlink("real.jpg", sandbox / "link.jpg");
   struct Case {
     const char* photo;
     ThumbnailState expected;
@@ -246,6 +247,7 @@ TEST_F(ThumbnailFiles, NoThumbnailForWhatIsNoJpegOrIsNotThere) {
 // the thumbnail folder, the high-density folder or a thumbnail is refused, told, and left as
 // it is, and what it points at is not touched.
 TEST_F(ThumbnailFiles, PlantedLinksAreRefusedAndLeftAlone) {
+  TAMBERLO_SKIP_WITHOUT_SYMBOLIC_LINKS();
   const fs::path outside = sandbox / "outside";
   struct Case {
     const char* name;

@@ -87,11 +87,16 @@ class BrowserRunTest : public ::testing::Test {
     }
     return false;
   }
+  static bool is_hidden(const fs::path& path) { return path.filename().string().starts_with('.'); }
   int photos_on_disk(const fs::path& root) {
     int count = 0;
     if (!fs::exists(root)) return 0;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      count += entry.is_regular_file() && entry.path().extension() == ".jpg" ? 1 : 0;
+    for (auto entry = fs::recursive_directory_iterator(root); entry != fs::end(entry); ++entry) {
+      if (is_hidden(entry->path())) {
+        entry.disable_recursion_pending();  // the album pages' thumbnails are no photos
+        continue;
+      }
+      count += entry->is_regular_file() && entry->path().extension() == ".jpg" ? 1 : 0;
     }
     return count;
   }
@@ -245,13 +250,20 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
 
   // Five photos of 春游 and three of 家人相册, each a whole picture, in the owner's folder,
   // beside each album's record of saved photos and its album data, and the owner's owner.json.
+  // The album pages follow the batch (hidden files and index.html beside the photos).
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return log_utf8(*window).find("相册浏览页") != std::string::npos; }, 60000))
+      << log_utf8(*window);
   const fs::path owner = sandbox.path() / "demo";
   EXPECT_EQ(photos_on_disk(owner), 8);
   int album_data = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(owner)) {
+  for (auto it = fs::recursive_directory_iterator(owner); it != fs::end(it); ++it) {
+    const fs::directory_entry& entry = *it;
     if (entry.path().filename() == "album.json") ++album_data;
-    if (!entry.is_regular_file() || entry.path().filename() == ".tamberlo-saved-photos" ||
-        entry.path().filename() == "album.json" || entry.path().filename() == "owner.json") {
+    if (is_hidden(entry.path()) && entry.is_directory()) it.disable_recursion_pending();
+    if (!entry.is_regular_file() || is_hidden(entry.path()) ||
+        entry.path().filename() == "album.json" || entry.path().filename() == "owner.json" ||
+        entry.path().filename() == "index.html") {
       continue;
     }
     EXPECT_EQ(entry.path().extension(), ".jpg");

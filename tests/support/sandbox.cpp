@@ -25,6 +25,16 @@ Sandbox::~Sandbox() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+bool symbolic_links_work() {
+  static const bool work = [] {
+    const Sandbox probe;
+    std::error_code error;
+    std::filesystem::create_symlink("target", probe / "link", error);
+    return !error;
+  }();
+  return work;
+}
+
 void Sandbox::write_file(std::string_view relative, std::string_view bytes) const {
   const auto file = path_ / relative;
   std::filesystem::create_directories(file.parent_path());

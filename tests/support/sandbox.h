@@ -29,6 +29,13 @@ class Sandbox final {
   std::filesystem::path path_;
 };
 
+// Whether this system lets a test plant symbolic links (Wine's does not); tests of planted links
+// skip themselves where it does not.
+bool symbolic_links_work();
+#define TAMBERLO_SKIP_WITHOUT_SYMBOLIC_LINKS()     \
+  if (!::tamberlo::test::symbolic_links_work()) \
+  GTEST_SKIP() << "this system makes no symbolic links"
+
 // A test fixture that holds one Sandbox per test.
 class SandboxTest : public ::testing::Test {
  protected:
