@@ -234,7 +234,7 @@ Text repair_total(int repaired, int not_repaired) {
 
 Text repair_offer(int photos) {
   return gbk("检查备份发现 ") + std::to_string(photos) +
-         gbk(" 张照片缺失、改变或损坏。\n要修复吗？修复：从它们原来的地址重新下载，损坏的副本移到"
+         gbk(" 张照片缺失、改变或损坏。\n“修复”从它们原来的地址重新下载，损坏的副本移到"
              "相册文件夹中的 .damaged 文件夹，不会删除。");
 }
 

@@ -104,10 +104,11 @@ void BackupTask::show_check(const std::filesystem::path& folder,
   // After a repair what is left could not be fetched: asking again would not change it.
   const int damaged = photos_to_repair(*check);
   if (damaged == 0 || after_repair) return;
-  window_.messages().ask(to_qt(backup_log::repair_offer(damaged)),
-                         [this, alive = alive_, folder, check](bool yes) {
-                           if (*alive && yes && !checking_) repair(folder, check);
-                         });
+  window_.messages().show_with_offer(to_qt(backup_log::repair_offer(damaged)),
+                                     MessageKind::warning, utf8("修复"),
+                                     [this, alive = alive_, folder, check] {
+                                       if (*alive && !checking_) repair(folder, check);
+                                     });
 }
 
 void BackupTask::repair(const std::filesystem::path& folder,

@@ -112,8 +112,9 @@ TEST_F(BackupRunTest, TheCheckTellsEachAlbumInTheLog) {
   EXPECT_NE(damaged.find("1 个完好，1 个有问题\r\n"), std::string::npos) << damaged;
   // The damage is offered for repair; declined, nothing is fetched.
   ASSERT_EQ(messages.texts().size(), 1);
-  EXPECT_EQ(messages.kinds()[0], MessageKind::question);
-  EXPECT_TRUE(messages.texts()[0].contains(utf8("1 张照片缺失、改变或损坏。\n要修复吗？")))
+  EXPECT_EQ(messages.kinds()[0], MessageKind::warning);
+  EXPECT_EQ(messages.offers(), QStringList{utf8("修复")});
+  EXPECT_TRUE(messages.texts()[0].contains(utf8("1 张照片缺失、改变或损坏。\n“修复”")))
       << messages.texts()[0].toStdString();
   EXPECT_FALSE(fs::exists(removed));
   // Every word of the check's lines is the program's own Chinese.
