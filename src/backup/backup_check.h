@@ -18,6 +18,7 @@
 // photo of any size costs the same memory, and a stop request is heeded between pieces.
 namespace tamberlo {
 
+// The check's JSON and log name each fault by its place in this list: add new ones at the end.
 enum class PhotoFault {
   missing,           // no file of that name
   not_regular,       // a folder, a symlink, a device under the name
@@ -61,6 +62,7 @@ struct AlbumCheck {
 };
 
 // What the check as a whole comes to; the command line's exit status follows it.
+// The check's JSON names each verdict by its place in this list: add new ones at the end.
 enum class CheckVerdict {
   whole,       // everything the records name is there, whole
   damaged,     // something missing, changed or damaged

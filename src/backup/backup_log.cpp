@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backup/backup_log.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -34,21 +35,10 @@ Text photo_fault(const PhotoFinding& finding) {
 }
 
 const char* photo_fault_kind(PhotoFault fault) {
-  switch (fault) {
-    case PhotoFault::missing:
-      return "missing";
-    case PhotoFault::not_regular:
-      return "not_regular";
-    case PhotoFault::unreadable:
-      return "unreadable";
-    case PhotoFault::size_changed:
-      return "size_changed";
-    case PhotoFault::content_changed:
-      return "content_changed";
-    case PhotoFault::structure_broken:
-      return "structure_broken";
-  }
-  return "";
+  // In the order of PhotoFault.
+  static constexpr const char* kKinds[] = {"missing",      "not_regular",     "unreadable",
+                                           "size_changed", "content_changed", "structure_broken"};
+  return kKinds[static_cast<std::size_t>(fault)];
 }
 
 Text photo_line(const AlbumCheck& album, const PhotoFinding& photo, const Text& what) {
@@ -90,9 +80,9 @@ std::vector<FindingLine> finding_lines(const BackupCheck& check) {
         break;
     }
     if (!album.data_problem.empty()) {
-      lines.push_back({&album, nullptr, "album_data_unusable",
-                       name + gbk("album.json 无法使用（") + utf8_to_local(album.data_problem) +
-                           gbk("）")});
+      lines.push_back(
+          {&album, nullptr, "album_data_unusable",
+           name + gbk("album.json 无法使用（") + utf8_to_local(album.data_problem) + gbk("）")});
     }
     if (album.record_damaged) {
       lines.push_back({&album, nullptr, "record_damaged",
@@ -130,7 +120,9 @@ Text owner_manifest_not_written(const std::filesystem::path& file, const Text& w
 
 Text album_changes_text(const AlbumChanges& changes) {
   Text text;
-  const auto add = [&text](const Text& part) { text += (text.empty() ? Text() : gbk("，")) + part; };
+  const auto add = [&text](const Text& part) {
+    text += (text.empty() ? Text() : gbk("，")) + part;
+  };
   if (changes.first_backup) add(gbk("首次备份"));
   if (!changes.renamed_from.empty()) {
     add(gbk("原名《") + utf8_to_local(changes.renamed_from) + gbk("》"));
@@ -242,9 +234,7 @@ Text no_recorded_source() { return gbk("记录中没有它的来源地址"); }
 
 Text source_not_on_image_hosts() { return gbk("记录的来源地址不是相册服务的图片地址"); }
 
-Text photo_differs_on_service() {
-  return gbk("服务上的照片与备份时保存的不同，未放入备份");
-}
+Text photo_differs_on_service() { return gbk("服务上的照片与备份时保存的不同，未放入备份"); }
 
 Text not_set_aside(const Text& why) { return gbk("损坏的副本无法移开（") + why + gbk("）"); }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "backup/check_json.h"
 
+#include <cstddef>
+
 #include <nlohmann/json.hpp>
 
 #include "backup/backup_check.h"
@@ -14,19 +16,10 @@ namespace {
 using ordered = nlohmann::ordered_json;
 
 const char* verdict_word(CheckVerdict verdict) {
-  switch (verdict) {
-    case CheckVerdict::whole:
-      return "whole";
-    case CheckVerdict::damaged:
-      return "damaged";
-    case CheckVerdict::no_backup:
-      return "no_backup";
-    case CheckVerdict::incomplete:
-      return "incomplete";
-    case CheckVerdict::stopped:
-      return "stopped";
-  }
-  return "";
+  // In the order of CheckVerdict.
+  static constexpr const char* kWords[] = {"whole", "damaged", "no_backup", "incomplete",
+                                           "stopped"};
+  return kWords[static_cast<std::size_t>(verdict)];
 }
 
 const char* checked_against(const AlbumCheck& album) {

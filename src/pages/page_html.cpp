@@ -80,13 +80,10 @@ std::string shown_time(const std::string& iso_time) {
   return iso_time;
 }
 
-std::string album_page_html(const AlbumPageContent& album) {
-  int shown = 0;
-  for (const PhotoTile& photo : album.photos) shown += photo.photo_url.empty() ? 0 : 1;
-  const int not_shown = static_cast<int>(album.photos.size()) - shown;
+namespace {
 
-  std::string out = head(album.name + " · " + owner_title(album.owner), "../");
-  out += "<body class=\"album-page\">\n<header class=\"bar\">\n<a class=\"back\" href=\"../";
+std::string album_heading(const AlbumPageContent& album, int shown, int not_shown) {
+  std::string out = "<header class=\"bar\">\n<a class=\"back\" href=\"../";
   out += kPageName;
   out += "\">← ";
   out += html_text(owner_title(album.owner));
@@ -102,43 +99,60 @@ std::string album_page_html(const AlbumPageContent& album) {
   if (is_web_address(album.album_page)) {
     out += " · <a href=\"" + html_text(album.album_page) + "\" rel=\"noreferrer\">相册原页面</a>";
   }
-  out += "</p>\n</header>\n<main>\n<div class=\"photos\">\n";
+  return out + "</p>\n</header>\n";
+}
+
+// A photo that was not saved, or whose file is gone: a tile without a link.
+std::string missing_photo_tile(const PhotoTile& photo, const std::string& number) {
+  std::string out = "<div class=\"photo failed\"><strong>第 " + number +
+                    (photo.file_gone ? " 张的文件已不在" : " 张未能保存") + "</strong>";
+  if (!photo.gone_since.empty()) out += gone_mark(photo.gone_since);
+  if (!photo.reason.empty()) out += "<small>" + html_text(photo.reason) + "</small>";
+  return out + "</div>\n";
+}
+
+// `index` counts the thumbnails shown so far: the first few load at once, the rest lazily.
+std::string photo_tile(const PhotoTile& photo, int& index, std::set<std::string>& ids) {
+  const std::string number = std::to_string(photo.number);
+  if (photo.photo_url.empty()) return missing_photo_tile(photo, number);
+  const bool gone = !photo.gone_since.empty();
+  const bool no_thumbnail = !photo.reason.empty();
+  const std::string caption =
+      photo.description.empty() ? "第 " + number + " 张" : html_text(photo.description);
+  std::string out = std::string("<a class=\"photo") + (gone ? " gone" : "") +
+                    (no_thumbnail ? " failed" : "") + "\" id=\"" + tile_id(photo, ids) +
+                    "\" href=\"" + html_text(photo.photo_url) + "\" data-caption=\"" + caption +
+                    "\"" + viewer_facts(photo) + ">";
+  if (no_thumbnail) {
+    out += "<strong>第 " + number + " 张没有缩略图</strong>";
+    if (gone) out += gone_mark(photo.gone_since);
+    return out + "<small>" + html_text(photo.reason) + "</small></a>\n";
+  }
+  out += "<img src=\"" + html_text(photo.thumbnail_url) + "\"";
+  if (!photo.sharp_thumbnail_url.empty()) {
+    out += " srcset=\"" + html_text(photo.sharp_thumbnail_url) + " 2x\"";
+  }
+  out += " alt=\"" + caption + "\"";
+  out += lazy_after(index++, kEagerThumbnails);
+  out += " decoding=\"async\"><span class=\"number\">" + number + "</span>";
+  if (gone) out += gone_mark(photo.gone_since);
+  return out + "</a>\n";
+}
+
+}  // namespace
+
+std::string album_page_html(const AlbumPageContent& album) {
+  int shown = 0;
+  for (const PhotoTile& photo : album.photos) shown += photo.photo_url.empty() ? 0 : 1;
+  const int not_shown = static_cast<int>(album.photos.size()) - shown;
+
+  std::string out = head(album.name + " · " + owner_title(album.owner), "../");
+  out += "<body class=\"album-page\">\n";
+  out += album_heading(album, shown, not_shown);
+  out += "<main>\n<div class=\"photos\">\n";
   int index = 0;
   std::set<std::string> ids;
-  for (const PhotoTile& photo : album.photos) {
-    const std::string number = std::to_string(photo.number);
-    if (photo.photo_url.empty()) {
-      out += "<div class=\"photo failed\"><strong>第 " + number +
-             (photo.file_gone ? " 张的文件已不在" : " 张未能保存") + "</strong>";
-      if (!photo.gone_since.empty()) out += gone_mark(photo.gone_since);
-      if (!photo.reason.empty()) out += "<small>" + html_text(photo.reason) + "</small>";
-      out += "</div>\n";
-      continue;
-    }
-    const bool gone = !photo.gone_since.empty();
-    const bool no_thumbnail = !photo.reason.empty();
-    const std::string caption =
-        photo.description.empty() ? "第 " + number + " 张" : html_text(photo.description);
-    out += std::string("<a class=\"photo") + (gone ? " gone" : "") +
-           (no_thumbnail ? " failed" : "") + "\" id=\"" + tile_id(photo, ids) + "\" href=\"" +
-           html_text(photo.photo_url) + "\" data-caption=\"" + caption + "\"" +
-           viewer_facts(photo) + ">";
-    if (no_thumbnail) {
-      out += "<strong>第 " + number + " 张没有缩略图</strong>";
-      if (gone) out += gone_mark(photo.gone_since);
-      out += "<small>" + html_text(photo.reason) + "</small></a>\n";
-      continue;
-    }
-    out += "<img src=\"" + html_text(photo.thumbnail_url) + "\"";
-    if (!photo.sharp_thumbnail_url.empty()) {
-      out += " srcset=\"" + html_text(photo.sharp_thumbnail_url) + " 2x\"";
-    }
-    out += " alt=\"" + caption + "\"";
-    out += lazy_after(index++, kEagerThumbnails);
-    out += " decoding=\"async\"><span class=\"number\">" + number + "</span>";
-    if (gone) out += gone_mark(photo.gone_since);
-    out += "</a>\n";
-  }
+  for (const PhotoTile& photo : album.photos) out += photo_tile(photo, index, ids);
   out += "</div>\n</main>\n<footer>Tamberlo 相册备份 · 点击照片放大，← → 翻页，Esc 返回</footer>\n";
   out += "<script src=\"../";
   out += kScriptName;
@@ -174,7 +188,8 @@ std::string owner_page_html(const OwnerPageContent& owner) {
     out += "</span>";
     // When it was last backed up, to the minute, and what that run changed.
     if (!album.downloaded_at.empty()) {
-      out += "<span class=\"album-changes\">最后备份于 " + html_text(shown_time(album.downloaded_at));
+      out +=
+          "<span class=\"album-changes\">最后备份于 " + html_text(shown_time(album.downloaded_at));
       if (!album.last_changes.empty()) out += "：" + html_text(album.last_changes);
       out += "</span>";
     }

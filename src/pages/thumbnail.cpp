@@ -101,8 +101,8 @@ boolean fill_from_file(j_decompress_ptr info) {
   auto* source = reinterpret_cast<FileSource*>(info->src);
   if (stop_raised(source->stop)) give_up(reinterpret_cast<j_common_ptr>(info), nullptr);
   std::error_code error;
-  std::ptrdiff_t got = source->file->read(reinterpret_cast<char*>(source->piece),
-                                          sizeof source->piece, error);
+  std::ptrdiff_t got =
+      source->file->read(reinterpret_cast<char*>(source->piece), sizeof source->piece, error);
   if (got < 0) {
     char message[JMSG_LENGTH_MAX];
     if (error == std::errc::file_too_large) {
@@ -150,6 +150,39 @@ struct Wanted {
   ThumbnailSize sharp;
 };
 
+// A header may claim any size up to 65535 x 65535, in a file of a few hundred bytes.
+bool too_many_pixels(const jpeg_decompress_struct& info, const ThumbnailLimits& limits,
+                     JpegError& error) {
+  if (static_cast<double>(info.image_width) * info.image_height <= limits.pixels) return false;
+  std::snprintf(error.message, sizeof error.message, "照片有 %u×%u 像素，超过 %g 亿像素的上限",
+                info.image_width, info.image_height, limits.pixels / 1e8);
+  return true;
+}
+
+Wanted wanted_sizes(const jpeg_decompress_struct& info) {
+  const int width = static_cast<int>(info.image_width);
+  const int height = static_cast<int>(info.image_height);
+  return {thumbnail_size(width, height), sharp_thumbnail_size(width, height)};
+}
+
+// RGB, scaled down by libjpeg as far as the sharp thumbnail allows (n/8, the smallest n that
+// still covers it).
+void set_scaled_output(jpeg_decompress_struct& info, const Wanted& wanted) {
+  info.out_color_space = JCS_RGB;
+  info.scale_denom = 8;
+  info.scale_num = 8;
+  for (unsigned int n = 1; n < 8; ++n) {
+    if (info.image_width * n >= static_cast<unsigned int>(wanted.sharp.width) * 8 &&
+        info.image_height * n >= static_cast<unsigned int>(wanted.sharp.height) * 8) {
+      info.scale_num = n;
+      break;
+    }
+  }
+  // Speed over the last bit of precision: the picture is shrunk further anyway.
+  info.dct_method = JDCT_IFAST;
+  info.do_fancy_upsampling = FALSE;
+}
+
 // Reads the photo's header, refuses what is beyond the pixel limit, picks the smallest DCT
 // scale (n/8) that still gives at least the sharp thumbnail's size and decodes at that scale
 // into `pixels`, within the scan and memory limits. Exactly one of `bytes` and `file` holds the
@@ -194,30 +227,12 @@ ThumbnailOutcome decode_scaled(std::string_view bytes, FileSource* file,
     jpeg_destroy_decompress(&info);
     return ThumbnailOutcome::refused;
   }
-  // A header may claim any size up to 65535 x 65535, in a file of a few hundred bytes.
-  if (static_cast<double>(info.image_width) * info.image_height > limits.pixels) {
-    std::snprintf(error.message, sizeof error.message,
-                  "照片有 %u×%u 像素，超过 %g 亿像素的上限", info.image_width,
-                  info.image_height, limits.pixels / 1e8);
+  if (too_many_pixels(info, limits, error)) {
     jpeg_destroy_decompress(&info);
     return ThumbnailOutcome::refused;
   }
-  const int width = static_cast<int>(info.image_width);
-  const int height = static_cast<int>(info.image_height);
-  wanted = {thumbnail_size(width, height), sharp_thumbnail_size(width, height)};
-  info.out_color_space = JCS_RGB;
-  info.scale_denom = 8;
-  info.scale_num = 8;
-  for (unsigned int n = 1; n < 8; ++n) {
-    if (info.image_width * n >= static_cast<unsigned int>(wanted.sharp.width) * 8 &&
-        info.image_height * n >= static_cast<unsigned int>(wanted.sharp.height) * 8) {
-      info.scale_num = n;
-      break;
-    }
-  }
-  // Speed over the last bit of precision: the picture is shrunk further anyway.
-  info.dct_method = JDCT_IFAST;
-  info.do_fancy_upsampling = FALSE;
+  wanted = wanted_sizes(info);
+  set_scaled_output(info, wanted);
   jpeg_start_decompress(&info);
   pixels.width = static_cast<int>(info.output_width);
   pixels.height = static_cast<int>(info.output_height);
@@ -275,8 +290,8 @@ bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
 ThumbnailOutcome encode_both(const Pixels& decoded, const Wanted& wanted, Thumbnails& made,
                              std::string& problem) {
   JpegError error;
-  const bool near = decoded.width * 3 <= wanted.sharp.width * 4 &&
-                    decoded.height * 3 <= wanted.sharp.height * 4;
+  const bool near =
+      decoded.width * 3 <= wanted.sharp.width * 4 && decoded.height * 3 <= wanted.sharp.height * 4;
   Pixels shrunk;
   if (!near) shrunk = shrink(decoded, wanted.sharp.width, wanted.sharp.height);
   const Pixels& sharp = near ? decoded : shrunk;
@@ -295,8 +310,7 @@ ThumbnailOutcome make_from(std::string_view bytes, FileSource* file, Thumbnails&
   JpegError error;
   Pixels decoded;
   Wanted wanted;
-  const ThumbnailOutcome outcome =
-      decode_scaled(bytes, file, stop, limits, decoded, wanted, error);
+  const ThumbnailOutcome outcome = decode_scaled(bytes, file, stop, limits, decoded, wanted, error);
   if (outcome != ThumbnailOutcome::made) {
     problem = error.message;
     return outcome;
