@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "backup/backup_check.h"
@@ -38,6 +39,7 @@ const char* photo_fault_kind(PhotoFault fault) {
   // In the order of PhotoFault.
   static constexpr const char* kKinds[] = {"missing",      "not_regular",     "unreadable",
                                            "size_changed", "content_changed", "structure_broken"};
+  static_assert(std::size(kKinds) == static_cast<std::size_t>(PhotoFault::structure_broken) + 1);
   return kKinds[static_cast<std::size_t>(fault)];
 }
 

@@ -2,7 +2,7 @@
 #include "backup/check_json.h"
 
 #include <cstddef>
-
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "backup/backup_check.h"
@@ -19,6 +19,7 @@ const char* verdict_word(CheckVerdict verdict) {
   // In the order of CheckVerdict.
   static constexpr const char* kWords[] = {"whole", "damaged", "no_backup", "incomplete",
                                            "stopped"};
+  static_assert(std::size(kWords) == static_cast<std::size_t>(CheckVerdict::stopped) + 1);
   return kWords[static_cast<std::size_t>(verdict)];
 }
 

@@ -11,7 +11,6 @@
 #include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "http/url.h"
-#include "text/encoding.h"
 
 namespace tamberlo {
 namespace {
@@ -373,50 +372,6 @@ HttpResult perform_transfer(CURL* handle, HttpRequest request, const HttpSetting
     return result;
   }
   return failed(TransferError::too_many_redirects);
-}
-
-Text failure_text(TransferError error) {
-  const char* words = "请求失败";
-  switch (error) {
-    case TransferError::none:
-      return {};
-    case TransferError::bad_address:
-      words = "地址无效";
-      break;
-    case TransferError::cannot_resolve:
-      words = "找不到主机";
-      break;
-    case TransferError::connection_refused:
-      words = "连接被拒绝";
-      break;
-    case TransferError::connection_lost:
-      words = "连接中断";
-      break;
-    case TransferError::timed_out:
-      words = "超时";
-      break;
-    case TransferError::too_slow:
-      words = "速度过慢";
-      break;
-    case TransferError::too_large:
-      words = "应答过大";
-      break;
-    case TransferError::too_many_redirects:
-      words = "重定向次数过多";
-      break;
-    case TransferError::refused_scheme:
-      words = "不允许的协议";
-      break;
-    case TransferError::refused_body:
-      words = "应答内容被拒收";
-      break;
-    case TransferError::cancelled:
-      words = "已取消";
-      break;
-    case TransferError::other:
-      break;
-  }
-  return utf8_to_local(words);
 }
 
 }  // namespace tamberlo

@@ -14,7 +14,8 @@ enum class CookieScope {
   service_domains,  // only hosts inside the cookie domains (http_settings.h), on every hop
 };
 
-// Why a request brought no whole answer; the log shows it to the user.
+// Why a request brought no whole answer; the log shows it to the user. failure_text names each
+// by its place in this list: add new ones before `other`.
 enum class TransferError {
   none,
   bad_address,         // no request can be made to the address
