@@ -8,7 +8,7 @@
 #include "backup/bounded_json.h"
 #include "catalogue/album_protocol.h"
 #include "download/download_plan.h"
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -220,7 +220,8 @@ bool write_album_data(const std::filesystem::path& album_folder, const AlbumData
 AlbumDataFile read_album_data(const std::filesystem::path& album_folder) {
   AlbumDataFile file;
   std::string content;
-  switch (read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, file.problem)) {
+  switch (
+      read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, file.problem)) {
     case KeptFileRead::read:
       break;
     case KeptFileRead::missing:

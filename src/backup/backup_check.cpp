@@ -12,9 +12,9 @@
 #include "backup/owner_manifest.h"
 #include "backup/photo_structure.h"
 #include "catalogue/album_protocol.h"
-#include "download/record_file.h"
 #include "download/saved_record.h"
 #include "download/sha256.h"
+#include "files/guarded_write.h"
 #include "text/encoding.h"
 #include "text/utf8_path.h"
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 
 namespace tamberlo {
 namespace {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backup/bounded_json.h"
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 
 namespace tamberlo {
 namespace {
@@ -27,11 +27,16 @@ ordered changes_json(const AlbumChanges& changes) {
 
 ordered album_json(const OwnerAlbum& album) {
   return {
-      {"album_id", album.album_id},       {"name", album.name},
-      {"listed_count", album.listed_count}, {"folder", album.folder},
-      {"place", album.place},             {"first_seen", album.first_seen},
-      {"last_seen", album.last_seen},     {"missing_since", album.missing_since},
-      {"last_backup", album.last_backup}, {"last_changes", changes_json(album.last_changes)},
+      {"album_id", album.album_id},
+      {"name", album.name},
+      {"listed_count", album.listed_count},
+      {"folder", album.folder},
+      {"place", album.place},
+      {"first_seen", album.first_seen},
+      {"last_seen", album.last_seen},
+      {"missing_since", album.missing_since},
+      {"last_backup", album.last_backup},
+      {"last_changes", changes_json(album.last_changes)},
   };
 }
 
@@ -69,8 +74,9 @@ bool parse_album(const json& entry, OwnerAlbum& album, std::string& problem) {
 }  // namespace
 
 OwnerAlbum* OwnerManifest::find(std::string_view album_id) {
-  const auto found = std::find_if(albums.begin(), albums.end(),
-                                  [&](const OwnerAlbum& album) { return album.album_id == album_id; });
+  const auto found = std::find_if(albums.begin(), albums.end(), [&](const OwnerAlbum& album) {
+    return album.album_id == album_id;
+  });
   return found == albums.end() ? nullptr : &*found;
 }
 

@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-#include "text/plain_file.h"
+#include "files/bounded_read.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo::cli {

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "text/text.h"
 
 // The record an album folder keeps of the photos saved into it, so that a later run can pass

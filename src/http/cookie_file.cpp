@@ -9,10 +9,10 @@
 #include <sstream>
 #include <vector>
 
+#include "files/bounded_read.h"
 #include "http/cookie_limits.h"
 #include "http/cookie_rules.h"
 #include "http/cookie_store.h"
-#include "text/plain_file.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo {

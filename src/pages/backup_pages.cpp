@@ -11,7 +11,7 @@
 #include "backup/backup_log.h"
 #include "backup/owner_manifest.h"
 #include "download/folder_lock.h"
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "pages/input_file.h"
 #include "pages/page_assets.h"
 #include "pages/page_html.h"
@@ -76,8 +76,8 @@ fs::path without_trailing_separator(const fs::path& folder) {
 
 // One photo's tile on its album's page from what became of its thumbnails (`update`, none for a
 // failed photo); the album's counts tell it. False when the stop request came first.
-bool photo_tile(const AlbumPhotoData& photo, const fs::path& folder,
-                const ThumbnailUpdate* update, PhotoTile& tile, AlbumPages& result) {
+bool photo_tile(const AlbumPhotoData& photo, const fs::path& folder, const ThumbnailUpdate* update,
+                PhotoTile& tile, AlbumPages& result) {
   tile.number = photo.number;
   tile.description = photo.description;
   tile.gone_since = photo.last_seen;
@@ -225,8 +225,7 @@ bool PagesReport::all_written() const {
   });
 }
 
-PagesReport make_backup_pages(const fs::path& owner_folder_given,
-                              const std::atomic<bool>* stop) {
+PagesReport make_backup_pages(const fs::path& owner_folder_given, const std::atomic<bool>* stop) {
   const fs::path owner_folder = without_trailing_separator(owner_folder_given);
   PagesReport report;
   report.owner_page = owner_folder / std::string(kPageName);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "text/plain_file.h"
+#include "files/bounded_read.h"
 
 namespace tamberlo::pages {
 

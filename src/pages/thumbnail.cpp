@@ -14,7 +14,7 @@
 // After jpeglib.h: the message codes.
 #include <jerror.h>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "pages/pixel_shrink.h"
 
 namespace tamberlo::pages {
@@ -101,8 +101,8 @@ boolean fill_from_file(j_decompress_ptr info) {
   auto* source = reinterpret_cast<FileSource*>(info->src);
   if (stop_raised(source->stop)) give_up(reinterpret_cast<j_common_ptr>(info), nullptr);
   std::error_code error;
-  std::ptrdiff_t got = source->file->read(reinterpret_cast<char*>(source->piece),
-                                          sizeof source->piece, error);
+  std::ptrdiff_t got =
+      source->file->read(reinterpret_cast<char*>(source->piece), sizeof source->piece, error);
   if (got < 0) {
     char message[JMSG_LENGTH_MAX];
     if (error == std::errc::file_too_large) {
@@ -196,9 +196,8 @@ ThumbnailOutcome decode_scaled(std::string_view bytes, FileSource* file,
   }
   // A header may claim any size up to 65535 x 65535, in a file of a few hundred bytes.
   if (static_cast<double>(info.image_width) * info.image_height > limits.pixels) {
-    std::snprintf(error.message, sizeof error.message,
-                  "照片有 %u×%u 像素，超过 %g 亿像素的上限", info.image_width,
-                  info.image_height, limits.pixels / 1e8);
+    std::snprintf(error.message, sizeof error.message, "照片有 %u×%u 像素，超过 %g 亿像素的上限",
+                  info.image_width, info.image_height, limits.pixels / 1e8);
     jpeg_destroy_decompress(&info);
     return ThumbnailOutcome::refused;
   }
@@ -275,8 +274,8 @@ bool encode(const Pixels& pixels, std::string& jpeg, JpegError& error) {
 ThumbnailOutcome encode_both(const Pixels& decoded, const Wanted& wanted, Thumbnails& made,
                              std::string& problem) {
   JpegError error;
-  const bool near = decoded.width * 3 <= wanted.sharp.width * 4 &&
-                    decoded.height * 3 <= wanted.sharp.height * 4;
+  const bool near =
+      decoded.width * 3 <= wanted.sharp.width * 4 && decoded.height * 3 <= wanted.sharp.height * 4;
   Pixels shrunk;
   if (!near) shrunk = shrink(decoded, wanted.sharp.width, wanted.sharp.height);
   const Pixels& sharp = near ? decoded : shrunk;
@@ -295,8 +294,7 @@ ThumbnailOutcome make_from(std::string_view bytes, FileSource* file, Thumbnails&
   JpegError error;
   Pixels decoded;
   Wanted wanted;
-  const ThumbnailOutcome outcome =
-      decode_scaled(bytes, file, stop, limits, decoded, wanted, error);
+  const ThumbnailOutcome outcome = decode_scaled(bytes, file, stop, limits, decoded, wanted, error);
   if (outcome != ThumbnailOutcome::made) {
     problem = error.message;
     return outcome;

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "pages/input_file.h"
 #include "pages/page_assets.h"
 #include "pages/thumbnail.h"

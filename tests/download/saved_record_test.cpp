@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "download/part_files.h"
-#include "download/record_file.h"
 #include "download/temporary_photo_file.h"
+#include "files/guarded_write.h"
 #include "scratch_folder.h"
 
 namespace tamberlo {

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "text/plain_file.h"
+#include "files/bounded_read.h"
 
 namespace tamberlo {
 namespace {

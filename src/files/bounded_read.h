@@ -13,7 +13,7 @@
 // wait for a writer for ever), a device (/dev/zero never ends) or a folder, and only up to a
 // cap. The bookkeeping files of a backup, the photos its pages are made from and what the user
 // names on the command line (owner lists, cookie files) are read through here. The operating
-// system's side is in plain_file_posix.cpp and plain_file_windows.cpp.
+// system's side is in bounded_read_posix.cpp and bounded_read_windows.cpp.
 namespace tamberlo {
 
 enum class PlainFileRead {

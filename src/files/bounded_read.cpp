@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the bounded read does the same on every system, over the system's part in
-// plain_file_posix.cpp and plain_file_windows.cpp.
-#include "text/plain_file.h"
+// bounded_read_posix.cpp and bounded_read_windows.cpp.
+#include "files/bounded_read.h"
 
 #include <vector>
 
@@ -38,8 +38,7 @@ PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t 
     if (got == 0) return PlainFileRead::read;
     if (got < 0) {
       content.clear();
-      return error == std::errc::file_too_large ? PlainFileRead::too_large
-                                                : PlainFileRead::failed;
+      return error == std::errc::file_too_large ? PlainFileRead::too_large : PlainFileRead::failed;
     }
     content.append(buffer, static_cast<std::size_t>(got));
   }
@@ -59,8 +58,8 @@ PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uin
     const std::ptrdiff_t got = reader.read(buffer.data(), buffer.size(), error);
     if (got == 0) break;
     if (got < 0) {
-      outcome = error == std::errc::file_too_large ? PlainFileRead::too_large
-                                                   : PlainFileRead::failed;
+      outcome =
+          error == std::errc::file_too_large ? PlainFileRead::too_large : PlainFileRead::failed;
       break;
     }
     total += static_cast<std::uintmax_t>(got);

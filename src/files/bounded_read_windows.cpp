@@ -1,33 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A bounded read on Windows: the twin of plain_file_posix.cpp. Only a disk file is read (a pipe
+// A bounded read on Windows: the twin of bounded_read_posix.cpp. Only a disk file is read (a pipe
 // or a device such as NUL or CON is refused before it is read), and a symlink or junction (a
 // reparse point) is followed only when the caller allows it.
 #include <windows.h>
 
 #include <algorithm>
 
-#include "text/plain_file.h"
+#include "files/bounded_read.h"
+#include "files/disk_file_windows.h"
 #include "text/windows_path.h"
 
 namespace tamberlo {
 namespace {
 
-std::error_code last_error() {
-  return {static_cast<int>(GetLastError()), std::system_category()};
-}
+std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
 bool is_missing(DWORD reason) {
   return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
-}
-
-constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-
-// A disk file that is no directory (and, opened without following, no reparse point).
-bool is_plain_disk_file(HANDLE file) {
-  if (GetFileType(file) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(file, &information)) return false;
-  return (information.dwFileAttributes & kNotPlain) == 0;
 }
 
 }  // namespace
