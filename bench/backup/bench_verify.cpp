@@ -43,12 +43,12 @@ class BenchBackup final {
       photo.number = number;
       photo.file = std::to_string(number) + "_1.jpg";
       photo.size = bytes.size();
-      photo.sha256 = sha256_hex(bytes);
+      photo.sha256 = sha256_hex(bytes).value();
       std::ofstream(album / photo.file, std::ios::binary) << bytes;
       data.photos.push_back(photo);
     }
-    std::error_code error;
-    write_album_data(album, data, error);
+    // A bench folder that cannot be written shows as a backup without album data.
+    static_cast<void>(write_album_data(album, data));
   }
   ~BenchBackup() {
     std::error_code ignored;

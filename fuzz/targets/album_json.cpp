@@ -14,10 +14,9 @@ using namespace tamberlo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = FuzzInput(data, size).rest();
-  std::string problem;
-  const std::optional<AlbumData> album = parse_album_data(text, problem);
+  const Outcome<AlbumData> album = parse_album_data(text);
   if (!album) {
-    FUZZ_CHECK(!problem.empty());
+    FUZZ_CHECK(!album.reason().empty());
     return 0;
   }
   for (const AlbumPhotoData& photo : album->photos) {
@@ -26,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(photo.failed || is_plain_file_name(photo.file));
   }
   const std::string written = album_data_json(*album);
-  const std::optional<AlbumData> again = parse_album_data(written, problem);
-  FUZZ_CHECK(again.has_value());
+  const Outcome<AlbumData> again = parse_album_data(written);
+  FUZZ_CHECK(again.ok());
   FUZZ_CHECK(album_data_json(*again) == written);
   return 0;
 }

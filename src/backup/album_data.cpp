@@ -176,19 +176,19 @@ std::string album_data_json(const AlbumData& data) {
   return out;
 }
 
-std::optional<AlbumData> parse_album_data(std::string_view text, std::string& problem) {
-  const std::optional<json> parsed = parse_bounded_json(text, kAlbumDataBounds, problem);
-  if (!parsed) return std::nullopt;
+Outcome<AlbumData> parse_album_data(std::string_view text) {
+  const Outcome<json> parsed = parse_bounded_json(text, kAlbumDataBounds);
+  if (!parsed) return parsed.failure();
   const json& document = *parsed;
   if (!document.is_object()) {
-    problem = "不是 JSON";
-    return std::nullopt;
+    return failure("不是 JSON");
   }
   AlbumData data;
-  if (!take_json_field(document, "format", data.format, problem)) return std::nullopt;
+  std::string problem;
+  if (!take_json_field(document, "format", data.format, problem))
+    return failure(std::move(problem));
   if (data.format != kAlbumDataFormat) {
-    problem = "格式版本 " + std::to_string(data.format) + " 无法识别";
-    return std::nullopt;
+    return failure("格式版本 " + std::to_string(data.format) + " 无法识别");
   }
   json photos;
   if (!take_json_field(document, "owner", data.owner, problem) ||
@@ -198,42 +198,32 @@ std::optional<AlbumData> parse_album_data(std::string_view text, std::string& pr
       !take_json_field(document, "album_page", data.album_page, problem) ||
       !take_json_field(document, "downloaded_at", data.downloaded_at, problem) ||
       !take_json_field(document, "photos", photos, problem)) {
-    return std::nullopt;
+    return failure(std::move(problem));
   }
   if (!photos.is_array()) {
-    problem = "“photos”不是列表";
-    return std::nullopt;
+    return failure("“photos”不是列表");
   }
   for (const json& entry : photos) {
     AlbumPhotoData photo;
-    if (!parse_photo(entry, photo, problem)) return std::nullopt;
+    if (!parse_photo(entry, photo, problem)) return failure(std::move(problem));
     data.photos.push_back(std::move(photo));
   }
   return data;
 }
 
-bool write_album_data(const std::filesystem::path& album_folder, const AlbumData& data,
-                      std::error_code& error) {
-  return replace_plain_file(album_folder / kAlbumDataName, album_data_json(data), error);
+WriteOutcome write_album_data(const std::filesystem::path& album_folder, const AlbumData& data) {
+  std::error_code error;
+  if (replace_plain_file(album_folder / kAlbumDataName, album_data_json(data), error)) return {};
+  return write_failure(error);
 }
 
-AlbumDataFile read_album_data(const std::filesystem::path& album_folder) {
-  AlbumDataFile file;
-  std::string content;
-  switch (
-      read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, file.problem)) {
-    case KeptFileRead::read:
-      break;
-    case KeptFileRead::missing:
-      return file;
-    case KeptFileRead::unusable:
-      file.outcome = AlbumDataRead::unusable;
-      return file;
-  }
-  std::optional<AlbumData> data = parse_album_data(content, file.problem);
-  file.outcome = data ? AlbumDataRead::read : AlbumDataRead::unusable;
-  if (data) file.data = std::move(*data);
-  return file;
+KeptFileOutcome<AlbumData> read_album_data(const std::filesystem::path& album_folder) {
+  const KeptFileOutcome<std::string> content =
+      read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes);
+  if (!content) return content.failure();
+  Outcome<AlbumData> data = parse_album_data(*content);
+  if (!data) return failure(KeptFileFailure::unusable, data.reason());
+  return std::move(data).value();
 }
 
 }  // namespace tamberlo

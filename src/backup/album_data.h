@@ -10,6 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "backup/bounded_json.h"
+#include "files/guarded_write.h"
+#include "text/outcome.h"
+
 // The album data kept beside an album's photos ("album.json", docs/album-data.md): what the
 // album is as the service gives it and, per photo in album order, its file, size and SHA-256
 // or why it failed. Every text in it is UTF-8; the pages and the backup check read it.
@@ -31,7 +35,7 @@ struct AlbumPhotoData {
   std::string reason;  // when failed
   std::string file;    // in the album folder, when not failed
   std::uintmax_t size = 0;
-  std::string sha256;  // 64 lowercase hex digits, when not failed
+  std::string sha256;       // 64 lowercase hex digits, when not failed
   std::string description;  // as the album data gives it; empty when it gives none
   int width = 0;            // in pixels, as the album data gives it; 0 when not given
   int height = 0;
@@ -68,23 +72,16 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
 std::string utc_timestamp(std::chrono::system_clock::time_point when);
 
 std::string album_data_json(const AlbumData& data);
-// The album data in a JSON text, or nullopt with the problem (UTF-8) when it is none. The
-// reader is bounded in size, depth and values (bounded_json.h).
-std::optional<AlbumData> parse_album_data(std::string_view json, std::string& problem);
+// The album data in a JSON text; a failure's reason (UTF-8) says why it is none. The reader is
+// bounded in size, depth and values (bounded_json.h).
+Outcome<AlbumData> parse_album_data(std::string_view json);
 
 // Replaces the folder's album.json whole: written under another name and moved in place, so
 // a reader (or a crash) finds the old file or the new one, never half of one. This is what
 // the download calls (through AlbumDataKeeper) after each album.
-bool write_album_data(const std::filesystem::path& album_folder, const AlbumData& data,
-                      std::error_code& error);
+WriteOutcome write_album_data(const std::filesystem::path& album_folder, const AlbumData& data);
 
-enum class AlbumDataRead { read, missing, unusable };
-struct AlbumDataFile {
-  AlbumDataRead outcome = AlbumDataRead::missing;
-  AlbumData data;       // when read
-  std::string problem;  // UTF-8, when unusable
-};
 // The folder's album.json; only a regular file (never through a symlink), size-capped.
-AlbumDataFile read_album_data(const std::filesystem::path& album_folder);
+KeptFileOutcome<AlbumData> read_album_data(const std::filesystem::path& album_folder);
 
 }  // namespace tamberlo

@@ -16,8 +16,8 @@
 namespace tamberlo {
 
 struct AlbumFolder {
-  std::string name;    // the folder's name in the owner folder (UTF-8)
-  AlbumDataFile data;  // its album.json as read
+  std::string name;                 // the folder's name in the owner folder (UTF-8)
+  KeptFileOutcome<AlbumData> data;  // its album.json as read
 };
 
 // The real folders in the owner folder (never a symlink, nothing hidden), by name, each with its
@@ -27,7 +27,8 @@ std::vector<AlbumFolder> album_folders_of(const std::filesystem::path& owner_fol
 // The owner manifest the album folders give: one entry per album id their album.json name (the
 // folder whose album.json was written first, when two name one id), in the order they were last
 // backed up, no place in the service's list known.
-OwnerManifest manifest_from_album_folders(std::string owner, const std::vector<AlbumFolder>& folders);
+OwnerManifest manifest_from_album_folders(std::string owner,
+                                          const std::vector<AlbumFolder>& folders);
 
 // An album folder owner.json may name: one plain name, a real folder (no symlink) in the owner
 // folder.

@@ -10,63 +10,59 @@ namespace tamberlo {
 PlainFileReader::PlainFileReader() = default;
 PlainFileReader::~PlainFileReader() { close(); }
 
-std::ptrdiff_t PlainFileReader::read(char* buffer, std::size_t capacity, std::error_code& error) {
+ReadOutcome<std::size_t> PlainFileReader::read(char* buffer, std::size_t capacity) {
   if (handle_ == -1) {
-    error = std::make_error_code(std::errc::bad_file_descriptor);
-    return -1;
+    return failure(ReadFailure::failed,
+                   std::make_error_code(std::errc::bad_file_descriptor).message());
   }
-  const std::ptrdiff_t got = read_from_system(buffer, capacity, error);
-  if (got <= 0) return got;
-  taken_ += static_cast<std::uintmax_t>(got);
+  ReadOutcome<std::size_t> got = read_from_system(buffer, capacity);
+  if (!got || *got == 0) return got;
+  taken_ += *got;
   // Grown since it was measured: still capped.
-  if (taken_ > max_bytes_) {
-    error = std::make_error_code(std::errc::file_too_large);
-    return -1;
-  }
+  if (taken_ > max_bytes_) return failure(ReadFailure::too_large);
   return got;
 }
 
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error, FileLinks links) {
-  content.clear();
+ReadOutcome<std::string> read_plain_file(const std::filesystem::path& file,
+                                         std::uintmax_t max_bytes, FileLinks links) {
   PlainFileReader reader;
-  const PlainFileRead opened = reader.open(file, max_bytes, error, links);
-  if (opened != PlainFileRead::read) return opened;
+  if (ReadOutcome<void> opened = reader.open(file, max_bytes, links); !opened) {
+    return opened.failure();
+  }
+  std::string content;
   char buffer[65536];
   for (;;) {
-    const std::ptrdiff_t got = reader.read(buffer, sizeof buffer, error);
-    if (got == 0) return PlainFileRead::read;
-    if (got < 0) {
-      content.clear();
-      return error == std::errc::file_too_large ? PlainFileRead::too_large : PlainFileRead::failed;
-    }
-    content.append(buffer, static_cast<std::size_t>(got));
+    const ReadOutcome<std::size_t> got = reader.read(buffer, sizeof buffer);
+    if (!got) return got.failure();
+    if (*got == 0) return content;
+    content.append(buffer, *got);
   }
 }
 
-PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                                     const FilePieces& take, std::uintmax_t* size,
-                                     std::error_code& error) {
+ReadOutcome<std::uintmax_t> read_plain_file_pieces(const std::filesystem::path& file,
+                                                   std::uintmax_t max_bytes, const FilePieces& take,
+                                                   std::uintmax_t* too_large_size) {
   PlainFileReader reader;
-  const PlainFileRead opened = reader.open(file, max_bytes, error);
-  if (opened == PlainFileRead::too_large && size != nullptr) *size = reader.size();
-  if (opened != PlainFileRead::read) return opened;
+  if (ReadOutcome<void> opened = reader.open(file, max_bytes); !opened) {
+    if (opened.kind() == ReadFailure::too_large && too_large_size != nullptr) {
+      *too_large_size = reader.size();
+    }
+    return opened.failure();
+  }
   std::vector<char> buffer(file_piece_bytes(reader.size()));
   std::uintmax_t total = 0;
-  PlainFileRead outcome = PlainFileRead::read;
   for (;;) {
-    const std::ptrdiff_t got = reader.read(buffer.data(), buffer.size(), error);
-    if (got == 0) break;
-    if (got < 0) {
-      outcome =
-          error == std::errc::file_too_large ? PlainFileRead::too_large : PlainFileRead::failed;
-      break;
+    const ReadOutcome<std::size_t> got = reader.read(buffer.data(), buffer.size());
+    if (!got) {
+      if (got.kind() == ReadFailure::too_large && too_large_size != nullptr) {
+        *too_large_size = total;
+      }
+      return got.failure();
     }
-    total += static_cast<std::uintmax_t>(got);
-    if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) break;
+    if (*got == 0) return total;
+    total += *got;
+    if (!take(std::string_view(buffer.data(), *got))) return total;
   }
-  if (size != nullptr) *size = total;
-  return outcome;
 }
 
 }  // namespace tamberlo

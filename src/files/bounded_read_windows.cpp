@@ -13,7 +13,11 @@
 namespace tamberlo {
 namespace {
 
-std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+Failure<ReadFailure> system_failure() {
+  return failure(
+      ReadFailure::failed,
+      std::error_code(static_cast<int>(GetLastError()), std::system_category()).message());
+}
 
 bool is_missing(DWORD reason) {
   return reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND;
@@ -21,43 +25,38 @@ bool is_missing(DWORD reason) {
 
 }  // namespace
 
-PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                                    std::error_code& error, FileLinks links) {
+ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                        FileLinks links) {
   close();
   size_ = 0;
   const std::wstring name = extended_length_path(file);
   const bool follow = links == FileLinks::follow;
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD reason = GetLastError();
-    if (is_missing(reason)) return PlainFileRead::missing;
-    error = last_error();
-    return PlainFileRead::failed;
+    if (is_missing(GetLastError())) return failure(ReadFailure::missing);
+    return system_failure();
   }
   if ((attributes & (follow ? FILE_ATTRIBUTE_DIRECTORY : kNotPlain)) != 0) {
-    return PlainFileRead::not_regular;
+    return failure(ReadFailure::not_regular);
   }
   HANDLE handle =
       CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD reason = GetLastError();
-    if (is_missing(reason)) return PlainFileRead::missing;
-    error = last_error();
-    return PlainFileRead::failed;
+    if (is_missing(GetLastError())) return failure(ReadFailure::missing);
+    return system_failure();
   }
-  PlainFileRead outcome = PlainFileRead::read;
+  ReadOutcome<void> outcome;
   LARGE_INTEGER size{};
   if (!is_plain_disk_file(handle)) {
-    outcome = PlainFileRead::not_regular;
+    outcome = failure(ReadFailure::not_regular);
   } else if (!GetFileSizeEx(handle, &size)) {
-    error = last_error();
-    outcome = PlainFileRead::failed;
+    outcome = system_failure();
   } else {
     size_ = static_cast<std::uintmax_t>(size.QuadPart);
-    if (size_ > max_bytes) outcome = PlainFileRead::too_large;
+    if (size_ > max_bytes) outcome = failure(ReadFailure::too_large);
   }
-  if (outcome != PlainFileRead::read) {
+  if (!outcome) {
     CloseHandle(handle);
     return outcome;
   }
@@ -67,15 +66,13 @@ PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uint
   return outcome;
 }
 
-std::ptrdiff_t PlainFileReader::read_from_system(char* buffer, std::size_t capacity,
-                                                 std::error_code& error) {
+ReadOutcome<std::size_t> PlainFileReader::read_from_system(char* buffer, std::size_t capacity) {
   DWORD got = 0;
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
   if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &got, nullptr)) {
-    error = last_error();
-    return -1;
+    return system_failure();
   }
-  return static_cast<std::ptrdiff_t>(got);
+  return static_cast<std::size_t>(got);
 }
 
 void PlainFileReader::close() {

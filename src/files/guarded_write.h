@@ -18,6 +18,13 @@
 // system's side is in guarded_write_posix.cpp and guarded_write_windows.cpp.
 namespace tamberlo {
 
+// A write's outcome: a failure's kind is the system's error, which callers put in their own
+// words (its reason is the system's).
+using WriteOutcome = Outcome<void, std::error_code>;
+inline Failure<std::error_code> write_failure(std::error_code error) {
+  return failure(error, error.message());
+}
+
 // True when a symlink (on Windows any reparse point, a junction too) stands under the name.
 bool is_link(const std::filesystem::path& path);
 

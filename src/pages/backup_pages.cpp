@@ -33,12 +33,9 @@ bool stop_raised(const std::atomic<bool>* stop) { return stop != nullptr && stop
 // A page that did not change is left alone: a rerun writes nothing, and a browser that shows
 // it keeps its place.
 bool write_if_changed(const fs::path& file, std::string_view content, std::string& problem) {
-  std::string existing;
+  const ReadOutcome<std::string> existing = read_plain_file(file, content.size() + 1);
+  if (existing && *existing == content) return true;
   std::error_code error;
-  if (read_plain_file(file, content.size() + 1, existing, error) == PlainFileRead::read &&
-      existing == content) {
-    return true;
-  }
   if (replace_file_refusing_links(file, content, error)) return true;
   problem = write_problem(file, error);
   return false;
@@ -132,20 +129,18 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   result.folder = folder;
   const std::string folder_name = utf8_from_path(folder.filename());
   result.name = folder_name;
-  AlbumDataFile file = read_album_data(folder);
-  switch (file.outcome) {
-    case AlbumDataRead::read:
-      break;
-    case AlbumDataRead::missing:
-      result.state = AlbumPagesState::no_record;
-      result.problem = std::string("找不到") + kAlbumDataName;
-      return result;
-    case AlbumDataRead::unusable:
-      result.state = AlbumPagesState::broken_record;
-      result.problem = std::string(kAlbumDataName) + "：" + file.problem;
-      return result;
+  const KeptFileOutcome<AlbumData> file = read_album_data(folder);
+  if (!file && file.kind() == KeptFileFailure::missing) {
+    result.state = AlbumPagesState::no_record;
+    result.problem = std::string("找不到") + kAlbumDataName;
+    return result;
   }
-  const AlbumData& record = file.data;
+  if (!file) {
+    result.state = AlbumPagesState::broken_record;
+    result.problem = std::string(kAlbumDataName) + "：" + file.reason();
+    return result;
+  }
+  const AlbumData& record = *file;
   if (!record.name.empty()) result.name = record.name;
   owner = record.owner;
 
@@ -188,12 +183,12 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
 // name (or all, without a usable owner.json) last, by name.
 std::vector<AlbumCard> in_service_order(const fs::path& owner_folder, std::vector<AlbumCard> cards,
                                         const std::vector<std::string>& card_folders) {
-  OwnerManifestFile manifest = read_owner_manifest(owner_folder);
-  if (manifest.outcome != OwnerManifestRead::read) return cards;
-  manifest.manifest.put_in_service_order();
+  KeptFileOutcome<OwnerManifest> manifest = read_owner_manifest(owner_folder);
+  if (!manifest) return cards;
+  manifest->put_in_service_order();
   std::vector<AlbumCard> ordered;
   std::vector<bool> taken(cards.size(), false);
-  for (const OwnerAlbum& album : manifest.manifest.albums) {
+  for (const OwnerAlbum& album : manifest->albums) {
     for (std::size_t at = 0; at < cards.size(); ++at) {
       if (taken[at] || card_folders[at] != album.folder) continue;
       taken[at] = true;

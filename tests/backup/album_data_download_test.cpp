@@ -42,9 +42,9 @@ class AlbumDataDownloadTest : public testing::DownloadServiceTest {
     context.keeper = &keeper;
   }
   AlbumData album_data() {
-    const AlbumDataFile file = read_album_data(report_folder());
-    EXPECT_EQ(file.outcome, AlbumDataRead::read) << file.problem;
-    return file.data;
+    const KeptFileOutcome<AlbumData> file = read_album_data(report_folder());
+    EXPECT_TRUE(file.ok()) << file.reason();
+    return file ? *file : AlbumData{};
   }
   fs::path report_folder() {
     // The folder name is the download's business; the one folder below the owner is it.
@@ -64,7 +64,7 @@ class AlbumDataDownloadTest : public testing::DownloadServiceTest {
                 "http://img.ph.126.net//photo/101/" + std::to_string(number) + ".jpg");
       const std::string bytes = file_bytes(report_folder() / photo.file);
       EXPECT_EQ(photo.size, bytes.size());
-      EXPECT_EQ(photo.sha256, sha256_hex(bytes));
+      EXPECT_EQ(photo.sha256, sha256_hex(bytes).value());
     }
   }
 

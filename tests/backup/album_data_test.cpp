@@ -62,21 +62,23 @@ TEST(AlbumDataTest, TheDocumentedFields) {
 
 TEST(AlbumDataTest, ReadBackAsWritten) {
   test::Sandbox sandbox;
-  std::error_code error;
-  ASSERT_TRUE(write_album_data(sandbox.path(), sample_album(), error)) << error.message();
+  const WriteOutcome written = write_album_data(sandbox.path(), sample_album());
+  ASSERT_TRUE(written.ok()) << written.reason();
   // Nothing but the file itself is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path()), {}), 1);
-  const AlbumDataFile file = read_album_data(sandbox.path());
-  ASSERT_EQ(file.outcome, AlbumDataRead::read) << file.problem;
-  EXPECT_EQ(album_data_json(file.data), album_data_json(sample_album()));
-  EXPECT_EQ(file.data.photos.at(1).reason, "服务器返回 404");
-  EXPECT_TRUE(file.data.photos.at(1).failed);
+  const KeptFileOutcome<AlbumData> file = read_album_data(sandbox.path());
+  ASSERT_TRUE(file.ok()) << file.reason();
+  EXPECT_EQ(album_data_json(*file), album_data_json(sample_album()));
+  EXPECT_EQ(file->photos.at(1).reason, "服务器返回 404");
+  EXPECT_TRUE(file->photos.at(1).failed);
 
   // Rewritten whole.
   AlbumData fewer = sample_album();
   fewer.photos.pop_back();
-  ASSERT_TRUE(write_album_data(sandbox.path(), fewer, error));
-  EXPECT_EQ(read_album_data(sandbox.path()).data.photos.size(), 1u);
+  ASSERT_TRUE(write_album_data(sandbox.path(), fewer).ok());
+  const KeptFileOutcome<AlbumData> again = read_album_data(sandbox.path());
+  ASSERT_TRUE(again.ok()) << again.reason();
+  EXPECT_EQ(again->photos.size(), 1u);
 }
 
 TEST(AlbumDataTest, WhatIsNoAlbumData) {
@@ -108,9 +110,9 @@ TEST(AlbumDataTest, WhatIsNoAlbumData) {
       {photo_without_digest.dump(), "缺少“sha256”"},
   };
   for (const auto& c : cases) {
-    std::string problem;
-    EXPECT_FALSE(parse_album_data(c.text, problem)) << c.text;
-    EXPECT_EQ(problem, c.problem) << c.text;
+    const Outcome<AlbumData> data = parse_album_data(c.text);
+    ASSERT_FALSE(data.ok()) << c.text;
+    EXPECT_EQ(data.reason(), c.problem) << c.text;
   }
 }
 
@@ -125,9 +127,8 @@ TEST(AlbumDataTest, UnknownFieldsPassedOverServiceFactsKept) {
   document["photos"][0]["height"] = 64;
   document["photos"][0]["last_seen"] = "2026-12-01T08:00:00Z";
   document["photos"][0]["path"] = "/photo/demo/1002/1.jpg";
-  std::string problem;
-  const std::optional<AlbumData> data = parse_album_data(document.dump(), problem);
-  ASSERT_TRUE(data) << problem;
+  const Outcome<AlbumData> data = parse_album_data(document.dump());
+  ASSERT_TRUE(data.ok()) << data.reason();
   const AlbumPhotoData& photo = data->photos.at(0);
   EXPECT_EQ(photo.description, "<b>春游</b>");
   EXPECT_EQ(photo.width, 96);
@@ -168,7 +169,9 @@ TEST(AlbumDataTest, RefusesPhotoEntriesThatCouldLeadOutOfTheFolder) {
     return document.dump();
   };
   const auto photo = [](json number, const char* file) {
-    return json({{"number", std::move(number)}, {"file", file}, {"size", 1},
+    return json({{"number", std::move(number)},
+                 {"file", file},
+                 {"size", 1},
                  {"sha256", std::string(64, 'a')}});
   };
   const struct {
@@ -186,9 +189,9 @@ TEST(AlbumDataTest, RefusesPhotoEntriesThatCouldLeadOutOfTheFolder) {
       {"{\"format\": 1, \"name\": \"\xff\xfe\", \"photos\": []}", "不是 JSON"},
   };
   for (const auto& c : cases) {
-    std::string problem;
-    EXPECT_FALSE(parse_album_data(c.text, problem)) << c.text;
-    EXPECT_EQ(problem, c.problem) << c.text;
+    const Outcome<AlbumData> data = parse_album_data(c.text);
+    ASSERT_FALSE(data.ok()) << c.text;
+    EXPECT_EQ(data.reason(), c.problem) << c.text;
   }
   for (const char* name : {"1_ab12.jpg", "a b#c?%.jpg", "家人.jpeg", ".hidden.jpg"}) {
     EXPECT_TRUE(is_plain_file_name(name)) << name;
@@ -197,11 +200,14 @@ TEST(AlbumDataTest, RefusesPhotoEntriesThatCouldLeadOutOfTheFolder) {
 
 TEST(AlbumDataTest, ReadOnlyFromARegularFile) {
   test::Sandbox sandbox;
-  EXPECT_EQ(read_album_data(sandbox.path()).outcome, AlbumDataRead::missing);
+  const KeptFileOutcome<AlbumData> none = read_album_data(sandbox.path());
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.kind(), KeptFileFailure::missing);
   std::filesystem::create_directory(sandbox / kAlbumDataName);
-  const AlbumDataFile folder = read_album_data(sandbox.path());
-  EXPECT_EQ(folder.outcome, AlbumDataRead::unusable);
-  EXPECT_EQ(folder.problem, "不是普通文件");
+  const KeptFileOutcome<AlbumData> folder = read_album_data(sandbox.path());
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.kind(), KeptFileFailure::unusable);
+  EXPECT_EQ(folder.reason(), "不是普通文件");
 }
 
 TEST(AlbumDataTest, UtcTimestamps) {

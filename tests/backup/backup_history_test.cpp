@@ -65,14 +65,14 @@ class BackupHistoryTest : public testing::DownloadServiceTest {
     return found;
   }
   AlbumData album_data(const std::string& folder) {
-    const AlbumDataFile file = read_album_data(owner_folder() / folder);
-    EXPECT_EQ(file.outcome, AlbumDataRead::read) << file.problem;
-    return file.data;
+    const KeptFileOutcome<AlbumData> file = read_album_data(owner_folder() / folder);
+    EXPECT_TRUE(file.ok()) << file.reason();
+    return file ? *file : AlbumData{};
   }
   OwnerManifest manifest() {
-    const OwnerManifestFile file = read_owner_manifest(owner_folder());
-    EXPECT_EQ(file.outcome, OwnerManifestRead::read) << file.problem;
-    return file.manifest;
+    const KeptFileOutcome<OwnerManifest> file = read_owner_manifest(owner_folder());
+    EXPECT_TRUE(file.ok()) << file.reason();
+    return file ? *file : OwnerManifest{};
   }
   // Every file the first run left is still there with its bytes (album.json, owner.json and
   // the record are rewritten or grown by every run).
@@ -144,7 +144,8 @@ TEST_F(BackupHistoryTest, AfterARenameAndADeletionOneFolderPerAlbumAndNothingFor
   for (std::size_t at = 0; at < 3; ++at) EXPECT_FALSE(data.photos[at].gone_from_service());
 
   const std::string log = run_log();
-  EXPECT_NE(log.find("相册《秋游》（原《春游》）仍保存在文件夹《春游4》"), std::string::npos) << log;
+  EXPECT_NE(log.find("相册《秋游》（原《春游》）仍保存在文件夹《春游4》"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("相册《秋游》：原名《春游》，1 张照片已不在服务上（仍保留）"),
             std::string::npos)
       << log;
@@ -210,8 +211,7 @@ TEST_F(BackupHistoryTest, ABackupOfTheEarlierProgramIsAdopted) {
   expect_files_kept(first);
   EXPECT_EQ(album_data("春游4").album_id, "101");
   EXPECT_EQ(manifest().find("101")->folder, "春游4");
-  EXPECT_NE(run_log().find("相册《秋游》仍保存在文件夹《春游4》"), std::string::npos)
-      << run_log();
+  EXPECT_NE(run_log().find("相册《秋游》仍保存在文件夹《春游4》"), std::string::npos) << run_log();
 }
 
 TEST_F(BackupHistoryTest, ADamagedOwnerManifestIsSetAsideAndRebuilt) {

@@ -165,9 +165,8 @@ TEST_F(ThumbnailFiles, PhotoIsReadInPiecesWithTheSameResult) {
   for (const std::string& bytes : {photo, photo.substr(0, photo.size() / 2)}) {
     write_text(sandbox / "photo.jpg", bytes);
     PlainFileReader reader;
-    std::error_code error;
-    ASSERT_EQ(reader.open(sandbox / "photo.jpg", kThumbnailPhotoLimitBytes, error),
-              PlainFileRead::read);
+    const ReadOutcome<void> opened = reader.open(sandbox / "photo.jpg", kThumbnailPhotoLimitBytes);
+    ASSERT_TRUE(opened.ok()) << opened.reason();
     Thumbnails from_file, from_memory;
     std::string problem;
     ASSERT_EQ(make_thumbnails(reader, from_file, problem), ThumbnailOutcome::made) << problem;
