@@ -178,8 +178,8 @@ class AlbumRun final {
     if (!kept.log.empty()) observer_.log(kept.log);
   }
 
-  void kept(int number, const Text& source, const std::filesystem::path& file, std::uintmax_t size,
-            std::string sha256) {
+  void kept(int number, const Text& source, const std::filesystem::path& file,
+            std::uintmax_t size, std::string sha256) {
     PhotoOutcome outcome;
     outcome.number = number;
     add_facts(outcome, path_);
@@ -382,11 +382,11 @@ class AlbumRun final {
   FolderLock folder_lock_;
   // Flushes each photo to the disk during the pause that follows its request.
   PhotoWriter photo_writer_;
-  Text photo_lines_album_;         // empty: the photo lines need not name the album
-  Text source_;                    // the address of the photo being fetched
-  Text path_;                      // its path on the service
+  Text photo_lines_album_;  // empty: the photo lines need not name the album
+  Text source_;             // the address of the photo being fetched
+  Text path_;               // its path on the service
   std::vector<PhotoFacts> facts_;  // per photo entry, as the album data gives them
-  int number_ = 0;                 // among the albums of the batch
+  int number_ = 0;          // among the albums of the batch
   AlbumReport report_;
   SavedRecord record_;
   std::optional<SavedRecordWriter> writer_;
