@@ -20,7 +20,7 @@ std::vector<AlbumFolder> album_folders_of(const fs::path& owner_folder) {
     if (!fs::is_directory(it->symlink_status(status_error))) continue;
     const std::string name = utf8_from_path(it->path().filename());
     if (name.starts_with(".")) continue;
-    folders.push_back({name, read_album_data(it->path())});
+    folders.push_back({name, read_album_manifest(it->path())});
   }
   std::sort(folders.begin(), folders.end(),
             [](const AlbumFolder& a, const AlbumFolder& b) { return a.name < b.name; });
@@ -31,18 +31,18 @@ OwnerManifest manifest_from_album_folders(std::string owner,
                                           const std::vector<AlbumFolder>& folders) {
   std::vector<const AlbumFolder*> with_data;
   for (const AlbumFolder& folder : folders) {
-    if (folder.data && !folder.data->album_id.empty()) {
+    if (folder.manifest && !folder.manifest->album_id.empty()) {
       with_data.push_back(&folder);
     }
   }
   std::stable_sort(with_data.begin(), with_data.end(),
                    [](const AlbumFolder* a, const AlbumFolder* b) {
-                     return a->data->downloaded_at < b->data->downloaded_at;
+                     return a->manifest->downloaded_at < b->manifest->downloaded_at;
                    });
   OwnerManifest manifest;
   manifest.owner = std::move(owner);
   for (const AlbumFolder* folder : with_data) {
-    const AlbumData& data = *folder->data;
+    const AlbumManifest& data = *folder->manifest;
     if (manifest.find(data.album_id) != nullptr) continue;
     if (manifest.owner.empty()) manifest.owner = data.owner;
     OwnerAlbum album;
@@ -67,7 +67,7 @@ std::unordered_map<Text, std::string> photos_in_records(const fs::path& owner_fo
                                                         const std::vector<AlbumFolder>& folders) {
   std::unordered_map<Text, std::string> found;
   for (const AlbumFolder& folder : folders) {
-    if (folder.data) continue;
+    if (folder.manifest) continue;
     const SavedRecord record = read_saved_record(owner_folder / path_from_utf8(folder.name));
     if (record.damaged) continue;
     // The first folder (by name) that saved a photo keeps it.

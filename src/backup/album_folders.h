@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/owner_manifest.h"
 #include "text/text.h"
 
@@ -17,7 +17,7 @@ namespace tamberlo {
 
 struct AlbumFolder {
   std::string name;                 // the folder's name in the owner folder (UTF-8)
-  KeptFileOutcome<AlbumData> data;  // its album.json as read
+  KeptFileOutcome<AlbumManifest> manifest;  // its album.json as read
 };
 
 // The real folders in the owner folder (never a symlink, nothing hidden), by name, each with its
@@ -35,7 +35,7 @@ OwnerManifest manifest_from_album_folders(std::string owner,
 bool is_album_folder(const std::filesystem::path& owner_folder, std::string_view name);
 
 // Photo path (GBK) to the folder whose record of saved photos names it, over the folders without
-// usable album data: how a backup made by a program that kept no album data is found again.
+// a usable album manifest: how a backup made by a program that kept none is found again.
 // Read once for a whole batch, so adopting thousands of such folders costs one read of each.
 std::unordered_map<Text, std::string> photos_in_records(const std::filesystem::path& owner_folder,
                                                         const std::vector<AlbumFolder>& folders);

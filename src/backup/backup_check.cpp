@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/owner_manifest.h"
 #include "backup/photo_structure.h"
 #include "catalogue/album_protocol.h"
@@ -44,7 +44,7 @@ bool name_taken(const fs::path& file) {
 }
 
 bool has_records(const fs::path& folder) {
-  return name_taken(folder / kAlbumDataName) || name_taken(folder / kSavedRecordName);
+  return name_taken(folder / kAlbumManifestName) || name_taken(folder / kSavedRecordName);
 }
 
 // The folders a backup keeps its albums (or owners) in: never through a symlink, which could
@@ -69,8 +69,8 @@ bool is_owner_folder(const fs::path& folder) {
   return std::any_of(albums.begin(), albums.end(), has_records);
 }
 
-void plan_from_album_data(const AlbumData& data, AlbumPlan& plan) {
-  for (const AlbumPhotoData& photo : data.photos) {
+void plan_from_album_manifest(const AlbumManifest& data, AlbumPlan& plan) {
+  for (const AlbumManifestPhoto& photo : data.photos) {
     if (photo.failed) {
       ++plan.check.photos_failed_at_download;
       continue;
@@ -106,9 +106,9 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
     plan.check.fault = AlbumFault::no_records;
     return plan;
   }
-  const KeptFileOutcome<AlbumData> data = read_album_data(folder);
+  const KeptFileOutcome<AlbumManifest> data = read_album_manifest(folder);
   if (data) {
-    plan_from_album_data(*data, plan);
+    plan_from_album_manifest(*data, plan);
   } else {
     if (data.kind() == KeptFileFailure::unusable) plan.check.data_problem = data.reason();
     plan_from_record(folder, plan);

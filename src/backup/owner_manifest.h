@@ -13,7 +13,7 @@
 #include "files/guarded_write.h"
 #include "text/outcome.h"
 
-// The owner manifest kept in the owner folder ("owner.json", docs/album-data.md): every album
+// The owner manifest kept in the owner folder ("owner.json", docs/album-manifest.md): every album
 // ever backed up from the owner, with its id, what the service called it last, its folder, its
 // place in the service's list and when the list named it. Entries are never dropped: an album
 // the list no longer names stays, marked. Every text in it is UTF-8.

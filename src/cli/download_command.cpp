@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/album_data_keeper.h"
+#include "backup/album_manifest_keeper.h"
 #include "cli/album_selection.h"
 #include "cli/command_steps.h"
 #include "cli/terminal_observers.h"
@@ -127,7 +127,7 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, run->http, run->gate, run->pacing};
-  AlbumDataKeeper album_data;
+  AlbumManifestKeeper album_data;
   context.keeper = &album_data;
   const DownloadReport report = download_batch(plan, context);
   if (report_out != nullptr) *report_out = report;

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/backup_log.h"
 #include "backup/owner_manifest.h"
 #include "download/folder_lock.h"
@@ -73,8 +73,8 @@ fs::path without_trailing_separator(const fs::path& folder) {
 
 // One photo's tile on its album's page from what became of its thumbnails (`update`, none for a
 // failed photo); the album's counts tell it. False when the stop request came first.
-bool photo_tile(const AlbumPhotoData& photo, const fs::path& folder, const ThumbnailUpdate* update,
-                PhotoTile& tile, AlbumPages& result) {
+bool photo_tile(const AlbumManifestPhoto& photo, const fs::path& folder,
+                const ThumbnailUpdate* update, PhotoTile& tile, AlbumPages& result) {
   tile.number = photo.number;
   tile.description = photo.description;
   tile.gone_since = photo.last_seen;
@@ -129,30 +129,30 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   result.folder = folder;
   const std::string folder_name = utf8_from_path(folder.filename());
   result.name = folder_name;
-  const KeptFileOutcome<AlbumData> file = read_album_data(folder);
+  const KeptFileOutcome<AlbumManifest> file = read_album_manifest(folder);
   if (!file && file.kind() == KeptFileFailure::missing) {
     result.state = AlbumPagesState::no_record;
-    result.problem = std::string("找不到") + kAlbumDataName;
+    result.problem = std::string("找不到") + kAlbumManifestName;
     return result;
   }
   if (!file) {
     result.state = AlbumPagesState::broken_record;
-    result.problem = std::string(kAlbumDataName) + "：" + file.reason();
+    result.problem = std::string(kAlbumManifestName) + "：" + file.reason();
     return result;
   }
-  const AlbumData& record = *file;
+  const AlbumManifest& record = *file;
   if (!record.name.empty()) result.name = record.name;
   owner = record.owner;
 
   AlbumPageContent content{result.name, record.owner, record.downloaded_at, record.album_page, {}};
   std::vector<fs::path> saved;
-  for (const AlbumPhotoData& photo : record.photos) {
+  for (const AlbumManifestPhoto& photo : record.photos) {
     if (!photo.failed) saved.push_back(path_from_utf8(photo.file));
   }
   const std::vector<ThumbnailUpdate> updates = update_album_thumbnails(folder, saved, stop);
   content.photos.reserve(record.photos.size());
   std::size_t next_update = 0;
-  for (const AlbumPhotoData& photo : record.photos) {
+  for (const AlbumManifestPhoto& photo : record.photos) {
     const ThumbnailUpdate* update = photo.failed ? nullptr : &updates[next_update++];
     if (!photo_tile(photo, folder, update, content.photos.emplace_back(), result)) {
       result.state = AlbumPagesState::stopped;

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/backup_log.h"
 #include "backup/check_json.h"
 #include "backup/owner_manifest.h"
@@ -48,14 +48,14 @@ class BackupCheckTest : public test::SandboxTest {
   }
   void make_album(const std::string& name, int photos, const fs::path& owner_folder = {}) {
     const fs::path owner = owner_folder.empty() ? this->owner() : owner_folder;
-    AlbumData data;
+    AlbumManifest data;
     data.owner = "demo";
     data.album_id = "1";
     data.name = name;
     data.listed_count = photos;
     for (int number = 1; number <= photos; ++number) {
       const std::string bytes = testing::whole_jpeg(1000 + static_cast<std::size_t>(number));
-      AlbumPhotoData photo;
+      AlbumManifestPhoto photo;
       photo.number = number;
       photo.file = std::to_string(number) + "_7.jpg";
       photo.size = bytes.size();
@@ -63,7 +63,7 @@ class BackupCheckTest : public test::SandboxTest {
       write_bytes(owner / utf8(name) / photo.file, bytes);
       data.photos.push_back(photo);
     }
-    ASSERT_TRUE(write_album_data(owner / utf8(name), data).ok());
+    ASSERT_TRUE(write_album_manifest(owner / utf8(name), data).ok());
   }
   fs::path owner() const { return sandbox / "demo"; }
   fs::path photo(int number) const {
@@ -154,18 +154,18 @@ TEST_F(BackupCheckTest, FindsWhatChanged) {
 TEST_F(BackupCheckTest, FindsABrokenPictureTheRecordsMatch) {
   const std::string broken = testing::whole_jpeg(1000).substr(0, 900);
   write_bytes(photo(1), broken);
-  KeptFileOutcome<AlbumData> file = read_album_data(owner() / utf8("家人3"));
+  KeptFileOutcome<AlbumManifest> file = read_album_manifest(owner() / utf8("家人3"));
   ASSERT_TRUE(file.ok()) << file.reason();
   file->photos[0].size = broken.size();
   file->photos[0].sha256 = sha256_hex(broken).value();
-  ASSERT_TRUE(write_album_data(owner() / utf8("家人3"), *file).ok());
+  ASSERT_TRUE(write_album_manifest(owner() / utf8("家人3"), *file).ok());
   const BackupCheck check = check_backup(owner() / utf8("家人3"));
   EXPECT_FALSE(check.whole());
   EXPECT_EQ(findings(check), "家人3：1_7.jpg 图片结构不完整\n");
 }
 
 TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
-  write_bytes(owner() / utf8("家人3") / kAlbumDataName, "{\"format\": 1");
+  write_bytes(owner() / utf8("家人3") / kAlbumManifestName, "{\"format\": 1");
   // The saved-photo record still names the photos; without digests only their sizes count.
   std::string record = "tamberlo saved photos 1\n";
   for (int number = 1; number <= 3; ++number) {
@@ -184,7 +184,7 @@ TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
 
 // A backup an older version made (a record, no album.json) is checked against its record.
 TEST_F(BackupCheckTest, AnAlbumWithOnlyItsRecord) {
-  fs::remove(owner() / utf8("春游3") / kAlbumDataName);
+  fs::remove(owner() / utf8("春游3") / kAlbumManifestName);
   std::string record = "tamberlo saved photos 1\n";
   for (int number = 1; number <= 3; ++number) {
     const fs::path file = owner() / utf8("春游3") / (std::to_string(number) + "_7.jpg");
@@ -206,14 +206,14 @@ TEST_F(BackupCheckTest, AnAlbumWithOnlyItsRecord) {
 }
 
 TEST_F(BackupCheckTest, FailedPhotosAreToldNotCounted) {
-  KeptFileOutcome<AlbumData> file = read_album_data(owner() / utf8("春游3"));
+  KeptFileOutcome<AlbumManifest> file = read_album_manifest(owner() / utf8("春游3"));
   ASSERT_TRUE(file.ok()) << file.reason();
-  AlbumPhotoData failed;
+  AlbumManifestPhoto failed;
   failed.number = 4;
   failed.failed = true;
   failed.reason = "不是图片";
   file->photos.push_back(failed);
-  ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), *file).ok());
+  ASSERT_TRUE(write_album_manifest(owner() / utf8("春游3"), *file).ok());
   const BackupCheck check = check_backup(owner());
   EXPECT_TRUE(check.whole());
   EXPECT_EQ(check.verdict(), CheckVerdict::incomplete);
@@ -236,10 +236,10 @@ TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
 // A photo name in the records that leads out of the album folder is never read: the album data
 // that names it is no album data of ours.
 TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
-  KeptFileOutcome<AlbumData> file = read_album_data(owner() / utf8("春游3"));
+  KeptFileOutcome<AlbumManifest> file = read_album_manifest(owner() / utf8("春游3"));
   ASSERT_TRUE(file.ok()) << file.reason();
   file->photos[0].file = "../家人3/1_7.jpg";
-  ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), *file).ok());
+  ASSERT_TRUE(write_album_manifest(owner() / utf8("春游3"), *file).ok());
   const BackupCheck check = check_backup(owner() / utf8("春游3"));
   EXPECT_FALSE(check.whole());
   EXPECT_EQ(check.albums.at(0).data_problem, "第1张照片的文件名不可用");
@@ -248,7 +248,7 @@ TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
 // An album folder that lost both album.json and its record cannot be checked: that is a
 // finding, not a folder passed over.
 TEST_F(BackupCheckTest, AnAlbumFolderWithoutItsData) {
-  fs::remove(owner() / utf8("春游3") / kAlbumDataName);
+  fs::remove(owner() / utf8("春游3") / kAlbumManifestName);
   // Folders the program keeps for itself are no albums.
   fs::create_directories(owner() / ".cache");
   const BackupCheck check = check_backup(owner());

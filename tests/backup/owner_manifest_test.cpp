@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "support/sandbox.h"
 
 namespace tamberlo {
@@ -120,7 +120,7 @@ TEST(OwnerManifestTest, BoundedReadersRefuseDeepAndHugeDocuments) {
     const char* problem;
   } cases[] = {{"deep", deep, "嵌套过深"}, {"flood", flood, "值过多"}};
   for (const auto& c : cases) {
-    const Outcome<AlbumData> album = parse_album_data(c.text);
+    const Outcome<AlbumManifest> album = parse_album_manifest(c.text);
     ASSERT_FALSE(album.ok()) << c.what;
     EXPECT_EQ(album.reason(), c.problem) << c.what;
     const Outcome<OwnerManifest> manifest = parse_owner_manifest(c.text);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "cli_program_fixture.h"
 
 namespace tamberlo::cli {
@@ -232,13 +232,13 @@ class CliHugePhotosTest : public CliProgramTest {
   static constexpr std::uintmax_t kHugeBytes = std::uintmax_t{3} << 29;  // 1.5 GB
   fs::path album() const { return sandbox / "demo" / "大照片"; }
   void make_album(int photos) {
-    AlbumData data;
+    AlbumManifest data;
     data.owner = "demo";
     data.album_id = "9";
     data.name = "大照片";
     data.listed_count = photos;
     for (int number = 1; number <= photos; ++number) {
-      AlbumPhotoData photo;
+      AlbumManifestPhoto photo;
       photo.number = number;
       photo.file = std::to_string(number) + "_1.jpg";
       photo.size = kHugeBytes;
@@ -249,7 +249,7 @@ class CliHugePhotosTest : public CliProgramTest {
       fs::resize_file(album() / photo.file, kHugeBytes);
       data.photos.push_back(photo);
     }
-    ASSERT_TRUE(write_album_data(album(), data).ok());
+    ASSERT_TRUE(write_album_manifest(album(), data).ok());
   }
 };
 

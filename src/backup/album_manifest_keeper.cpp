@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backup/album_data_keeper.h"
+#include "backup/album_manifest_keeper.h"
 
 #include <chrono>
 #include <thread>
 #include <unordered_map>
 
-#include "backup/album_data.h"
 #include "backup/album_history.h"
+#include "backup/album_manifest.h"
 #include "backup/backup_log.h"
 #include "download/download_log.h"
 #include "download/download_plan.h"
@@ -69,7 +69,7 @@ void follow_list(const DownloadPlan& plan, const std::string& now, OwnerManifest
 
 }  // namespace
 
-Text AlbumDataKeeper::batch_starting(const DownloadPlan& plan) {
+Text AlbumManifestKeeper::batch_starting(const DownloadPlan& plan) {
   const std::lock_guard hold(mutex_);
   owner_folder_ = owner_folder_of(plan);
   folders_.reset();
@@ -98,13 +98,13 @@ Text AlbumDataKeeper::batch_starting(const DownloadPlan& plan) {
   return backup_log::owner_manifest_rebuilt(damaged, utf8_to_local(file.reason()), *aside);
 }
 
-const std::vector<AlbumFolder>& AlbumDataKeeper::folders_on_disk() {
+const std::vector<AlbumFolder>& AlbumManifestKeeper::folders_on_disk() {
   if (!folders_) folders_ = album_folders_of(owner_folder_);
   return *folders_;
 }
 
-KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumEntry& album,
-                                               const std::vector<Text>& photo_paths) {
+KnownAlbumFolder AlbumManifestKeeper::album_folder(const DownloadPlan&, const AlbumEntry& album,
+                                                   const std::vector<Text>& photo_paths) {
   const std::lock_guard hold(mutex_);
   const std::string id = local_to_utf8(album.id);
   const auto found = [&](const std::string& folder, const std::string& name) {
@@ -115,11 +115,11 @@ KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumE
     return found(entry->folder, entry->name);
   }
   for (const AlbumFolder& folder : folders_on_disk()) {
-    if (folder.data && folder.data->album_id == id) {
-      return found(folder.name, folder.data->name);
+    if (folder.manifest && folder.manifest->album_id == id) {
+      return found(folder.name, folder.manifest->name);
     }
   }
-  // A backup made before album data was kept: the folder whose record names its photos.
+  // A backup made before album.json was kept: the folder whose record names its photos.
   if (photo_paths.empty()) return {};
   if (!photos_in_records_) photos_in_records_ = photos_in_records(owner_folder_, folders_on_disk());
   for (const Text& path : photo_paths) {
@@ -131,31 +131,33 @@ KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumE
   return {};
 }
 
-AlbumKept AlbumDataKeeper::album_downloaded(const DownloadPlan& plan, const AlbumReport& report) {
+AlbumKept AlbumManifestKeeper::album_downloaded(const DownloadPlan& plan,
+                                                const AlbumReport& report) {
   const std::string now = now_text();
-  AlbumData data = album_data_of(plan, report, system_clock::now());
+  AlbumManifest data = album_manifest_of(plan, report, system_clock::now());
   Text told;
-  const KeptFileOutcome<AlbumData> before = read_album_data(report.folder);
+  const KeptFileOutcome<AlbumManifest> before = read_album_manifest(report.folder);
   const bool damaged = !before && before.kind() == KeptFileFailure::unusable;
   if (damaged) {
     // Damaged, or something planted under its name (a link is moved as itself, never
-    // followed): set aside, never deleted, and the album data written afresh.
-    const fs::path file = report.folder / kAlbumDataName;
+    // followed): set aside, never deleted, and album.json written afresh.
+    const fs::path file = report.folder / kAlbumManifestName;
     const auto aside = set_aside_damaged_file(file, now);
     if (!aside) {
-      return {backup_log::album_data_not_written(file, download_log::file_reason(aside.kind())),
+      return {backup_log::album_manifest_not_written(file, download_log::file_reason(aside.kind())),
               true};
     }
-    told = backup_log::album_data_set_aside(file, utf8_to_local(before.reason()), *aside);
+    told = backup_log::album_manifest_set_aside(file, utf8_to_local(before.reason()), *aside);
   }
   AlbumChanges changes =
       carry_forward(before ? &before.value() : nullptr, data, report.photos_saved);
   // What the damaged file held is not known: no first backup either.
   if (damaged) changes.first_backup = false;
-  if (const WriteOutcome written = write_album_data(report.folder, data); !written) {
-    return {told + backup_log::album_data_not_written(report.folder / kAlbumDataName,
+  if (const WriteOutcome written = write_album_manifest(report.folder, data); !written) {
+    return {
+        told + backup_log::album_manifest_not_written(report.folder / kAlbumManifestName,
                                                       download_log::file_reason(written.kind())),
-            true};
+        true};
   }
 
   const std::lock_guard hold(mutex_);
@@ -176,7 +178,7 @@ AlbumKept AlbumDataKeeper::album_downloaded(const DownloadPlan& plan, const Albu
   return {told, false};
 }
 
-BatchKept AlbumDataKeeper::batch_ended(const DownloadPlan& plan, const DownloadReport&) {
+BatchKept AlbumManifestKeeper::batch_ended(const DownloadPlan& plan, const DownloadReport&) {
   const std::lock_guard hold(mutex_);
   BatchKept kept;
   const std::string now = now_text();
