@@ -58,27 +58,29 @@ void BM_WriteOwnerManifest(benchmark::State& state) {
   const ScratchOwner owner;
   const OwnerManifest manifest = many_albums();
   for (auto _ : state) {
-    std::error_code error;
-    if (!write_owner_manifest(owner.path(), manifest, error)) {
-      state.SkipWithError(error.message().c_str());
+    if (const WriteOutcome written = write_owner_manifest(owner.path(), manifest); !written) {
+      state.SkipWithError(written.reason().c_str());
       return;
     }
   }
-  state.counters["KB"] = static_cast<double>(fs::file_size(owner.path() / kOwnerManifestName)) / 1e3;
+  state.counters["KB"] =
+      static_cast<double>(fs::file_size(owner.path() / kOwnerManifestName)) / 1e3;
 }
 BENCHMARK(BM_WriteOwnerManifest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadOwnerManifest(benchmark::State& state) {
   const ScratchOwner owner;
-  std::error_code error;
-  write_owner_manifest(owner.path(), many_albums(), error);
+  if (!write_owner_manifest(owner.path(), many_albums())) {
+    state.SkipWithError("owner.json not written");
+    return;
+  }
   for (auto _ : state) {
-    const OwnerManifestFile file = read_owner_manifest(owner.path());
-    if (file.outcome != OwnerManifestRead::read || file.manifest.albums.size() != kAlbums) {
+    const KeptFileOutcome<OwnerManifest> file = read_owner_manifest(owner.path());
+    if (!file || file->albums.size() != kAlbums) {
       state.SkipWithError("owner.json not read back whole");
       return;
     }
-    benchmark::DoNotOptimize(file.manifest.albums.data());
+    benchmark::DoNotOptimize(file->albums.data());
   }
 }
 BENCHMARK(BM_ReadOwnerManifest)->Unit(benchmark::kMillisecond)->UseRealTime();

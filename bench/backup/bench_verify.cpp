@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/backup_check.h"
 #include "download/sha256.h"
 #include "sample-service/pictures.h"
@@ -31,7 +31,7 @@ class BenchBackup final {
     folder_ = fs::temp_directory_path() / ("tamberlo-bench-verify-" + std::to_string(random()));
     const fs::path album = folder_ / "bench" / "相册300";
     fs::create_directories(album);
-    AlbumData data;
+    AlbumManifest data;
     data.owner = "bench";
     data.album_id = "9001";
     data.name = "相册";
@@ -39,16 +39,16 @@ class BenchBackup final {
     for (int number = 1; number <= kPhotos; ++number) {
       const std::string bytes = sample::labelled_jpeg(
           sample::make_jpeg(0x336699, number), "photo " + std::to_string(number), photo_bytes);
-      AlbumPhotoData photo;
+      AlbumManifestPhoto photo;
       photo.number = number;
       photo.file = std::to_string(number) + "_1.jpg";
       photo.size = bytes.size();
-      photo.sha256 = sha256_hex(bytes);
+      photo.sha256 = sha256_hex(bytes).value();
       std::ofstream(album / photo.file, std::ios::binary) << bytes;
       data.photos.push_back(photo);
     }
-    std::error_code error;
-    write_album_data(album, data, error);
+    // A bench folder that cannot be written shows as a backup without album data.
+    static_cast<void>(write_album_manifest(album, data));
   }
   ~BenchBackup() {
     std::error_code ignored;

@@ -31,10 +31,10 @@ HttpClient& bench_http_client() {
 
 AlbumEntry bench_album() {
   HttpClient& http = bench_http_client();
-  const std::vector<AlbumRecord> records = read_album_records(
+  const std::vector<ListedAlbumFields> records = read_listed_album_fields(
       fetch_album_list(http, album_list_address(fetch_owner_home_page(http, "bench").text)).text);
   if (records.empty()) throw std::runtime_error("the sample service listed no bench album");
-  const AlbumRecord& record = records.front();
+  const ListedAlbumFields& record = records.front();
   AlbumEntry album;
   album.serial = 1;
   album.name = record.name;

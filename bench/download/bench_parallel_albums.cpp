@@ -72,14 +72,14 @@ HttpClient& http_client() {
 // The owner's albums as the album list names them.
 std::vector<AlbumEntry> listed_albums() {
   HttpClient& http = http_client();
-  const std::vector<AlbumRecord> records = read_album_records(
+  const std::vector<ListedAlbumFields> records = read_listed_album_fields(
       fetch_album_list(http, album_list_address(fetch_owner_home_page(http, kOwner).text)).text);
   if (static_cast<int>(records.size()) != kAlbums) {
     throw std::runtime_error("the sample service listed " + std::to_string(records.size()) +
                              " albums");
   }
   std::vector<AlbumEntry> albums;
-  for (const AlbumRecord& record : records) {
+  for (const ListedAlbumFields& record : records) {
     AlbumEntry album;
     album.serial = static_cast<int>(albums.size()) + 1;
     album.name = record.name;

@@ -55,7 +55,7 @@ int run_child(const std::string& kind, const std::string& proxy) {
                 ? "http://s1.ph.126.net/_test/trickle?bytes=262144000&chunk=1048576&ms=0"
                 : "http://img.ph.126.net/photo/bench/9001/1.jpg")
             .text;
-    return list.empty() && tamberlo::read_album_records(list).empty() ? 0 : 1;
+    return list.empty() && tamberlo::read_listed_album_fields(list).empty() ? 0 : 1;
   }
   return 2;
 }

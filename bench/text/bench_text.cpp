@@ -21,7 +21,7 @@ constexpr std::size_t kMegabyte = 1 << 20;
 const char* const kNames[] = {"我的相册", "旅行 2009 夏天", "家人照片",           "默认相册",
                               "毕业纪念", "风景",           "宝宝成长记录（一）", "美食"};
 
-std::string album_record(std::size_t k) {
+std::string album_list_entry(std::size_t k) {
   const std::string id = std::to_string(215667082 + k);
   return "{id:" + id + ",name:'" + utf8_to_local(kNames[k % 8]) + " " + std::to_string(k) +
          "',s:" + std::to_string(k % 3) + ",count:" + std::to_string(k % 500) +
@@ -35,7 +35,7 @@ Text album_list(std::size_t size, bool one_per_line) {
   Text list = "var g_a$1d = [";
   for (std::size_t k = 0; list.size() < size; ++k) {
     if (k != 0) list += one_per_line ? ",\n" : ",";
-    list += album_record(k);
+    list += album_list_entry(k);
   }
   return list + "];\n";
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 
@@ -14,20 +14,19 @@ using namespace tamberlo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = FuzzInput(data, size).rest();
-  std::string problem;
-  const std::optional<AlbumData> album = parse_album_data(text, problem);
+  const Outcome<AlbumManifest> album = parse_album_manifest(text);
   if (!album) {
-    FUZZ_CHECK(!problem.empty());
+    FUZZ_CHECK(!album.reason().empty());
     return 0;
   }
-  for (const AlbumPhotoData& photo : album->photos) {
+  for (const AlbumManifestPhoto& photo : album->photos) {
     FUZZ_CHECK(photo.number >= 1);
     // Every reader joins the file to the album folder: it must stay inside.
     FUZZ_CHECK(photo.failed || is_plain_file_name(photo.file));
   }
-  const std::string written = album_data_json(*album);
-  const std::optional<AlbumData> again = parse_album_data(written, problem);
-  FUZZ_CHECK(again.has_value());
-  FUZZ_CHECK(album_data_json(*again) == written);
+  const std::string written = album_manifest_json(*album);
+  const Outcome<AlbumManifest> again = parse_album_manifest(written);
+  FUZZ_CHECK(again.ok());
+  FUZZ_CHECK(album_manifest_json(*again) == written);
   return 0;
 }

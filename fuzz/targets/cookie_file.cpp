@@ -30,21 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
 
-  const std::string problem = cli::cookie_file_problem(path);
+  const Outcome<void> checked = cli::check_cookie_file(path);
   CookieStore store;
-  std::string error;
-  const bool loaded = store.load_netscape(path, &error);
+  const Outcome<void> loaded = store.load_netscape(path);
   // A file the check lets through is one the store reads.
-  if (problem.empty()) FUZZ_CHECK(loaded);
+  if (checked) FUZZ_CHECK(loaded.ok());
 
   for (const Cookie& cookie : store.all()) FUZZ_CHECK(!cookie.domain.starts_with('.'));
 
   // What the store writes is a cookies.txt the command line accepts and the store reads again.
   const std::string saved = scratch_path("saved.txt");
-  FUZZ_CHECK(store.save_netscape(saved, &error));
+  FUZZ_CHECK(store.save_netscape(saved).ok());
   CookieStore reread;
-  FUZZ_CHECK(reread.load_netscape(saved, &error));
-  FUZZ_CHECK(cli::cookie_file_problem(saved).empty());
+  FUZZ_CHECK(reread.load_netscape(saved).ok());
+  FUZZ_CHECK(cli::check_cookie_file(saved).ok());
 
   std::remove(path.c_str());
   std::remove(saved.c_str());

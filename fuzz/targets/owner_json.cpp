@@ -15,17 +15,16 @@ using namespace tamberlo;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = FuzzInput(data, size).rest();
-  std::string problem;
-  std::optional<OwnerManifest> manifest = parse_owner_manifest(text, problem);
+  Outcome<OwnerManifest> manifest = parse_owner_manifest(text);
   if (!manifest) {
-    FUZZ_CHECK(!problem.empty());
+    FUZZ_CHECK(!manifest.reason().empty());
     return 0;
   }
   std::set<std::string> ids;
   for (const OwnerAlbum& album : manifest->albums) FUZZ_CHECK(ids.insert(album.album_id).second);
   const std::string written = owner_manifest_json(*manifest);
-  const std::optional<OwnerManifest> again = parse_owner_manifest(written, problem);
-  FUZZ_CHECK(again.has_value());
+  const Outcome<OwnerManifest> again = parse_owner_manifest(written);
+  FUZZ_CHECK(again.ok());
   FUZZ_CHECK(owner_manifest_json(*again) == written);
   // Ordering keeps every album.
   manifest->put_in_service_order();

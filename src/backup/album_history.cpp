@@ -5,7 +5,7 @@
 
 namespace tamberlo {
 
-AlbumChanges carry_forward(const AlbumData* before, AlbumData& now, int photos_saved_now) {
+AlbumChanges carry_forward(const AlbumManifest* before, AlbumManifest& now, int photos_saved_now) {
   AlbumChanges changes;
   if (before == nullptr) {
     changes.first_backup = true;
@@ -15,19 +15,19 @@ AlbumChanges carry_forward(const AlbumData* before, AlbumData& now, int photos_s
   if (before->name != now.name) changes.renamed_from = before->name;
 
   std::unordered_set<std::string> named_now;
-  for (const AlbumPhotoData& photo : now.photos) named_now.insert(photo_identity(photo));
+  for (const AlbumManifestPhoto& photo : now.photos) named_now.insert(photo_identity(photo));
   std::unordered_set<std::string> saved_before;
-  for (const AlbumPhotoData& photo : before->photos) {
+  for (const AlbumManifestPhoto& photo : before->photos) {
     if (!photo.failed) saved_before.insert(photo_identity(photo));
   }
-  for (const AlbumPhotoData& photo : now.photos) {
+  for (const AlbumManifestPhoto& photo : now.photos) {
     if (!photo.failed && !saved_before.contains(photo_identity(photo))) ++changes.photos_added;
   }
   // Only what was saved has a file to keep; a photo that never came and is gone is forgotten.
-  for (const AlbumPhotoData& photo : before->photos) {
+  for (const AlbumManifestPhoto& photo : before->photos) {
     const std::string identity = photo_identity(photo);
     if (photo.failed || identity.empty() || named_now.contains(identity)) continue;
-    AlbumPhotoData kept = photo;
+    AlbumManifestPhoto kept = photo;
     if (!kept.gone_from_service()) {
       kept.last_seen = before->downloaded_at;
       ++changes.photos_gone;

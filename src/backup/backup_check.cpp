@@ -8,13 +8,13 @@
 #include <system_error>
 #include <thread>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/owner_manifest.h"
 #include "backup/photo_structure.h"
 #include "catalogue/album_protocol.h"
-#include "download/record_file.h"
 #include "download/saved_record.h"
 #include "download/sha256.h"
+#include "files/guarded_write.h"
 #include "text/encoding.h"
 #include "text/utf8_path.h"
 
@@ -44,7 +44,7 @@ bool name_taken(const fs::path& file) {
 }
 
 bool has_records(const fs::path& folder) {
-  return name_taken(folder / kAlbumDataName) || name_taken(folder / kSavedRecordName);
+  return name_taken(folder / kAlbumManifestName) || name_taken(folder / kSavedRecordName);
 }
 
 // The folders a backup keeps its albums (or owners) in: never through a symlink, which could
@@ -69,8 +69,8 @@ bool is_owner_folder(const fs::path& folder) {
   return std::any_of(albums.begin(), albums.end(), has_records);
 }
 
-void plan_from_album_data(const AlbumData& data, AlbumPlan& plan) {
-  for (const AlbumPhotoData& photo : data.photos) {
+void plan_from_album_manifest(const AlbumManifest& data, AlbumPlan& plan) {
+  for (const AlbumManifestPhoto& photo : data.photos) {
     if (photo.failed) {
       ++plan.check.photos_failed_at_download;
       continue;
@@ -106,11 +106,11 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
     plan.check.fault = AlbumFault::no_records;
     return plan;
   }
-  const AlbumDataFile data = read_album_data(folder);
-  if (data.outcome == AlbumDataRead::read) {
-    plan_from_album_data(data.data, plan);
+  const KeptFileOutcome<AlbumManifest> data = read_album_manifest(folder);
+  if (data) {
+    plan_from_album_manifest(*data, plan);
   } else {
-    if (data.outcome == AlbumDataRead::unusable) plan.check.data_problem = data.problem;
+    if (data.kind() == KeptFileFailure::unusable) plan.check.data_problem = data.reason();
     plan_from_record(folder, plan);
   }
   plan.check.photos_checked = static_cast<int>(plan.photos.size());
@@ -135,8 +135,9 @@ void plan_owner(const fs::path& owner, const std::string& prefix, std::vector<Al
   for (const fs::path& album : folders) {
     albums.push_back(plan_album(album, prefix + utf8_from_path(album.filename())));
   }
-  const OwnerManifestFile manifest = read_owner_manifest(owner);
-  for (const OwnerAlbum& album : manifest.manifest.albums) {
+  const KeptFileOutcome<OwnerManifest> manifest = read_owner_manifest(owner);
+  const std::vector<OwnerAlbum> none;
+  for (const OwnerAlbum& album : manifest ? manifest->albums : none) {
     if (!is_plain_file_name(album.folder)) continue;
     const fs::path folder = owner / path_from_utf8(album.folder);
     if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
@@ -169,6 +170,20 @@ std::vector<AlbumPlan> plan_check(const fs::path& folder) {
 }
 
 // The photo read once, in pieces: its size, digest and structure all from the same pass.
+PhotoFault fault_of(ReadFailure failed) {
+  switch (failed) {
+    case ReadFailure::missing:
+      return PhotoFault::missing;
+    case ReadFailure::not_regular:
+      return PhotoFault::not_regular;
+    case ReadFailure::too_large:
+      return PhotoFault::size_changed;
+    case ReadFailure::failed:
+      break;
+  }
+  return PhotoFault::unreadable;
+}
+
 class PhotoReading {
  public:
   PhotoReading(const ExpectedPhoto& expected, std::atomic<std::uintmax_t>& bytes_read,
@@ -186,41 +201,36 @@ class PhotoReading {
       finding.fault = PhotoFault::not_regular;
       return finding;
     }
-    std::error_code error;
-    std::uintmax_t size = 0;
+    std::uintmax_t too_large_size = 0;
     // A file larger than saved is known by its size alone: it is not read.
-    const PlainFileRead outcome = read_plain_file_pieces(
+    const ReadOutcome<std::uintmax_t> read = read_plain_file_pieces(
         folder / path_from_utf8(expected_.file), expected_.size,
-        [this](std::string_view piece) { return take(piece); }, &size, error);
+        [this](std::string_view piece) { return take(piece); }, &too_large_size);
     if (stopped_) {
       *stopped = true;
       return std::nullopt;
     }
-    switch (outcome) {
-      case PlainFileRead::read:
-        break;
-      case PlainFileRead::missing:
-        finding.fault = PhotoFault::missing;
-        return finding;
-      case PlainFileRead::not_regular:
-        finding.fault = PhotoFault::not_regular;
-        return finding;
-      case PlainFileRead::too_large:
-        finding.fault = PhotoFault::size_changed;
-        finding.found_size = size;
-        return finding;
-      case PlainFileRead::failed:
-        finding.fault = PhotoFault::unreadable;
-        return finding;
+    if (!read) {
+      finding.fault = fault_of(read.kind());
+      if (read.kind() == ReadFailure::too_large) finding.found_size = too_large_size;
+      return finding;
     }
+    const std::uintmax_t size = *read;
     if (size != expected_.size) {
       finding.fault = PhotoFault::size_changed;
       finding.found_size = size;
       return finding;
     }
-    if (!expected_.sha256.empty() && hash_.finish() != expected_.sha256) {
-      finding.fault = PhotoFault::content_changed;
-      return finding;
+    if (!expected_.sha256.empty()) {
+      const Outcome<std::string> digest = hash_.finish();
+      if (!digest) {
+        finding.fault = PhotoFault::unreadable;
+        return finding;
+      }
+      if (*digest != expected_.sha256) {
+        finding.fault = PhotoFault::content_changed;
+        return finding;
+      }
     }
     if (walk_.result() != PhotoStructure::whole) {
       finding.fault = PhotoFault::structure_broken;

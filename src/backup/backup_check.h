@@ -66,13 +66,13 @@ struct AlbumCheck {
 enum class CheckVerdict {
   whole,       // everything the records name is there, whole
   damaged,     // something missing, changed or damaged
-  no_backup,   // no album data, no record, no owner manifest anywhere in the folder
+  no_backup,   // no album manifest, no record, no owner manifest anywhere in the folder
   incomplete,  // whole as recorded, but photos the service listed were never saved
   stopped,     // a stop request ended the check before it was done
 };
 
 struct BackupCheck {
-  bool is_backup = false;          // the folder, or a folder in it, has album data or a record
+  bool is_backup = false;  // the folder, or a folder in it, has an album manifest or a record
   bool stopped = false;            // asked to stop before every photo was read
   std::vector<AlbumCheck> albums;  // by owner, then by folder name
   int photos_checked = 0;

@@ -60,7 +60,7 @@ int faults_of(const AlbumCheck& album) {
 
 }  // namespace
 
-Text album_data_not_written(const std::filesystem::path& file, const Text& why) {
+Text album_manifest_not_written(const std::filesystem::path& file, const Text& why) {
   return gbk("相册数据无法写入：") + path_text(file) + gbk("：") + why + "\r\n";
 }
 
@@ -98,8 +98,8 @@ std::vector<FindingLine> finding_lines(const BackupCheck& check) {
   return lines;
 }
 
-Text album_data_set_aside(const std::filesystem::path& file, const Text& problem,
-                          const std::filesystem::path& aside) {
+Text album_manifest_set_aside(const std::filesystem::path& file, const Text& problem,
+                              const std::filesystem::path& aside) {
   return gbk("相册数据已损坏，不予采用（") + problem + gbk("），已改名为 ") +
          path_text(aside.filename()) + gbk(" 并重新写入：") + path_text(file) + "\r\n";
 }

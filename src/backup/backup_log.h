@@ -9,7 +9,7 @@
 #include "backup/owner_manifest.h"
 #include "text/text.h"
 
-// The texts of album data, of the backup check and of its repair, shared by both front ends.
+// The texts of album manifests, of the backup check and of its repair, shared by both front ends.
 // GBK; the check's lines come without a line end, each front end ends them its own way.
 namespace tamberlo {
 
@@ -20,10 +20,10 @@ struct PhotoFinding;
 namespace backup_log {
 
 // A whole log line, "\r\n" included.
-Text album_data_not_written(const std::filesystem::path& file, const Text& why);
+Text album_manifest_not_written(const std::filesystem::path& file, const Text& why);
 // A damaged album.json (or anything planted under its name) moved aside; a new one is written.
-Text album_data_set_aside(const std::filesystem::path& file, const Text& problem,
-                          const std::filesystem::path& aside);
+Text album_manifest_set_aside(const std::filesystem::path& file, const Text& problem,
+                              const std::filesystem::path& aside);
 // owner.json was damaged: moved aside and made again from the album folders.
 Text owner_manifest_rebuilt(const std::filesystem::path& file, const Text& problem,
                             const std::filesystem::path& aside);
@@ -54,7 +54,7 @@ Text album_check_line(const AlbumCheck& album);
 Text check_total(const BackupCheck& check);
 // Every line of a check's result: one per finding, one per album, then the total.
 std::vector<Text> check_lines(const BackupCheck& check);
-// The folder holds no album data and no record of saved photos, nor does any folder in it.
+// The folder holds no album manifest and no record of saved photos, nor does any folder in it.
 Text no_backup(const std::filesystem::path& folder);
 // The check of the owner folder begins.
 Text check_starting(const std::filesystem::path& folder);

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 
 namespace tamberlo {
 namespace {
@@ -18,33 +18,25 @@ struct BoundExceeded {
 
 }  // namespace
 
-KeptFileRead read_kept_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                            std::string& content, std::string& problem) {
-  std::error_code error;
-  switch (read_plain_file(file, max_bytes, content, error)) {
-    case PlainFileRead::read:
-      return KeptFileRead::read;
-    case PlainFileRead::missing:
-      return KeptFileRead::missing;
-    case PlainFileRead::not_regular:
-      problem = "不是普通文件";
-      break;
-    case PlainFileRead::too_large:
-      problem = "文件过大";
-      break;
-    case PlainFileRead::failed:
-      problem = "无法读取：" + error.message();
+KeptFileOutcome<std::string> read_kept_file(const std::filesystem::path& file,
+                                            std::uintmax_t max_bytes) {
+  ReadOutcome<std::string> read = read_plain_file(file, max_bytes);
+  if (read) return std::move(read).value();
+  switch (read.kind()) {
+    case ReadFailure::missing:
+      return failure(KeptFileFailure::missing);
+    case ReadFailure::not_regular:
+      return failure(KeptFileFailure::unusable, "不是普通文件");
+    case ReadFailure::too_large:
+      return failure(KeptFileFailure::unusable, "文件过大");
+    case ReadFailure::failed:
       break;
   }
-  return KeptFileRead::unusable;
+  return failure(KeptFileFailure::unusable, "无法读取：" + read.reason());
 }
 
-std::optional<json> parse_bounded_json(std::string_view text, const JsonBounds& bounds,
-                                       std::string& problem) {
-  if (text.size() > bounds.max_bytes) {
-    problem = "文件过大";
-    return std::nullopt;
-  }
+Outcome<json> parse_bounded_json(std::string_view text, const JsonBounds& bounds) {
+  if (text.size() > bounds.max_bytes) return failure("文件过大");
   std::size_t values = 0;
   const json::parser_callback_t count = [&](int depth, json::parse_event_t event, json&) {
     if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
@@ -58,17 +50,13 @@ std::optional<json> parse_bounded_json(std::string_view text, const JsonBounds& 
   };
   try {
     json document = json::parse(text, count, false);
-    if (document.is_discarded()) {
-      problem = "不是 JSON";
-      return std::nullopt;
-    }
+    if (document.is_discarded()) return failure("不是 JSON");
     return document;
   } catch (const BoundExceeded& exceeded) {
-    problem = exceeded.problem;
+    return failure(exceeded.problem);
   } catch (const json::exception&) {
-    problem = "不是 JSON";
+    return failure("不是 JSON");
   }
-  return std::nullopt;
 }
 
 }  // namespace tamberlo

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/outcome.h"
+
 // The JSON files a backup keeps (album.json, owner.json) are read back years later from a disk
 // anyone may have written to: the reader is bounded in depth and in the values it builds, so a
 // planted file costs little memory and time before it is refused.
@@ -20,20 +22,23 @@ struct JsonBounds {
   std::size_t max_values = 0;  // every value the document holds
 };
 
-enum class KeptFileRead { read, missing, unusable };
-// A file the backup keeps beside its photos (album.json, owner.json) into content: only a
-// regular file, never through a symlink, never a FIFO, of at most max_bytes, measured before it
-// is read; otherwise the problem (UTF-8).
-KeptFileRead read_kept_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                            std::string& content, std::string& problem);
+// Why a kept file gives nothing: there is none (a first backup), or what stands there cannot be
+// used (the reason, UTF-8, says why).
+enum class KeptFileFailure { missing, unusable };
+template <typename T>
+using KeptFileOutcome = Outcome<T, KeptFileFailure>;
 
-// The document, or nullopt with the problem (UTF-8): not JSON, too large, too deep, too many
-// values.
-std::optional<nlohmann::json> parse_bounded_json(std::string_view text, const JsonBounds& bounds,
-                                                 std::string& problem);
+// A file the backup keeps beside its photos (album.json, owner.json): only a regular file,
+// never through a symlink, never a FIFO, of at most max_bytes, measured before it is read.
+KeptFileOutcome<std::string> read_kept_file(const std::filesystem::path& file,
+                                            std::uintmax_t max_bytes);
+
+// The document; a failure's reason (UTF-8): not JSON, too large, too deep, too many values.
+Outcome<nlohmann::json> parse_bounded_json(std::string_view text, const JsonBounds& bounds);
 
 // The field of the object into value. A field missing or of the wrong kind makes the whole
 // file unusable (problem says which): a damaged description must not pass for a whole one.
+// The readers chain these over many fields and turn the first problem into their failure.
 template <typename T>
 bool take_json_field(const nlohmann::json& object, const char* key, T& value,
                      std::string& problem) {

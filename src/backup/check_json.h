@@ -5,7 +5,7 @@
 #include <string>
 
 // The backup check's result as one JSON document, for scripts (`verify --json`,
-// docs/album-data.md): every finding with its album, file and kind, every album, the total.
+// docs/album-manifest.md): every finding with its album, file and kind, every album, the total.
 namespace tamberlo {
 
 struct BackupCheck;

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backup/bounded_json.h"
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 
 namespace tamberlo {
 namespace {
@@ -27,11 +27,16 @@ ordered changes_json(const AlbumChanges& changes) {
 
 ordered album_json(const OwnerAlbum& album) {
   return {
-      {"album_id", album.album_id},       {"name", album.name},
-      {"listed_count", album.listed_count}, {"folder", album.folder},
-      {"place", album.place},             {"first_seen", album.first_seen},
-      {"last_seen", album.last_seen},     {"missing_since", album.missing_since},
-      {"last_backup", album.last_backup}, {"last_changes", changes_json(album.last_changes)},
+      {"album_id", album.album_id},
+      {"name", album.name},
+      {"listed_count", album.listed_count},
+      {"folder", album.folder},
+      {"place", album.place},
+      {"first_seen", album.first_seen},
+      {"last_seen", album.last_seen},
+      {"missing_since", album.missing_since},
+      {"last_backup", album.last_backup},
+      {"last_changes", changes_json(album.last_changes)},
   };
 }
 
@@ -69,8 +74,9 @@ bool parse_album(const json& entry, OwnerAlbum& album, std::string& problem) {
 }  // namespace
 
 OwnerAlbum* OwnerManifest::find(std::string_view album_id) {
-  const auto found = std::find_if(albums.begin(), albums.end(),
-                                  [&](const OwnerAlbum& album) { return album.album_id == album_id; });
+  const auto found = std::find_if(albums.begin(), albums.end(), [&](const OwnerAlbum& album) {
+    return album.album_id == album_id;
+  });
   return found == albums.end() ? nullptr : &*found;
 }
 
@@ -101,67 +107,58 @@ std::string owner_manifest_json(const OwnerManifest& manifest) {
   return out;
 }
 
-std::optional<OwnerManifest> parse_owner_manifest(std::string_view text, std::string& problem) {
-  const std::optional<json> document = parse_bounded_json(text, kOwnerManifestBounds, problem);
-  if (!document) return std::nullopt;
+Outcome<OwnerManifest> parse_owner_manifest(std::string_view text) {
+  const Outcome<json> document = parse_bounded_json(text, kOwnerManifestBounds);
+  if (!document) return document.failure();
   if (!document->is_object()) {
-    problem = "不是 JSON";
-    return std::nullopt;
+    return failure("不是 JSON");
   }
   OwnerManifest manifest;
-  if (!take_json_field(*document, "format", manifest.format, problem)) return std::nullopt;
+  std::string problem;
+  if (!take_json_field(*document, "format", manifest.format, problem))
+    return failure(std::move(problem));
   if (manifest.format != kOwnerManifestFormat) {
-    problem = "格式版本 " + std::to_string(manifest.format) + " 无法识别";
-    return std::nullopt;
+    return failure("格式版本 " + std::to_string(manifest.format) + " 无法识别");
   }
   json albums;
   if (!take_json_field(*document, "owner", manifest.owner, problem) ||
       !take_json_field(*document, "albums", albums, problem)) {
-    return std::nullopt;
+    return failure(std::move(problem));
   }
   if (!albums.is_array()) {
-    problem = "“albums”不是列表";
-    return std::nullopt;
+    return failure("“albums”不是列表");
   }
   for (const json& entry : albums) {
     OwnerAlbum album;
-    if (!parse_album(entry, album, problem)) return std::nullopt;
+    if (!parse_album(entry, album, problem)) return failure(std::move(problem));
     if (manifest.find(album.album_id) != nullptr) {
-      problem = "相册 " + album.album_id + " 出现两次";
-      return std::nullopt;
+      return failure("相册 " + album.album_id + " 出现两次");
     }
     manifest.albums.push_back(std::move(album));
   }
   return manifest;
 }
 
-OwnerManifestFile read_owner_manifest(const std::filesystem::path& owner_folder) {
-  OwnerManifestFile file;
-  std::string content;
-  switch (read_kept_file(owner_folder / kOwnerManifestName, kOwnerManifestMaxBytes, content,
-                         file.problem)) {
-    case KeptFileRead::read:
-      break;
-    case KeptFileRead::missing:
-      return file;
-    case KeptFileRead::unusable:
-      file.outcome = OwnerManifestRead::unusable;
-      return file;
+KeptFileOutcome<OwnerManifest> read_owner_manifest(const std::filesystem::path& owner_folder) {
+  const KeptFileOutcome<std::string> content =
+      read_kept_file(owner_folder / kOwnerManifestName, kOwnerManifestMaxBytes);
+  if (!content) return content.failure();
+  Outcome<OwnerManifest> manifest = parse_owner_manifest(*content);
+  if (!manifest) return failure(KeptFileFailure::unusable, manifest.reason());
+  return std::move(manifest).value();
+}
+
+WriteOutcome write_owner_manifest(const std::filesystem::path& owner_folder,
+                                  const OwnerManifest& manifest) {
+  std::error_code error;
+  if (replace_plain_file(owner_folder / kOwnerManifestName, owner_manifest_json(manifest), error)) {
+    return {};
   }
-  std::optional<OwnerManifest> manifest = parse_owner_manifest(content, file.problem);
-  file.outcome = manifest ? OwnerManifestRead::read : OwnerManifestRead::unusable;
-  if (manifest) file.manifest = std::move(*manifest);
-  return file;
+  return write_failure(error);
 }
 
-bool write_owner_manifest(const std::filesystem::path& owner_folder, const OwnerManifest& manifest,
-                          std::error_code& error) {
-  return replace_plain_file(owner_folder / kOwnerManifestName, owner_manifest_json(manifest),
-                            error);
-}
-
-std::filesystem::path set_aside_damaged_file(const std::filesystem::path& file,
-                                             std::string_view when, std::error_code& error) {
+Outcome<std::filesystem::path, std::error_code> set_aside_damaged_file(
+    const std::filesystem::path& file, std::string_view when) {
   std::string stamp;
   for (const char c : when) {
     if (c != '-' && c != ':') stamp += c;
@@ -172,11 +169,12 @@ std::filesystem::path set_aside_damaged_file(const std::filesystem::path& file,
         file.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
     std::error_code ignored;
     if (std::filesystem::exists(std::filesystem::symlink_status(aside, ignored))) continue;
+    std::error_code error;
     std::filesystem::rename(file, aside, error);
-    return error ? std::filesystem::path() : aside;
+    if (error) return write_failure(error);
+    return aside;
   }
-  error = std::make_error_code(std::errc::file_exists);
-  return {};
+  return write_failure(std::make_error_code(std::errc::file_exists));
 }
 
 }  // namespace tamberlo

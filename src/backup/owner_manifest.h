@@ -9,7 +9,11 @@
 #include <system_error>
 #include <vector>
 
-// The owner manifest kept in the owner folder ("owner.json", docs/album-data.md): every album
+#include "backup/bounded_json.h"
+#include "files/guarded_write.h"
+#include "text/outcome.h"
+
+// The owner manifest kept in the owner folder ("owner.json", docs/album-manifest.md): every album
 // ever backed up from the owner, with its id, what the service called it last, its folder, its
 // place in the service's list and when the list named it. Entries are never dropped: an album
 // the list no longer names stays, marked. Every text in it is UTF-8.
@@ -23,8 +27,8 @@ inline constexpr std::uintmax_t kOwnerManifestMaxBytes = 64u << 20;
 // What one download of an album changed against the backup before it.
 struct AlbumChanges {
   bool first_backup = false;
-  int photos_added = 0;     // saved now, named by no earlier run
-  int photos_gone = 0;      // named before, no longer by the service (kept on the disk)
+  int photos_added = 0;      // saved now, named by no earlier run
+  int photos_gone = 0;       // named before, no longer by the service (kept on the disk)
   std::string renamed_from;  // the name before, when the service's name changed
   bool any() const {
     return first_backup || photos_added > 0 || photos_gone > 0 || !renamed_from.empty();
@@ -57,27 +61,21 @@ struct OwnerManifest {
 };
 
 std::string owner_manifest_json(const OwnerManifest& manifest);
-// The manifest in a JSON text (bounded in size, depth and values), or nullopt with the problem.
-std::optional<OwnerManifest> parse_owner_manifest(std::string_view json, std::string& problem);
+// The manifest in a JSON text (bounded in size, depth and values); a failure says why it is none.
+Outcome<OwnerManifest> parse_owner_manifest(std::string_view json);
 
-enum class OwnerManifestRead { read, missing, unusable };
-struct OwnerManifestFile {
-  OwnerManifestRead outcome = OwnerManifestRead::missing;
-  OwnerManifest manifest;  // when read
-  std::string problem;     // UTF-8, when unusable
-};
 // The owner folder's owner.json; only a regular file (never through a symlink), size-capped.
-OwnerManifestFile read_owner_manifest(const std::filesystem::path& owner_folder);
+KeptFileOutcome<OwnerManifest> read_owner_manifest(const std::filesystem::path& owner_folder);
 
 // Replaces owner.json whole: written under another name and moved in place (over a planted
 // symlink, never through it).
-bool write_owner_manifest(const std::filesystem::path& owner_folder, const OwnerManifest& manifest,
-                          std::error_code& error);
+WriteOutcome write_owner_manifest(const std::filesystem::path& owner_folder,
+                                  const OwnerManifest& manifest);
 
 // Moves a damaged file out of the way, never deleting it: "owner.json" becomes
 // "owner.json.damaged-20261213T080000Z" (a number added when that is taken). The path it went
-// to, or empty with the system's error. A symlink is moved as itself.
-std::filesystem::path set_aside_damaged_file(const std::filesystem::path& file,
-                                             std::string_view when, std::error_code& error);
+// to; a failure's kind is the system's error. A symlink is moved as itself.
+Outcome<std::filesystem::path, std::error_code> set_aside_damaged_file(
+    const std::filesystem::path& file, std::string_view when);
 
 }  // namespace tamberlo

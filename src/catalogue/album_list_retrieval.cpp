@@ -60,8 +60,8 @@ class Retrieval final {
     const PageAnswer album_list = fetch_album_list(http_, list_address, gate_);
     if (cancelled(gate_)) return cancel();
     if (!album_list.answered_ok()) return not_fetched(album_list);
-    const std::vector<AlbumRecord> records =
-        read_album_records(album_list.text, &result_.unreadable_entries);
+    const std::vector<ListedAlbumFields> records =
+        read_listed_album_fields(album_list.text, &result_.unreadable_entries);
     if (records.empty() && !is_empty_album_list(album_list.text)) {
       return fail(AlbumListOutcome::not_a_list, catalogue_log::not_an_album_list());
     }
@@ -83,9 +83,9 @@ class Retrieval final {
 
  private:
   // Nothing stands behind a row but the record it comes from: every row is there at once.
-  void list_albums(const std::vector<AlbumRecord>& records) {
+  void list_albums(const std::vector<ListedAlbumFields>& records) {
     result_.albums.reserve(records.size());
-    for (const AlbumRecord& record : records) {
+    for (const ListedAlbumFields& record : records) {
       AlbumEntry entry;
       entry.serial = static_cast<int>(result_.albums.size()) + 1;
       entry.name = one_line(record.name);
@@ -101,7 +101,7 @@ class Retrieval final {
 
   // The album's log line and, on the user's own list, the probe for a withheld album. False
   // when the work was cancelled on the way.
-  bool log_album(const AlbumRecord& record, AlbumEntry& entry) {
+  bool log_album(const ListedAlbumFields& record, AlbumEntry& entry) {
     observer_.log(catalogue_log::album_line(entry.name, record.count));
     // On the user's own list an album the list withholds may still be granted by the remote
     // call once the browser has opened the album's page; that request keeps its pause.

@@ -120,14 +120,14 @@ bool ran_on(const Text& name) {
 // it ran over is read once more with every field on one line (once only: the time stays linear
 // in the list's length).
 void read_records(std::string_view pattern, std::string_view text, bool read_again,
-                  std::vector<AlbumRecord>& records) {
+                  std::vector<ListedAlbumFields>& records) {
   RegexMatcher matcher;
   matcher.execute(pattern, text);
   const int count = matcher.match_count();
   for (int match = 1; match <= count; ++match) {
-    AlbumRecord record{matcher.submatch_text(match, 1), matcher.submatch_text(match, 2),
-                       matcher.submatch_text(match, 4), matcher.submatch_text(match, 7),
-                       matcher.submatch_text(match, 9)};
+    ListedAlbumFields record{matcher.submatch_text(match, 1), matcher.submatch_text(match, 2),
+                             matcher.submatch_text(match, 4), matcher.submatch_text(match, 7),
+                             matcher.submatch_text(match, 9)};
     if (!ran_on(record.name)) {
       records.push_back(std::move(record));
     } else if (read_again) {
@@ -140,14 +140,15 @@ void read_records(std::string_view pattern, std::string_view text, bool read_aga
 
 }  // namespace
 
-std::vector<AlbumRecord> read_album_records(std::string_view album_list_text, int* unreadable) {
-  std::vector<AlbumRecord> records;
+std::vector<ListedAlbumFields> read_listed_album_fields(std::string_view album_list_text,
+                                                        int* unreadable) {
+  std::vector<ListedAlbumFields> records;
   read_records(album_list_pattern(), album_list_text, true, records);
   if (unreadable != nullptr) {
     // Every entry starts with "{id:", and so may a name: what is left is an entry no record
     // came from.
     int left = entry_starts(album_list_text) - static_cast<int>(records.size());
-    for (const AlbumRecord& record : records) left -= entry_starts(record.name);
+    for (const ListedAlbumFields& record : records) left -= entry_starts(record.name);
     *unreadable = std::max(left, 0);
   }
   return records;

@@ -40,17 +40,18 @@ const Text& album_list_pattern();
 // entry read was lost.
 bool ends_as_whole_script(std::string_view script);
 
-struct AlbumRecord {
+// The fields the album list's pattern reads from one album's entry, as the service wrote them.
+struct ListedAlbumFields {
   Text id;            // group 1
   Text name;          // group 2
   Text count;         // group 4
   Text cover_path;    // group 7 (lurl)
   Text data_address;  // group 9 (purl): empty while the service withholds the album
 };
-// Every record the pattern reads, in order. `unreadable` receives how many entries of the list
-// (each begins "{id:") no record could be read from.
-std::vector<AlbumRecord> read_album_records(std::string_view album_list_text,
-                                            int* unreadable = nullptr);
+// The fields of every entry the pattern reads, in order. `unreadable` receives how many entries
+// of the list (each begins "{id:") nothing could be read from.
+std::vector<ListedAlbumFields> read_listed_album_fields(std::string_view album_list_text,
+                                                        int* unreadable = nullptr);
 // The album list of an owner without albums: a script whose array holds nothing ("[ ]"), which
 // tells it apart from an answer that is no album list at all.
 bool is_empty_album_list(std::string_view album_list_text);

@@ -7,16 +7,13 @@
 namespace tamberlo::cli {
 
 int run_albums(const CliOptions& options, CommandIo& io) {
-  int exit_status = kExitSuccess;
-  const std::optional<RunInputs> inputs = prepare_run(options, io, &exit_status);
-  if (!inputs) {
-    return exit_status;
-  }
+  const Step<RunInputs> inputs = prepare_run(options, io);
+  if (!inputs) return inputs.kind();
   // Standard output carries the table or the JSON alone, so it can be piped: the retrieval's
   // log is left out, and its messages go to standard error.
   const auto run = make_run(options, io, nullptr, &io.err);
-  if (const std::optional<int> ended = retrieve_album_list(*run, options, *inputs, io)) {
-    return *ended;
+  if (const Step<void> listed = retrieve_album_list(*run, options, *inputs, io); !listed) {
+    return listed.kind();
   }
   run->output.finish();
   const std::vector<AlbumEntry>& albums = run->albums.albums;

@@ -25,16 +25,14 @@ constexpr int kProgressBarCells = 30;
 
 }  // namespace
 
-bool load_cookie_file(const CliOptions& options, CommandIo& io) {
-  if (!options.cookie_file) return true;
-  std::string error = cookie_file_problem(*options.cookie_file);
-  if (error.empty() && !process_cookie_store().load_netscape(*options.cookie_file, &error)) {
-    error = error.empty() ? "cannot be read" : error;
-  }
-  if (error.empty()) return true;
-  io.err << "tamberlo-cli: cannot load the cookie file " << *options.cookie_file << ": " << error
-         << '\n';
-  return false;
+Step<void> load_cookie_file(const CliOptions& options, CommandIo& io) {
+  if (!options.cookie_file) return {};
+  Outcome<void> loaded = check_cookie_file(*options.cookie_file);
+  if (loaded) loaded = process_cookie_store().load_netscape(*options.cookie_file);
+  if (loaded) return {};
+  io.err << "tamberlo-cli: cannot load the cookie file " << *options.cookie_file << ": "
+         << loaded.reason() << '\n';
+  return run_ends(kExitBadUsage);
 }
 
 void take_browser_cookies(const CliOptions& options) {
@@ -47,14 +45,14 @@ void take_browser_cookies(const CliOptions& options) {
   }
 }
 
-std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status) {
-  *exit_status = kExitBadUsage;
-  if (!load_cookie_file(options, io)) return std::nullopt;
+Step<RunInputs> prepare_run(const CliOptions& options, CommandIo& io) {
+  const Failure<int> bad_usage = run_ends(kExitBadUsage);
+  if (Step<void> loaded = load_cookie_file(options, io); !loaded) return loaded.failure();
 
   // Refused before anything is asked: sent, it would fail only at the request.
   if (const std::string problem = address_length_problem(options.address); !problem.empty()) {
     io.err << "tamberlo-cli: the address cannot be asked for: " << problem << '\n';
-    return std::nullopt;
+    return bad_usage;
   }
   RunInputs inputs;
   inputs.input = utf8_to_local(options.address);
@@ -63,17 +61,17 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
   if (local_to_utf8(inputs.input) != options.address) {
     io.err << "tamberlo-cli: the address " << shown_address(options.address)
            << " holds characters the album service cannot be asked with (GBK)\n";
-    return std::nullopt;
+    return bad_usage;
   }
   if (inputs.input.empty()) {
     io.err << "您输入的内容为空\n";
-    return std::nullopt;
+    return bad_usage;
   }
   if (!owner_account_from_input(inputs.input).accepted) {
     // The same refusal the retrieval shows, given before any request is made.
     io.err << "你输入的格式不正确：" << shown_address(local_to_utf8(trim_text(inputs.input)))
            << '\n';
-    return std::nullopt;
+    return bad_usage;
   }
 
   if (options.out && !options.out->empty()) {
@@ -82,13 +80,12 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
     if (local_to_utf8(inputs.save_location) != *options.out) {
       io.err << "tamberlo-cli: the folder name " << *options.out
              << " holds characters the album folders cannot be named with (GBK)\n";
-      return std::nullopt;
+      return bad_usage;
     }
   } else {
     // From a temporary: GCC 12 warns wrongly (-Wrestrict) about assigning the literal itself.
     inputs.save_location = Text(kCurrentFolder);
   }
-  *exit_status = kExitSuccess;
   return inputs;
 }
 
@@ -114,15 +111,15 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   return run;
 }
 
-std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
-                                       const RunInputs& inputs, CommandIo& io) {
+Step<void> retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
+                               CommandIo& io) {
   AlbumListRequest request;
   request.owner_input = inputs.input;
   request.own_albums = options.own;
   TerminalAlbumListObserver observer(run.output);
   run.albums = retrieve_album_list(request, observer, run.http, run.pacing, &run.gate);
   if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {
-    return interrupted(run, io);
+    return run_ends(interrupted(run, io));
   }
   if (run.albums.failed()) {
     // Unreachable, an error status or an answer that is no album list: the user's input may
@@ -132,7 +129,7 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
     io.err << "tamberlo-cli: "
            << replace_control_characters(local_to_utf8(run.albums.message), LineBreaks::replaced)
            << '\n';
-    return kExitFailures;
+    return run_ends(kExitFailures);
   }
   run.owner_account = run.albums.owner_account;
   if (run.albums.outcome == AlbumListOutcome::bad_input) {
@@ -142,7 +139,7 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
     run.output.finish();
     io.err << "tamberlo-cli: the service lists no album for this owner\n";
   }
-  return std::nullopt;
+  return {};
 }
 
 int interrupted(Run& run, CommandIo& io) {

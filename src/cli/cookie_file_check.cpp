@@ -56,22 +56,18 @@ std::string line_problem(std::string_view line) {
 
 }  // namespace
 
-std::string cookie_file_problem(const std::string& path) {
-  std::string content;
+Outcome<void> check_cookie_file(const std::string& path) {
   // Read whole it would take the memory of a photo album; a login's cookies are a few KB.
-  if (std::string problem = read_named_file(
-          path, kMaxCookieFileBytes,
-          "the file is larger than 16 MB, far more than a browser's cookies.txt; export only the "
-          "album service's cookies",
-          content);
-      !problem.empty()) {
-    return problem;
-  }
-  std::string_view rest = content;
+  const Outcome<std::string> content = read_named_file(
+      path, kMaxCookieFileBytes,
+      "the file is larger than 16 MB, far more than a browser's cookies.txt; export only the "
+      "album service's cookies");
+  if (!content) return content.failure();
+  std::string_view rest = *content;
   for (int number = 1; !rest.empty(); ++number) {
     const std::size_t end = rest.find('\n');
     if (const std::string problem = line_problem(rest.substr(0, end)); !problem.empty()) {
-      return "line " + std::to_string(number) + ": " + problem;
+      return failure("line " + std::to_string(number) + ": " + problem);
     }
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/album_data_keeper.h"
+#include "backup/album_manifest_keeper.h"
 #include "cli/album_selection.h"
 #include "cli/command_steps.h"
 #include "cli/terminal_observers.h"
@@ -17,21 +17,18 @@ namespace tamberlo::cli {
 
 namespace {
 
-// The albums to download, or nullopt when the choice ends the run (told on io.err, with the exit
-// status in *exit_status).
-std::optional<Selection> choose_for_download(Run& run,
-                                             const std::optional<std::vector<int>>& serials,
-                                             CommandIo& io, int* exit_status) {
+// The albums to download; a failure when the choice ends the run (told on io.err).
+Step<Selection> choose_for_download(Run& run, const std::optional<std::vector<int>>& serials,
+                                    CommandIo& io) {
   const std::vector<AlbumEntry>& albums = run.albums.albums;
   Selection selection = choose_albums(albums, serials);
   if (!selection.unknown.empty()) {
     run.output.finish();
     for (const int serial : selection.unknown) {
-      io.err << "tamberlo-cli: there is no album " << serial << " (the owner has "
-             << albums.size() << " albums)\n";
+      io.err << "tamberlo-cli: there is no album " << serial << " (the owner has " << albums.size()
+             << " albums)\n";
     }
-    *exit_status = kExitBadUsage;
-    return std::nullopt;
+    return run_ends(kExitBadUsage);
   }
   // An owner without albums has nothing to save; one whose every album the service withholds
   // has, and a backup run that saved none of it must not end as if it were done.
@@ -40,8 +37,7 @@ std::optional<Selection> choose_for_download(Run& run,
     io.err << "tamberlo-cli: the service withholds all " << albums.size()
            << " albums of this owner, so none is downloaded; pass the login with --cookie-file "
               "or --cookie (and --own for albums of your own)\n";
-    *exit_status = kExitFailures;
-    return std::nullopt;
+    return run_ends(kExitFailures);
   }
   // The download passes over albums the service withholds without a word; a user who asked
   // for one by number must hear that it was not saved.
@@ -107,21 +103,16 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
       return kExitBadUsage;
     }
   }
-  int exit_status = kExitSuccess;
-  const std::optional<RunInputs> inputs = prepare_run(options, io, &exit_status);
-  if (!inputs) {
-    return exit_status;
-  }
+  const Step<RunInputs> inputs = prepare_run(options, io);
+  if (!inputs) return inputs.kind();
   // The operation log and the closing message are this command's output, as the window shows
   // them in its log and its message box.
   const auto run = make_run(options, io, &io.out, &io.out);
-  if (const std::optional<int> ended = retrieve_album_list(*run, options, *inputs, io)) {
-    return *ended;
+  if (const Step<void> listed = retrieve_album_list(*run, options, *inputs, io); !listed) {
+    return listed.kind();
   }
-  const std::optional<Selection> selection = choose_for_download(*run, serials, io, &exit_status);
-  if (!selection) {
-    return exit_status;
-  }
+  const Step<Selection> selection = choose_for_download(*run, serials, io);
+  if (!selection) return selection.kind();
 
   DownloadPlan plan;
   plan.save_root = local_path(inputs->save_location);
@@ -136,7 +127,7 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, run->http, run->gate, run->pacing};
-  AlbumDataKeeper album_data;
+  AlbumManifestKeeper album_data;
   context.keeper = &album_data;
   const DownloadReport report = download_batch(plan, context);
   if (report_out != nullptr) *report_out = report;

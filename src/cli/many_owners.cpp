@@ -51,18 +51,18 @@ std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& opti
   }
   if (!options.owners_file) return owners;
   const std::string& name = *options.owners_file;
-  std::string content;
-  if (const std::string problem = read_named_file(
-          name, kOwnersFileMaxBytes,
-          "it is larger than 1 MB, far more than a list of owners (one address a line)", content);
-      !problem.empty()) {
-    io.err << "tamberlo-cli: the owners file " << name << " cannot be read: " << problem << '\n';
+  const Outcome<std::string> content = read_named_file(
+      name, kOwnersFileMaxBytes,
+      "it is larger than 1 MB, far more than a list of owners (one address a line)");
+  if (!content) {
+    io.err << "tamberlo-cli: the owners file " << name << " cannot be read: " << content.reason()
+           << '\n';
     return std::nullopt;
   }
-  const OwnerList list = parse_owner_list(content);
+  const OwnerList list = parse_owner_list(*content);
   if (list.bad_line > 0) {
-    io.err << "tamberlo-cli: " << name << ", line " << list.bad_line << ": "
-           << list.problem << '\n';
+    io.err << "tamberlo-cli: " << name << ", line " << list.bad_line << ": " << list.problem
+           << '\n';
     return std::nullopt;
   }
   owners.insert(owners.end(), list.addresses.begin(), list.addresses.end());
@@ -95,7 +95,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
   DownloadReport totals;
   for (std::size_t at = 0; at < count; ++at) {
     const std::string& address = (*owners)[at];
-    io.out << "==== owner " << at + 1 << "/" << count << ": " << shown_address(address) << " ====\n";
+    io.out << "==== owner " << at + 1 << "/" << count << ": " << shown_address(address)
+           << " ====\n";
     io.out.flush();
     CliOptions one = options;
     one.address = address;
@@ -114,7 +115,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
          << not_whole.size() << " not; photos saved " << totals.photos_saved << ", failed "
          << totals.photos_failed << ", skipped as saved before " << totals.photos_skipped
          << " ====\n";
-  for (const std::string& address : not_whole) io.out << "not whole: " << shown_address(address) << '\n';
+  for (const std::string& address : not_whole)
+    io.out << "not whole: " << shown_address(address) << '\n';
   io.out.flush();
   return not_whole.empty() ? kExitSuccess : kExitFailures;
 }

@@ -76,7 +76,7 @@ int run_verify(const CliOptions& options, CommandIo& io) {
     return kExitNoBackup;
   }
   if (options.repair) {
-    if (!load_cookie_file(options, io)) return kExitBadUsage;
+    if (const Step<void> loaded = load_cookie_file(options, io); !loaded) return loaded.kind();
     take_browser_cookies(options);
   }
   const auto stop = std::make_shared<VerifyStop>();

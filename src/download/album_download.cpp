@@ -238,8 +238,9 @@ class AlbumRun final {
       // A line from before the record kept digests: the file is read this once, and its digest
       // recorded, so the next run need not read it again.
       SavedPhoto found;
-      std::error_code error;
-      if (!sha256_of_file(file, found.sha256, error)) return false;
+      Outcome<std::string> digest = sha256_of_file(file);
+      if (!digest) return false;
+      found.sha256 = std::move(digest).value();
       found.saved = true;
       found.path = file;
       found.size = entry->size;
@@ -273,15 +274,14 @@ class AlbumRun final {
 
   // Only once the photo is in place, so the record never names a photo that is not there.
   void record_saved(const Text& path, const SavedPhoto& saved) {
-    std::error_code error;
-    if (writer_->append({path, saved.path.filename().string(), saved.size, saved.sha256}, error)) {
-      return;
-    }
+    const WriteOutcome written =
+        writer_->append({path, saved.path.filename().string(), saved.size, saved.sha256});
+    if (written) return;
     report_.record_not_written = true;
     if (record_failure_told_) return;
     record_failure_told_ = true;
     observer_.log(download_log::saved_record_not_written(
-        saved.path.parent_path() / kSavedRecordName, download_log::file_reason(error)));
+        saved.path.parent_path() / kSavedRecordName, download_log::file_reason(written.kind())));
   }
 
   Text album_data(const Text& album_name) {

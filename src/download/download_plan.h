@@ -69,7 +69,7 @@ struct AlbumReport {
   bool cancelled = false;
   // Every photo the album data names that was gone through, in album order.
   std::vector<PhotoOutcome> photos;
-  // What is kept beside the photos (the album data, the record of saved photos) could not be
+  // What is kept beside the photos (album.json, the record of saved photos) could not be
   // written: the photos are there, but the backup of the album is not whole.
   bool data_not_kept = false;
   bool record_not_written = false;

@@ -43,7 +43,9 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
   staged.file_ = std::make_unique<TemporaryPhotoFile>(folder);
   staged.file_->write_all(body);
   staged.size_ = body.size();
-  staged.sha256_ = sha256_hex(body);
+  // Without a digest (the system would not hash) the photo is kept without one, as the saved
+  // record's older lines are.
+  if (Outcome<std::string> digest = sha256_hex(body)) staged.sha256_ = std::move(digest).value();
   return staged;
 }
 
@@ -101,7 +103,9 @@ StagedPhoto finish_photo(IncomingPhoto incoming) {
   }
   staged.file_ = std::move(incoming.file_);
   if (staged.file_ && written && staged.file_->finish()) {
-    staged.sha256_ = incoming.hash_.finish();
+    if (Outcome<std::string> digest = incoming.hash_.finish()) {  // as in stage_photo
+      staged.sha256_ = std::move(digest).value();
+    }
   }
   return staged;
 }

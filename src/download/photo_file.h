@@ -65,7 +65,7 @@ class StagedPhoto final {
 StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view body);
 
 // Bytes of a photo's body kept in memory before its temporary file is made: a photo of the usual
-// size reaches the disk during the pause after its request, as it always did, while a larger body
+// size reaches the disk during the pause after its request, while a larger body
 // goes to the disk as it arrives and is never held whole.
 inline constexpr std::size_t kHeldPhotoBytes = std::size_t{1} << 20;
 

@@ -65,27 +65,28 @@ std::string saved_record_line(const SavedPhotoEntry& entry) {
       (!entry.sha256.empty() && !is_sha256_hex(entry.sha256))) {
     return {};
   }
-  std::string line =
-      std::to_string(entry.size) + '\t' + entry.file_name + '\t' + entry.photo_path;
+  std::string line = std::to_string(entry.size) + '\t' + entry.file_name + '\t' + entry.photo_path;
   if (!entry.sha256.empty()) line += '\t' + entry.sha256;
   return line + '\n';
 }
 
 SavedRecord read_saved_record(const std::filesystem::path& folder) {
-  std::string content;
-  std::error_code error;
-  switch (read_plain_file(folder / kSavedRecordName, kSavedRecordMaxBytes, content, error)) {
-    case PlainFileRead::read:
-      break;
-    case PlainFileRead::missing:
-      return {};
-    case PlainFileRead::not_regular:
-      return damaged("not a regular file");
-    case PlainFileRead::too_large:
-      return damaged("too large");
-    case PlainFileRead::failed:
-      return damaged("cannot be read: " + error.message());
+  const ReadOutcome<std::string> read =
+      read_plain_file(folder / kSavedRecordName, kSavedRecordMaxBytes);
+  if (!read) {
+    switch (read.kind()) {
+      case ReadFailure::missing:
+        return {};
+      case ReadFailure::not_regular:
+        return damaged("not a regular file");
+      case ReadFailure::too_large:
+        return damaged("too large");
+      case ReadFailure::failed:
+        break;
+    }
+    return damaged("cannot be read: " + read.reason());
   }
+  const std::string& content = *read;
   if (content.empty()) return {};
   if (!content.starts_with(kHeader)) {
     // Cut short while its first line was written: nothing was recorded yet.
@@ -165,19 +166,17 @@ bool SavedRecordWriter::open(std::error_code& error) {
   return file_.open(path_, error);
 }
 
-bool SavedRecordWriter::append(const SavedPhotoEntry& entry, std::error_code& error) {
+WriteOutcome SavedRecordWriter::append(const SavedPhotoEntry& entry) {
   const std::string line = saved_record_line(entry);
-  if (line.empty()) {
-    error = std::make_error_code(std::errc::invalid_argument);
-    return false;
-  }
-  if (!file_.is_open() && !open(error)) return false;
+  if (line.empty()) return write_failure(std::make_error_code(std::errc::invalid_argument));
+  std::error_code error;
+  if (!file_.is_open() && !open(error)) return write_failure(error);
   // Handed over at once: a run killed after this photo still finds it recorded.
   if (!file_.append(line, error)) {
     file_.close();
-    return false;
+    return write_failure(error);
   }
-  return true;
+  return {};
 }
 
 }  // namespace tamberlo

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "text/text.h"
 
 // The record an album folder keeps of the photos saved into it, so that a later run can pass
@@ -63,9 +63,9 @@ class SavedRecordWriter final {
   // whole entries, a missing one by its first line, before the first entry is added; the
   // replacement is put in place whole, so the folder never holds half a record.
   SavedRecordWriter(const std::filesystem::path& folder, const SavedRecord& as_read);
-  // Every byte of the line handed to the system before it returns; false with the reason when
-  // the record cannot be written.
-  bool append(const SavedPhotoEntry& entry, std::error_code& error);
+  // Every byte of the line handed to the system before it returns; a failure when the record
+  // cannot be written.
+  WriteOutcome append(const SavedPhotoEntry& entry);
 
  private:
   bool open(std::error_code& error);

@@ -6,30 +6,23 @@
 
 namespace tamberlo {
 
-std::string sha256_hex(std::string_view bytes) {
+Outcome<std::string> sha256_hex(std::string_view bytes) {
   Sha256 hasher;
   hasher.update(bytes);
   return hasher.finish();
 }
 
-bool sha256_of_file(const std::filesystem::path& file, std::string& digest,
-                    std::error_code& error) {
+Outcome<std::string> sha256_of_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    return false;
-  }
+  if (!in)
+    return failure(std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message());
   Sha256 hasher;
   std::string buffer(1u << 16, '\0');
   while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
     hasher.update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
   }
-  if (in.bad()) {
-    error = std::make_error_code(std::errc::io_error);
-    return false;
-  }
-  digest = hasher.finish();
-  return true;
+  if (in.bad()) return failure(std::make_error_code(std::errc::io_error).message());
+  return hasher.finish();
 }
 
 std::string lowercase_hex(std::string_view bytes) {

@@ -2,8 +2,6 @@
 // SHA-256 through OpenSSL's EVP interface, which picks the processor's SHA instructions.
 #include <openssl/evp.h>
 
-#include <stdexcept>
-
 #include "download/sha256.h"
 
 namespace tamberlo {
@@ -11,12 +9,10 @@ namespace tamberlo {
 struct Sha256::State {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{EVP_MD_CTX_new(),
                                                                   &EVP_MD_CTX_free};
+  bool started = false;
+  // Only out of memory makes these fail; finish() then says so.
   void start() {
-    // Only out of memory makes these fail; a digest that silently covered nothing would be a
-    // wrong answer, so that is no answer at all.
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-      throw std::runtime_error("SHA-256 cannot be started");
-    }
+    started = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
   }
 };
 
@@ -26,11 +22,15 @@ Sha256::Sha256(Sha256&&) noexcept = default;
 Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 
 void Sha256::update(std::string_view bytes) {
-  if (bytes.empty()) return;
+  if (bytes.empty() || !state_->started) return;
   EVP_DigestUpdate(state_->context.get(), bytes.data(), bytes.size());
 }
 
-std::string Sha256::finish() {
+Outcome<std::string> Sha256::finish() {
+  if (!state_->started) {
+    state_->start();
+    return failure(kSha256NotStarted);
+  }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_DigestFinal_ex(state_->context.get(), digest, &length);

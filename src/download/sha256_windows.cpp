@@ -5,7 +5,6 @@
 #include <bcrypt.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "download/sha256.h"
 
@@ -20,11 +19,11 @@ bool succeeded(NTSTATUS status) { return status >= 0; }
 
 struct Sha256::State {
   BCRYPT_ALG_HANDLE algorithm = nullptr;
-  BCRYPT_HASH_HANDLE hash = nullptr;
+  BCRYPT_HASH_HANDLE hash = nullptr;  // null when the hash could not be started
 
   State() {
     if (!succeeded(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) {
-      throw std::runtime_error("SHA-256 cannot be started");
+      algorithm = nullptr;
     }
     start();
   }
@@ -35,10 +34,12 @@ struct Sha256::State {
   State(const State&) = delete;
   State& operator=(const State&) = delete;
 
+  // Only out of memory makes these fail; finish() then says so.
   void start() {
     // The object's memory is BCrypt's own (a null buffer asks it to keep it), since Windows 7.
-    if (!succeeded(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
-      throw std::runtime_error("SHA-256 cannot be started");
+    if (algorithm == nullptr ||
+        !succeeded(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0))) {
+      hash = nullptr;
     }
   }
 };
@@ -51,7 +52,7 @@ Sha256& Sha256::operator=(Sha256&&) noexcept = default;
 void Sha256::update(std::string_view bytes) {
   // BCryptHashData takes at most a ULONG of bytes at once.
   constexpr std::size_t kMostAtOnce = 1u << 30;
-  while (!bytes.empty()) {
+  while (state_->hash != nullptr && !bytes.empty()) {
     const std::size_t piece = std::min(bytes.size(), kMostAtOnce);
     BCryptHashData(state_->hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
                    static_cast<ULONG>(piece), 0);
@@ -59,7 +60,11 @@ void Sha256::update(std::string_view bytes) {
   }
 }
 
-std::string Sha256::finish() {
+Outcome<std::string> Sha256::finish() {
+  if (state_->hash == nullptr) {
+    state_->start();
+    return failure(kSha256NotStarted);
+  }
   unsigned char digest[kDigestBytes];
   BCryptFinishHash(state_->hash, digest, kDigestBytes, 0);
   BCryptDestroyHash(state_->hash);

@@ -9,10 +9,10 @@
 #include <sstream>
 #include <vector>
 
+#include "files/bounded_read.h"
 #include "http/cookie_limits.h"
 #include "http/cookie_rules.h"
 #include "http/cookie_store.h"
-#include "text/plain_file.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo {
@@ -79,45 +79,44 @@ std::string format_line(const Cookie& cookie) {
   return line.str();
 }
 
-void set_error(std::string* error, const std::string& what, const std::string& path) {
-  if (error != nullptr) *error = what + " " + path + ": " + std::strerror(errno);
+Failure<Failed> system_failure(const std::string& what, const std::string& path) {
+  return failure(what + " " + path + ": " + std::strerror(errno));
+}
+
+// Only a regular file: a FIFO would wait for a writer and a device would never end. A link the
+// user made to the file is followed.
+Outcome<std::string> read_cookie_file(const std::string& path) {
+  ReadOutcome<std::string> read =
+      read_plain_file(path_from_utf8(path), kMaxCookieFileBytes, FileLinks::follow);
+  if (read) return std::move(read).value();
+  switch (read.kind()) {
+    case ReadFailure::too_large:
+      return failure("the cookie file " + path + " is larger than 16 MB");
+    case ReadFailure::not_regular:
+      return failure("the cookie file " + path + " is no regular file");
+    case ReadFailure::missing:
+      return failure("cannot read " + path + ": no such file");
+    case ReadFailure::failed:
+      break;
+  }
+  return failure("cannot read " + path + ": " + read.reason());
 }
 
 }  // namespace
 
-bool CookieStore::load_netscape(const std::string& path, std::string* error) {
-  std::string content;
-  std::error_code read_error;
-  // Only a regular file: a FIFO would wait for a writer and a device would never end. A link the
-  // user made to the file is followed.
-  switch (read_plain_file(path_from_utf8(path), kMaxCookieFileBytes, content, read_error,
-                          FileLinks::follow)) {
-    case PlainFileRead::read:
-      break;
-    case PlainFileRead::too_large:
-      if (error != nullptr) *error = "the cookie file " + path + " is larger than 16 MB";
-      return false;
-    case PlainFileRead::not_regular:
-      if (error != nullptr) *error = "the cookie file " + path + " is no regular file";
-      return false;
-    case PlainFileRead::missing:
-    case PlainFileRead::failed:
-      if (error != nullptr) {
-        *error = "cannot read " + path + ": " +
-                 (read_error ? read_error.message() : std::string("no such file"));
-      }
-      return false;
-  }
-  std::string_view rest = content;
+Outcome<void> CookieStore::load_netscape(const std::string& path) {
+  const Outcome<std::string> content = read_cookie_file(path);
+  if (!content) return content.failure();
+  std::string_view rest = *content;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     if (auto cookie = parse_line(rest.substr(0, end))) set(*cookie);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
-  return true;
+  return {};
 }
 
-bool CookieStore::save_netscape(const std::string& path, std::string* error) {
+Outcome<void> CookieStore::save_netscape(const std::string& path) {
   std::string text = "# Netscape HTTP Cookie File\n";
   for (const Cookie& cookie : all()) text += format_line(cookie);
   // Written beside the target first, so a failed write never leaves half a file in its place.
@@ -127,20 +126,20 @@ bool CookieStore::save_netscape(const std::string& path, std::string* error) {
     std::ofstream file(path_from_utf8(temporary), std::ios::binary | std::ios::trunc);
     if (!file || !file.write(text.data(), static_cast<std::streamsize>(text.size())) ||
         !file.flush()) {
-      set_error(error, "cannot write", temporary);
+      Failure<Failed> failed = system_failure("cannot write", temporary);
       std::filesystem::remove(path_from_utf8(temporary), ignored);
-      return false;
+      return failed;
     }
   }
   std::error_code replace_error;
   std::filesystem::rename(path_from_utf8(temporary), path_from_utf8(path), replace_error);
   if (replace_error) {
     errno = replace_error.value();
-    set_error(error, "cannot replace", path);
+    Failure<Failed> failed = system_failure("cannot replace", path);
     std::filesystem::remove(path_from_utf8(temporary), ignored);
-    return false;
+    return failed;
   }
-  return true;
+  return {};
 }
 
 }  // namespace tamberlo

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/outcome.h"
+
 namespace tamberlo {
 
 struct Cookie {
@@ -74,8 +76,8 @@ class CookieStore final {
   void remove_listener(int id);
 
   // Netscape cookies.txt, "#HttpOnly_" lines included. Loading adds to what is stored.
-  bool load_netscape(const std::string& path, std::string* error);
-  bool save_netscape(const std::string& path, std::string* error);
+  Outcome<void> load_netscape(const std::string& path);
+  Outcome<void> save_netscape(const std::string& path);
 
  private:
   struct Entry {

@@ -7,11 +7,11 @@
 #include <system_error>
 #include <thread>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/backup_log.h"
 #include "backup/owner_manifest.h"
 #include "download/folder_lock.h"
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "pages/input_file.h"
 #include "pages/page_assets.h"
 #include "pages/page_html.h"
@@ -33,12 +33,9 @@ bool stop_raised(const std::atomic<bool>* stop) { return stop != nullptr && stop
 // A page that did not change is left alone: a rerun writes nothing, and a browser that shows
 // it keeps its place.
 bool write_if_changed(const fs::path& file, std::string_view content, std::string& problem) {
-  std::string existing;
+  const ReadOutcome<std::string> existing = read_plain_file(file, content.size() + 1);
+  if (existing && *existing == content) return true;
   std::error_code error;
-  if (read_plain_file(file, content.size() + 1, existing, error) == PlainFileRead::read &&
-      existing == content) {
-    return true;
-  }
   if (replace_file_refusing_links(file, content, error)) return true;
   problem = write_problem(file, error);
   return false;
@@ -76,7 +73,7 @@ fs::path without_trailing_separator(const fs::path& folder) {
 
 // One photo's tile on its album's page from what became of its thumbnails (`update`, none for a
 // failed photo); the album's counts tell it. False when the stop request came first.
-bool photo_tile(const AlbumPhotoData& photo, const fs::path& folder,
+bool photo_tile(const AlbumManifestPhoto& photo, const fs::path& folder,
                 const ThumbnailUpdate* update, PhotoTile& tile, AlbumPages& result) {
   tile.number = photo.number;
   tile.description = photo.description;
@@ -132,32 +129,30 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   result.folder = folder;
   const std::string folder_name = utf8_from_path(folder.filename());
   result.name = folder_name;
-  AlbumDataFile file = read_album_data(folder);
-  switch (file.outcome) {
-    case AlbumDataRead::read:
-      break;
-    case AlbumDataRead::missing:
-      result.state = AlbumPagesState::no_record;
-      result.problem = std::string("找不到") + kAlbumDataName;
-      return result;
-    case AlbumDataRead::unusable:
-      result.state = AlbumPagesState::broken_record;
-      result.problem = std::string(kAlbumDataName) + "：" + file.problem;
-      return result;
+  const KeptFileOutcome<AlbumManifest> file = read_album_manifest(folder);
+  if (!file && file.kind() == KeptFileFailure::missing) {
+    result.state = AlbumPagesState::no_record;
+    result.problem = std::string("找不到") + kAlbumManifestName;
+    return result;
   }
-  const AlbumData& record = file.data;
+  if (!file) {
+    result.state = AlbumPagesState::broken_record;
+    result.problem = std::string(kAlbumManifestName) + "：" + file.reason();
+    return result;
+  }
+  const AlbumManifest& record = *file;
   if (!record.name.empty()) result.name = record.name;
   owner = record.owner;
 
   AlbumPageContent content{result.name, record.owner, record.downloaded_at, record.album_page, {}};
   std::vector<fs::path> saved;
-  for (const AlbumPhotoData& photo : record.photos) {
+  for (const AlbumManifestPhoto& photo : record.photos) {
     if (!photo.failed) saved.push_back(path_from_utf8(photo.file));
   }
   const std::vector<ThumbnailUpdate> updates = update_album_thumbnails(folder, saved, stop);
   content.photos.reserve(record.photos.size());
   std::size_t next_update = 0;
-  for (const AlbumPhotoData& photo : record.photos) {
+  for (const AlbumManifestPhoto& photo : record.photos) {
     const ThumbnailUpdate* update = photo.failed ? nullptr : &updates[next_update++];
     if (!photo_tile(photo, folder, update, content.photos.emplace_back(), result)) {
       result.state = AlbumPagesState::stopped;
@@ -188,12 +183,12 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
 // name (or all, without a usable owner.json) last, by name.
 std::vector<AlbumCard> in_service_order(const fs::path& owner_folder, std::vector<AlbumCard> cards,
                                         const std::vector<std::string>& card_folders) {
-  OwnerManifestFile manifest = read_owner_manifest(owner_folder);
-  if (manifest.outcome != OwnerManifestRead::read) return cards;
-  manifest.manifest.put_in_service_order();
+  KeptFileOutcome<OwnerManifest> manifest = read_owner_manifest(owner_folder);
+  if (!manifest) return cards;
+  manifest->put_in_service_order();
   std::vector<AlbumCard> ordered;
   std::vector<bool> taken(cards.size(), false);
-  for (const OwnerAlbum& album : manifest.manifest.albums) {
+  for (const OwnerAlbum& album : manifest->albums) {
     for (std::size_t at = 0; at < cards.size(); ++at) {
       if (taken[at] || card_folders[at] != album.folder) continue;
       taken[at] = true;
@@ -225,8 +220,7 @@ bool PagesReport::all_written() const {
   });
 }
 
-PagesReport make_backup_pages(const fs::path& owner_folder_given,
-                              const std::atomic<bool>* stop) {
+PagesReport make_backup_pages(const fs::path& owner_folder_given, const std::atomic<bool>* stop) {
   const fs::path owner_folder = without_trailing_separator(owner_folder_given);
   PagesReport report;
   report.owner_page = owner_folder / std::string(kPageName);

@@ -17,7 +17,7 @@ namespace tamberlo::pages {
 enum class AlbumPagesState {
   written,        // the album's page is in place
   no_record,      // a folder without album.json (saved by an older version, or not an album)
-  broken_record,  // album.json unreadable or not the program's album data
+  broken_record,  // album.json unreadable or no album manifest of the program's
   not_written,    // the page or a folder could not be written
   stopped,        // the stop request came first: the page is as it was
 };
@@ -50,7 +50,7 @@ struct PagesReport {
   // Every album folder has its page, the owner's page is in place and nothing went wrong.
   bool complete() const;
   // Nothing the pages needed written failed to be (pages, thumbnails, the shared files): photos
-  // without a thumbnail because of what they are, and folders without album data, leave the
+  // without a thumbnail because of what they are, and folders without an album manifest, leave the
   // backup whole.
   bool all_written() const;
 };

@@ -7,22 +7,19 @@
 
 namespace tamberlo::pages {
 
-std::string read_problem(PlainFileRead outcome, std::string_view what,
-                         const std::error_code& error) {
+std::string read_problem(const Failure<ReadFailure>& failed, std::string_view what) {
   const std::string name(what);
-  switch (outcome) {
-    case PlainFileRead::read:
-      return {};
-    case PlainFileRead::missing:
+  switch (failed.kind) {
+    case ReadFailure::missing:
       return "找不到" + name;
-    case PlainFileRead::not_regular:
+    case ReadFailure::not_regular:
       return name + "不是普通文件";
-    case PlainFileRead::too_large:
+    case ReadFailure::too_large:
       return name + "过大";
-    case PlainFileRead::failed:
+    case ReadFailure::failed:
       break;
   }
-  return name + "无法读取：" + error.message();
+  return name + "无法读取：" + failed.reason;
 }
 
 std::string write_problem(const std::filesystem::path& file, const std::error_code& error) {

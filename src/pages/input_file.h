@@ -6,14 +6,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "text/plain_file.h"
+#include "files/bounded_read.h"
 
 namespace tamberlo::pages {
 
 // What kept a file the pages are made from (album.json, a photo) from being read, for the
-// report and the pages, naming the file as `what`; "" when it was read.
-std::string read_problem(PlainFileRead outcome, std::string_view what,
-                         const std::error_code& error);
+// report and the pages, naming the file as `what`.
+std::string read_problem(const Failure<ReadFailure>& failed, std::string_view what);
 
 // What kept a page, a thumbnail or one of their folders from being written, naming it: no room,
 // no permission, a symlink planted under its name.

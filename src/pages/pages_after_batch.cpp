@@ -38,7 +38,7 @@ Text pages_log_lines(const PagesReport& report) {
     lines += gbk("相册浏览页未能完成：") + utf8_to_local(problem) + "\r\n";
   }
   for (const AlbumPages& album : report.albums) {
-    // A folder without album data is one an older version saved, or no album: not a fault.
+    // A folder without an album manifest is one an older version saved, or no album: not a fault.
     if (album.state != AlbumPagesState::broken_record &&
         album.state != AlbumPagesState::not_written) {
       continue;

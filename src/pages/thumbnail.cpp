@@ -14,7 +14,7 @@
 // After jpeglib.h: the message codes.
 #include <jerror.h>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "pages/pixel_shrink.h"
 
 namespace tamberlo::pages {
@@ -97,21 +97,26 @@ struct FileSource {
 void start_file(j_decompress_ptr) {}
 void end_file(j_decompress_ptr) {}
 
+// The next piece's byte count (0 at the end), or -1 with the problem in `message`. A function
+// of its own so that the outcome, which owns its reason, is gone before give_up jumps.
+std::ptrdiff_t read_piece(FileSource& source, char (&message)[JMSG_LENGTH_MAX]) {
+  const ReadOutcome<std::size_t> got =
+      source.file->read(reinterpret_cast<char*>(source.piece), sizeof source.piece);
+  if (got) return static_cast<std::ptrdiff_t>(*got);
+  if (got.kind() == ReadFailure::too_large) {
+    std::snprintf(message, sizeof message, "照片文件过大");
+  } else {
+    std::snprintf(message, sizeof message, "照片文件无法读取：%s", got.reason().c_str());
+  }
+  return -1;
+}
+
 boolean fill_from_file(j_decompress_ptr info) {
   auto* source = reinterpret_cast<FileSource*>(info->src);
   if (stop_raised(source->stop)) give_up(reinterpret_cast<j_common_ptr>(info), nullptr);
-  std::error_code error;
-  std::ptrdiff_t got =
-      source->file->read(reinterpret_cast<char*>(source->piece), sizeof source->piece, error);
-  if (got < 0) {
-    char message[JMSG_LENGTH_MAX];
-    if (error == std::errc::file_too_large) {
-      std::snprintf(message, sizeof message, "照片文件过大");
-    } else {
-      std::snprintf(message, sizeof message, "照片文件无法读取：%s", error.message().c_str());
-    }
-    give_up(reinterpret_cast<j_common_ptr>(info), message);
-  }
+  char message[JMSG_LENGTH_MAX];
+  std::ptrdiff_t got = read_piece(*source, message);
+  if (got < 0) give_up(reinterpret_cast<j_common_ptr>(info), message);
   if (got == 0) {
     // Cut short: as libjpeg's own sources do, an end marker stands in for the rest.
     WARNMS(info, JWRN_JPEG_EOF);

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "pages/input_file.h"
 #include "pages/page_assets.h"
 #include "pages/thumbnail.h"
@@ -87,15 +87,16 @@ ThumbnailUpdate update_thumbnails(const fs::path& album_folder, const fs::path& 
   // photo, has thumbnails and is linked from the page.
   const fs::path photo = album_folder / photo_name;
   PlainFileReader reader;
-  std::error_code error;
-  const PlainFileRead opened = reader.open(photo, kThumbnailPhotoLimitBytes, error);
-  if (opened != PlainFileRead::read) {
-    update.problem = read_problem(opened, "照片文件", error);
-    const bool gone = opened == PlainFileRead::missing || opened == PlainFileRead::not_regular;
+  const ReadOutcome<void> opened = reader.open(photo, kThumbnailPhotoLimitBytes);
+  if (!opened) {
+    update.problem = read_problem(opened.failure(), "照片文件");
+    const bool gone =
+        opened.kind() == ReadFailure::missing || opened.kind() == ReadFailure::not_regular;
     update.state = gone ? ThumbnailState::missing : ThumbnailState::refused;
     return update;
   }
   const ThumbnailPaths paths = thumbnail_paths(album_folder, photo_name);
+  std::error_code error;
   const fs::file_time_type photo_time = fs::last_write_time(photo, error);
   if (!error && at_least_as_new(paths.normal, photo_time) &&
       at_least_as_new(paths.sharp, photo_time)) {

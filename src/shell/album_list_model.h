@@ -30,7 +30,7 @@ class AlbumListModel final : public QAbstractTableModel {
     kCount,
     kAlbumId,
     kAccess,
-    kDataAddress,  // titled "相册密码", as it always was
+    kDataAddress,  // titled "相册密码", though it holds the album-data address
     kState,        // how far a download of the album has come
     kColumnCount,
   };

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "backup/album_manifest_keeper.h"
 #include "catalogue/pacing.h"
-#include "backup/album_data_keeper.h"
 #include "download/download_batch.h"
 #include "download/download_context.h"
 #include "download/download_log.h"
@@ -193,7 +193,7 @@ void DownloadTask::start() {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
     DownloadContext context{observer, window.http(), *gate, pacing};
-    AlbumDataKeeper album_data;
+    AlbumManifestKeeper album_data;
     context.keeper = &album_data;
     download_batch(batch, context);
   });

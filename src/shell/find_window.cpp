@@ -30,7 +30,7 @@ FindWindow::FindWindow(AlbumListView& list, Message message)
   setWindowTitle(QString::fromUtf8("查找功能："));
   setAttribute(Qt::WA_QuitOnClose, false);
 
-  // At the places the old window had, but labels as wide as their captions need; the keyword
+  // At the layout's places, but labels as wide as their captions need; the keyword
   // box takes what the window gains.
   const PlacedArea area{0, 0, 348, 152};
   PlacedRow keyword_row(area);

@@ -16,7 +16,7 @@ namespace tamberlo {
 
 class AlbumListView;
 
-// The find window's controls, under the old window's names as object names.
+// The find window's controls, under the layout's names as object names.
 struct FindPage {
   QLineEdit* keyword = nullptr;     // 编辑框1
   QPushButton* find = nullptr;      // 按钮_查找 "查找"

@@ -19,7 +19,7 @@ class QUrl;
 
 // The main window: the login page with the embedded browser, the catalogue page with the album
 // list, progress and log, and the help page. The pages hold their controls typed
-// (shell/window_pages.h); the controls carry the old window's names as object names.
+// (shell/window_pages.h); the controls carry the layout's names as object names.
 namespace tamberlo {
 
 class AccessTask;

@@ -76,7 +76,7 @@ void MessageRoutine::close_all() {
 }
 
 void MessageRoutine::show_box(const Message& message, std::function<void(bool)> answered) {
-  // No owner window, like the boxes of the old program; a box that answers the user's action
+  // No owner window, so the box stands on its own; a box that answers the user's action
   // holds the whole program until answered, the end of background work leaves the window usable.
   const bool question = message.kind == MessageKind::question;
   auto* box = new QMessageBox(icon_of(message.kind), QString::fromUtf8("信息："), message.text,

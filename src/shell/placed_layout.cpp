@@ -8,7 +8,7 @@
 namespace tamberlo {
 namespace {
 
-// Places that touch or overlap in the old window still get this much air between them.
+// Places that touch or overlap in the layout still get this much air between them.
 constexpr int kLeastGap = 4;
 
 }  // namespace

@@ -24,17 +24,17 @@
 #include "shell/placed_layout.h"
 #include "shell/program_about.h"
 
-// Every control at the place the old window gave it, so the layout reads as it always did; the
-// layouts let the window grow and shrink from there.
+// Every control at the place the window's layout gives it; the layouts let the window grow and
+// shrink from there.
 namespace tamberlo {
 namespace {
 
-// The old window counted the places on its pages from the tab control's corner, its tab bar
-// (this tall) included, and a page was the tab control less a frame of one pixel. Counted from
-// the page, as here, every place lay lower by the height of the bar, and the bottom of each page
-// was cut off.
-constexpr int kOldTabBarHeight = 22;
-constexpr PlacedArea kPage{1, kOldTabBarHeight, 921, 592 - kOldTabBarHeight - 1};
+// The layout counts the places on its pages from the tab control's corner, its tab bar (this
+// tall) included, and a page is the tab control less a frame of one pixel. Counted from the
+// page, as here, every place would lie lower by the height of the bar, and the bottom of each
+// page would be cut off.
+constexpr int kLayoutTabBarHeight = 22;
+constexpr PlacedArea kPage{1, kLayoutTabBarHeight, 921, 592 - kLayoutTabBarHeight - 1};
 
 const char* const kUsage =
     "1. 在“第一步：登录”页的浏览器里登录网易相册。\n"

@@ -16,7 +16,7 @@ class QWidget;
 
 // The main window's pages as typed structures: each builder fills its page, the handlers and the
 // tasks reach the controls through it, so a control that is renamed or missing fails to compile
-// instead of failing when its line runs. The controls keep the old window's names as object
+// instead of failing when its line runs. The controls keep the layout's names as object
 // names (each member's comment gives it), which the style sheet and the window tests go by. The
 // widgets belong to the window; a page only points at them.
 namespace tamberlo {

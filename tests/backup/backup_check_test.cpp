@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "backup/backup_log.h"
 #include "backup/check_json.h"
 #include "backup/owner_manifest.h"
@@ -48,23 +48,22 @@ class BackupCheckTest : public test::SandboxTest {
   }
   void make_album(const std::string& name, int photos, const fs::path& owner_folder = {}) {
     const fs::path owner = owner_folder.empty() ? this->owner() : owner_folder;
-    AlbumData data;
+    AlbumManifest data;
     data.owner = "demo";
     data.album_id = "1";
     data.name = name;
     data.listed_count = photos;
     for (int number = 1; number <= photos; ++number) {
       const std::string bytes = testing::whole_jpeg(1000 + static_cast<std::size_t>(number));
-      AlbumPhotoData photo;
+      AlbumManifestPhoto photo;
       photo.number = number;
       photo.file = std::to_string(number) + "_7.jpg";
       photo.size = bytes.size();
-      photo.sha256 = sha256_hex(bytes);
+      photo.sha256 = sha256_hex(bytes).value();
       write_bytes(owner / utf8(name) / photo.file, bytes);
       data.photos.push_back(photo);
     }
-    std::error_code error;
-    ASSERT_TRUE(write_album_data(owner / utf8(name), data, error));
+    ASSERT_TRUE(write_album_manifest(owner / utf8(name), data).ok());
   }
   fs::path owner() const { return sandbox / "demo"; }
   fs::path photo(int number) const {
@@ -155,18 +154,18 @@ TEST_F(BackupCheckTest, FindsWhatChanged) {
 TEST_F(BackupCheckTest, FindsABrokenPictureTheRecordsMatch) {
   const std::string broken = testing::whole_jpeg(1000).substr(0, 900);
   write_bytes(photo(1), broken);
-  AlbumDataFile file = read_album_data(owner() / utf8("家人3"));
-  file.data.photos[0].size = broken.size();
-  file.data.photos[0].sha256 = sha256_hex(broken);
-  std::error_code error;
-  ASSERT_TRUE(write_album_data(owner() / utf8("家人3"), file.data, error));
+  KeptFileOutcome<AlbumManifest> file = read_album_manifest(owner() / utf8("家人3"));
+  ASSERT_TRUE(file.ok()) << file.reason();
+  file->photos[0].size = broken.size();
+  file->photos[0].sha256 = sha256_hex(broken).value();
+  ASSERT_TRUE(write_album_manifest(owner() / utf8("家人3"), *file).ok());
   const BackupCheck check = check_backup(owner() / utf8("家人3"));
   EXPECT_FALSE(check.whole());
   EXPECT_EQ(findings(check), "家人3：1_7.jpg 图片结构不完整\n");
 }
 
 TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
-  write_bytes(owner() / utf8("家人3") / kAlbumDataName, "{\"format\": 1");
+  write_bytes(owner() / utf8("家人3") / kAlbumManifestName, "{\"format\": 1");
   // The saved-photo record still names the photos; without digests only their sizes count.
   std::string record = "tamberlo saved photos 1\n";
   for (int number = 1; number <= 3; ++number) {
@@ -185,14 +184,14 @@ TEST_F(BackupCheckTest, DamagedAlbumDataIsToldAndTheRecordUsed) {
 
 // A backup an older version made (a record, no album.json) is checked against its record.
 TEST_F(BackupCheckTest, AnAlbumWithOnlyItsRecord) {
-  fs::remove(owner() / utf8("春游3") / kAlbumDataName);
+  fs::remove(owner() / utf8("春游3") / kAlbumManifestName);
   std::string record = "tamberlo saved photos 1\n";
   for (int number = 1; number <= 3; ++number) {
     const fs::path file = owner() / utf8("春游3") / (std::to_string(number) + "_7.jpg");
     record += std::to_string(fs::file_size(file)) + "\t" + file.filename().string() +
               "\t/photo/x/" + std::to_string(number) + ".jpg";
     // The last line has its digest, as this version writes them.
-    if (number == 3) record += "\t" + sha256_hex(read_bytes(file));
+    if (number == 3) record += "\t" + sha256_hex(read_bytes(file)).value();
     record += "\n";
   }
   write_bytes(owner() / utf8("春游3") / kSavedRecordName, record);
@@ -207,20 +206,22 @@ TEST_F(BackupCheckTest, AnAlbumWithOnlyItsRecord) {
 }
 
 TEST_F(BackupCheckTest, FailedPhotosAreToldNotCounted) {
-  AlbumDataFile file = read_album_data(owner() / utf8("春游3"));
-  AlbumPhotoData failed;
+  KeptFileOutcome<AlbumManifest> file = read_album_manifest(owner() / utf8("春游3"));
+  ASSERT_TRUE(file.ok()) << file.reason();
+  AlbumManifestPhoto failed;
   failed.number = 4;
   failed.failed = true;
   failed.reason = "不是图片";
-  file.data.photos.push_back(failed);
-  std::error_code error;
-  ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), file.data, error));
+  file->photos.push_back(failed);
+  ASSERT_TRUE(write_album_manifest(owner() / utf8("春游3"), *file).ok());
   const BackupCheck check = check_backup(owner());
   EXPECT_TRUE(check.whole());
   EXPECT_EQ(check.verdict(), CheckVerdict::incomplete);
-  EXPECT_EQ(line(check.albums.at(1)), "春游3：完好，已检查 3 张照片（1 张照片下载时失败，未曾保存）");
+  EXPECT_EQ(line(check.albums.at(1)),
+            "春游3：完好，已检查 3 张照片（1 张照片下载时失败，未曾保存）");
   EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
-            "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题；另有 1 张照片下载时失败，未曾保存");
+            "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题；另有 1 "
+            "张照片下载时失败，未曾保存");
 }
 
 TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
@@ -235,10 +236,10 @@ TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
 // A photo name in the records that leads out of the album folder is never read: the album data
 // that names it is no album data of ours.
 TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
-  AlbumDataFile file = read_album_data(owner() / utf8("春游3"));
-  file.data.photos[0].file = "../家人3/1_7.jpg";
-  std::error_code error;
-  ASSERT_TRUE(write_album_data(owner() / utf8("春游3"), file.data, error));
+  KeptFileOutcome<AlbumManifest> file = read_album_manifest(owner() / utf8("春游3"));
+  ASSERT_TRUE(file.ok()) << file.reason();
+  file->photos[0].file = "../家人3/1_7.jpg";
+  ASSERT_TRUE(write_album_manifest(owner() / utf8("春游3"), *file).ok());
   const BackupCheck check = check_backup(owner() / utf8("春游3"));
   EXPECT_FALSE(check.whole());
   EXPECT_EQ(check.albums.at(0).data_problem, "第1张照片的文件名不可用");
@@ -247,7 +248,7 @@ TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
 // An album folder that lost both album.json and its record cannot be checked: that is a
 // finding, not a folder passed over.
 TEST_F(BackupCheckTest, AnAlbumFolderWithoutItsData) {
-  fs::remove(owner() / utf8("春游3") / kAlbumDataName);
+  fs::remove(owner() / utf8("春游3") / kAlbumManifestName);
   // Folders the program keeps for itself are no albums.
   fs::create_directories(owner() / ".cache");
   const BackupCheck check = check_backup(owner());
@@ -273,8 +274,7 @@ TEST_F(BackupCheckTest, ADeletedAlbumFolderTheManifestNames) {
     album.folder = folder;
     manifest.albums.push_back(album);
   }
-  std::error_code error;
-  ASSERT_TRUE(write_owner_manifest(owner(), manifest, error));
+  ASSERT_TRUE(write_owner_manifest(owner(), manifest).ok());
   const BackupCheck check = check_backup(owner());
   ASSERT_EQ(check.albums.size(), 3u);
   EXPECT_EQ(check.albums[2].fault, AlbumFault::folder_missing);

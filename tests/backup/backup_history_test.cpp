@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "backup/album_data.h"
-#include "backup/album_data_keeper.h"
+#include "backup/album_manifest.h"
+#include "backup/album_manifest_keeper.h"
 #include "backup/owner_manifest.h"
 #include "download_service_fixture.h"
 
@@ -64,15 +64,15 @@ class BackupHistoryTest : public testing::DownloadServiceTest {
     }
     return found;
   }
-  AlbumData album_data(const std::string& folder) {
-    const AlbumDataFile file = read_album_data(owner_folder() / folder);
-    EXPECT_EQ(file.outcome, AlbumDataRead::read) << file.problem;
-    return file.data;
+  AlbumManifest album_manifest(const std::string& folder) {
+    const KeptFileOutcome<AlbumManifest> file = read_album_manifest(owner_folder() / folder);
+    EXPECT_TRUE(file.ok()) << file.reason();
+    return file ? *file : AlbumManifest{};
   }
   OwnerManifest manifest() {
-    const OwnerManifestFile file = read_owner_manifest(owner_folder());
-    EXPECT_EQ(file.outcome, OwnerManifestRead::read) << file.problem;
-    return file.manifest;
+    const KeptFileOutcome<OwnerManifest> file = read_owner_manifest(owner_folder());
+    EXPECT_TRUE(file.ok()) << file.reason();
+    return file ? *file : OwnerManifest{};
   }
   // Every file the first run left is still there with its bytes (album.json, owner.json and
   // the record are rewritten or grown by every run).
@@ -93,7 +93,7 @@ class BackupHistoryTest : public testing::DownloadServiceTest {
   std::string run_log() const { return observer.log_utf8().substr(log_start); }
 
   std::vector<sample::Owner> owners;
-  AlbumDataKeeper keeper;
+  AlbumManifestKeeper keeper;
   std::size_t log_start = 0;
 };
 
@@ -110,7 +110,7 @@ TEST_F(BackupHistoryTest, APhotoAddedIsTheOnlyOneAskedForAndGoesIntoTheFirstFold
   EXPECT_TRUE(asked[0].ends_with("/photo/spring/101/5.jpg")) << asked[0];
   EXPECT_EQ(album_folders(), (std::vector<std::string>{"家人2", "春游4"}));
   expect_files_kept(first);
-  const AlbumData data = album_data("春游4");
+  const AlbumManifest data = album_manifest("春游4");
   ASSERT_EQ(data.photos.size(), 5u);
   EXPECT_EQ(data.listed_count, 5);
   EXPECT_FALSE(data.photos[4].failed);
@@ -125,7 +125,7 @@ TEST_F(BackupHistoryTest, APhotoAddedIsTheOnlyOneAskedForAndGoesIntoTheFirstFold
 TEST_F(BackupHistoryTest, AfterARenameAndADeletionOneFolderPerAlbumAndNothingForgotten) {
   ASSERT_TRUE(run_batch().complete()) << run_log();
   const auto first = files();
-  const AlbumData before = album_data("春游4");
+  const AlbumManifest before = album_manifest("春游4");
 
   owner_changes({.photo_deleted = {{"101", 2}}, .renamed = {{"101", "秋游"}}});
   ASSERT_TRUE(run_batch().complete()) << run_log();
@@ -133,18 +133,19 @@ TEST_F(BackupHistoryTest, AfterARenameAndADeletionOneFolderPerAlbumAndNothingFor
   EXPECT_EQ(album_folders(), (std::vector<std::string>{"家人2", "春游4"}));
   expect_files_kept(first);
 
-  const AlbumData data = album_data("春游4");
+  const AlbumManifest data = album_manifest("春游4");
   EXPECT_EQ(data.name, "秋游");
   ASSERT_EQ(data.photos.size(), 4u);
   // The three the service names, then the one it dropped, still with its file and digest.
-  const AlbumPhotoData& dropped = data.photos[3];
+  const AlbumManifestPhoto& dropped = data.photos[3];
   EXPECT_EQ(dropped.file, before.photos[1].file);
   EXPECT_EQ(dropped.sha256, before.photos[1].sha256);
   EXPECT_EQ(dropped.last_seen, before.downloaded_at);
   for (std::size_t at = 0; at < 3; ++at) EXPECT_FALSE(data.photos[at].gone_from_service());
 
   const std::string log = run_log();
-  EXPECT_NE(log.find("相册《秋游》（原《春游》）仍保存在文件夹《春游4》"), std::string::npos) << log;
+  EXPECT_NE(log.find("相册《秋游》（原《春游》）仍保存在文件夹《春游4》"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("相册《秋游》：原名《春游》，1 张照片已不在服务上（仍保留）"),
             std::string::npos)
       << log;
@@ -159,7 +160,7 @@ TEST_F(BackupHistoryTest, AfterARenameAndADeletionOneFolderPerAlbumAndNothingFor
   // A third run: the dropped photo stays marked since it was last seen, and is not told again.
   start_service();
   ASSERT_TRUE(run_batch().complete());
-  const AlbumData third = album_data("春游4");
+  const AlbumManifest third = album_manifest("春游4");
   ASSERT_EQ(third.photos.size(), 4u);
   EXPECT_EQ(third.photos[3].last_seen, before.downloaded_at);
   EXPECT_NE(run_log().find("与上次备份相比没有变化"), std::string::npos);
@@ -168,7 +169,7 @@ TEST_F(BackupHistoryTest, AfterARenameAndADeletionOneFolderPerAlbumAndNothingFor
 // The service keeps the photos' descriptions and sizes in pixels; so does album.json.
 TEST_F(BackupHistoryTest, WhatTheServiceTellsOfAPhotoIsKept) {
   ASSERT_TRUE(run_batch().complete());
-  const AlbumData data = album_data("春游4");
+  const AlbumManifest data = album_manifest("春游4");
   ASSERT_EQ(data.photos.size(), 4u);
   EXPECT_EQ(data.photos[2].description, "spring 第3张");
   EXPECT_EQ(data.photos[2].width, 96);
@@ -199,7 +200,7 @@ TEST_F(BackupHistoryTest, AnAlbumTheListNoLongerNamesStaysMarked) {
 TEST_F(BackupHistoryTest, ABackupOfTheEarlierProgramIsAdopted) {
   context.keeper = nullptr;
   ASSERT_TRUE(run_batch().complete());
-  ASSERT_FALSE(fs::exists(owner_folder() / "春游4" / kAlbumDataName));
+  ASSERT_FALSE(fs::exists(owner_folder() / "春游4" / kAlbumManifestName));
   const auto first = files();
 
   context.keeper = &keeper;
@@ -208,10 +209,9 @@ TEST_F(BackupHistoryTest, ABackupOfTheEarlierProgramIsAdopted) {
   EXPECT_TRUE(photo_requests().empty());
   EXPECT_EQ(album_folders(), (std::vector<std::string>{"家人2", "春游4"}));
   expect_files_kept(first);
-  EXPECT_EQ(album_data("春游4").album_id, "101");
+  EXPECT_EQ(album_manifest("春游4").album_id, "101");
   EXPECT_EQ(manifest().find("101")->folder, "春游4");
-  EXPECT_NE(run_log().find("相册《秋游》仍保存在文件夹《春游4》"), std::string::npos)
-      << run_log();
+  EXPECT_NE(run_log().find("相册《秋游》仍保存在文件夹《春游4》"), std::string::npos) << run_log();
 }
 
 TEST_F(BackupHistoryTest, ADamagedOwnerManifestIsSetAsideAndRebuilt) {
@@ -244,7 +244,7 @@ TEST_F(BackupHistoryTest, PlantedLinksAreRefused) {
   const fs::path outside = save.path() / "victim.conf";
   std::ofstream(outside) << "keep me";
   for (const fs::path& file :
-       {owner_folder() / "春游4" / kAlbumDataName, owner_folder() / kOwnerManifestName}) {
+       {owner_folder() / "春游4" / kAlbumManifestName, owner_folder() / kOwnerManifestName}) {
     fs::remove(file);
     fs::create_symlink(outside, file);
   }
@@ -255,9 +255,10 @@ TEST_F(BackupHistoryTest, PlantedLinksAreRefused) {
   const std::string log = run_log();
   EXPECT_NE(log.find("相册数据已损坏，不予采用（不是普通文件）"), std::string::npos) << log;
   EXPECT_NE(log.find("相册清单已损坏，不予采用（不是普通文件）"), std::string::npos) << log;
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(owner_folder() / "春游4" / kAlbumDataName)));
+  EXPECT_TRUE(
+      fs::is_regular_file(fs::symlink_status(owner_folder() / "春游4" / kAlbumManifestName)));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(owner_folder() / kOwnerManifestName)));
-  EXPECT_EQ(album_data("春游4").photos.size(), 4u);
+  EXPECT_EQ(album_manifest("春游4").photos.size(), 4u);
 }
 
 // The photos are safe, but a backup whose album data cannot be written is not whole.

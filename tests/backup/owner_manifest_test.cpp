@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "support/sandbox.h"
 
 namespace tamberlo {
@@ -66,14 +66,16 @@ TEST(OwnerManifestTest, ReadBackAsWrittenOverAPlantedLink) {
   std::filesystem::create_directory(sandbox / "owner");
   std::filesystem::create_symlink(sandbox / "outside/victim.conf",
                                   sandbox / "owner" / kOwnerManifestName);
-  EXPECT_EQ(read_owner_manifest(sandbox / "owner").outcome, OwnerManifestRead::unusable);
+  const KeptFileOutcome<OwnerManifest> planted = read_owner_manifest(sandbox / "owner");
+  ASSERT_FALSE(planted.ok());
+  EXPECT_EQ(planted.kind(), KeptFileFailure::unusable);
 
-  std::error_code error;
-  ASSERT_TRUE(write_owner_manifest(sandbox / "owner", sample_manifest(), error)) << error.message();
+  const WriteOutcome written = write_owner_manifest(sandbox / "owner", sample_manifest());
+  ASSERT_TRUE(written.ok()) << written.reason();
   EXPECT_EQ(sandbox.read_file("outside/victim.conf"), "keep me");
-  const OwnerManifestFile file = read_owner_manifest(sandbox / "owner");
-  ASSERT_EQ(file.outcome, OwnerManifestRead::read) << file.problem;
-  EXPECT_EQ(owner_manifest_json(file.manifest), owner_manifest_json(sample_manifest()));
+  const KeptFileOutcome<OwnerManifest> file = read_owner_manifest(sandbox / "owner");
+  ASSERT_TRUE(file.ok()) << file.reason();
+  EXPECT_EQ(owner_manifest_json(*file), owner_manifest_json(sample_manifest()));
 }
 
 TEST(OwnerManifestTest, WhatIsNoManifest) {
@@ -99,9 +101,9 @@ TEST(OwnerManifestTest, WhatIsNoManifest) {
       {std::string(100000, '[') + std::string(100000, ']'), "嵌套过深"},
   };
   for (const auto& c : cases) {
-    std::string problem;
-    EXPECT_FALSE(parse_owner_manifest(c.text, problem)) << c.text.substr(0, 80);
-    EXPECT_EQ(problem, c.problem) << c.text.substr(0, 80);
+    const Outcome<OwnerManifest> manifest = parse_owner_manifest(c.text);
+    ASSERT_FALSE(manifest.ok()) << c.text.substr(0, 80);
+    EXPECT_EQ(manifest.reason(), c.problem) << c.text.substr(0, 80);
   }
 }
 
@@ -118,12 +120,12 @@ TEST(OwnerManifestTest, BoundedReadersRefuseDeepAndHugeDocuments) {
     const char* problem;
   } cases[] = {{"deep", deep, "嵌套过深"}, {"flood", flood, "值过多"}};
   for (const auto& c : cases) {
-    std::string problem;
-    EXPECT_FALSE(parse_album_data(c.text, problem)) << c.what;
-    EXPECT_EQ(problem, c.problem) << c.what;
-    problem.clear();
-    EXPECT_FALSE(parse_owner_manifest(c.text, problem)) << c.what;
-    EXPECT_EQ(problem, c.problem) << c.what;
+    const Outcome<AlbumManifest> album = parse_album_manifest(c.text);
+    ASSERT_FALSE(album.ok()) << c.what;
+    EXPECT_EQ(album.reason(), c.problem) << c.what;
+    const Outcome<OwnerManifest> manifest = parse_owner_manifest(c.text);
+    ASSERT_FALSE(manifest.ok()) << c.what;
+    EXPECT_EQ(manifest.reason(), c.problem) << c.what;
   }
 }
 
@@ -141,14 +143,13 @@ TEST(OwnerManifestTest, ServiceOrderThenAlbumsNoLongerListed) {
 TEST(OwnerManifestTest, ADamagedFileIsSetAsideNeverDeleted) {
   test::Sandbox sandbox;
   sandbox.write_file(kOwnerManifestName, "{damaged");
-  std::error_code error;
-  const auto first = set_aside_damaged_file(sandbox / kOwnerManifestName, "2026-12-13T08:00:00Z",
-                                            error);
-  EXPECT_EQ(first.filename(), "owner.json.damaged-20261213T080000Z") << error.message();
+  const auto first = set_aside_damaged_file(sandbox / kOwnerManifestName, "2026-12-13T08:00:00Z");
+  ASSERT_TRUE(first.ok()) << first.reason();
+  EXPECT_EQ(first->filename(), "owner.json.damaged-20261213T080000Z");
   sandbox.write_file(kOwnerManifestName, "{damaged again");
-  const auto second = set_aside_damaged_file(sandbox / kOwnerManifestName,
-                                             "2026-12-13T08:00:00Z", error);
-  EXPECT_EQ(second.filename(), "owner.json.damaged-20261213T080000Z-2");
+  const auto second = set_aside_damaged_file(sandbox / kOwnerManifestName, "2026-12-13T08:00:00Z");
+  ASSERT_TRUE(second.ok()) << second.reason();
+  EXPECT_EQ(second->filename(), "owner.json.damaged-20261213T080000Z-2");
   EXPECT_EQ(sandbox.read_file("owner.json.damaged-20261213T080000Z"), "{damaged");
   EXPECT_EQ(sandbox.read_file("owner.json.damaged-20261213T080000Z-2"), "{damaged again");
   EXPECT_FALSE(std::filesystem::exists(sandbox / kOwnerManifestName));

@@ -26,7 +26,7 @@ TEST(Sha256Test, KnownDigests) {
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const KnownDigest& c : cases) {
-    EXPECT_EQ(sha256_hex(c.bytes), c.digest) << c.bytes.size() << " bytes";
+    EXPECT_EQ(sha256_hex(c.bytes).value(), c.digest) << c.bytes.size() << " bytes";
     EXPECT_TRUE(is_sha256_hex(c.digest));
   }
 }
@@ -36,13 +36,13 @@ TEST(Sha256Test, KnownDigests) {
 TEST(Sha256Test, PiecesGiveTheDigestOfTheWhole) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += static_cast<char>((i * 7919) % 251);
-  const std::string whole = sha256_hex(bytes);
+  const std::string whole = sha256_hex(bytes).value();
   Sha256 hasher;
   for (const std::size_t piece : {1u, 63u, 64u, 65u, 4096u, 65536u}) {
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
       hasher.update(std::string_view(bytes).substr(at, piece));
     }
-    EXPECT_EQ(hasher.finish(), whole) << "pieces of " << piece;
+    EXPECT_EQ(hasher.finish().value(), whole) << "pieces of " << piece;
   }
 }
 
@@ -50,12 +50,12 @@ TEST(Sha256Test, OfAFile) {
   test::Sandbox sandbox;
   const std::string bytes(300000, '\xD8');
   sandbox.write_file("photo.jpg", bytes);
-  std::string digest;
-  std::error_code error;
-  ASSERT_TRUE(sha256_of_file(sandbox / "photo.jpg", digest, error)) << error.message();
-  EXPECT_EQ(digest, sha256_hex(bytes));
-  EXPECT_FALSE(sha256_of_file(sandbox / "missing.jpg", digest, error));
-  EXPECT_TRUE(error);
+  const Outcome<std::string> digest = sha256_of_file(sandbox / "photo.jpg");
+  ASSERT_TRUE(digest.ok()) << digest.reason();
+  EXPECT_EQ(*digest, sha256_hex(bytes).value());
+  const Outcome<std::string> missing = sha256_of_file(sandbox / "missing.jpg");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_FALSE(missing.reason().empty());
 }
 
 TEST(Sha256Test, HexDigitsOnly) {

@@ -8,7 +8,7 @@
 #include "catalogue_service.h"
 #include "http/http_client.h"
 #include "support/sample_service_environment.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 // Access to a withheld album against the sample service: the user's access is gained with the

@@ -13,7 +13,7 @@
 #include "http/transfer_gate.h"
 #include "support/recording_observers.h"
 #include "support/sample_service_environment.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {

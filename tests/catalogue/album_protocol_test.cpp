@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogue/service_hosts.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -110,7 +110,7 @@ TEST_F(AlbumProtocol, AlbumRecordsComeOutInOrderWithTheirFiveFields) {
       "{id:102,name:'家人 合影',s:1,count:0,t:'',lurl:'7/cover.jpg',dmt:1,desc:'',"
       "purl:''},\n"
       "{ID:103,NAME:'旅行',S:2,COUNT:3,T:'x',LURL:'9/d/e.png',DMT:2,PURL:'s2.example/103.js'}];");
-  const std::vector<AlbumRecord> records = read_album_records(script);
+  const std::vector<ListedAlbumFields> records = read_listed_album_fields(script);
   ASSERT_EQ(records.size(), 3u);
 
   EXPECT_EQ(records[0].id, "101");
@@ -133,10 +133,11 @@ TEST_F(AlbumProtocol, AlbumRecordsComeOutInOrderWithTheirFiveFields) {
 }
 
 TEST_F(AlbumProtocol, TextWithoutRecordsGivesNone) {
-  EXPECT_TRUE(read_album_records("").empty());
-  EXPECT_TRUE(read_album_records("<html>404 Not Found</html>").empty());
+  EXPECT_TRUE(read_listed_album_fields("").empty());
+  EXPECT_TRUE(read_listed_album_fields("<html>404 Not Found</html>").empty());
   // A record cut off before its purl is no record.
-  EXPECT_TRUE(read_album_records("{id:1,name:'a',s:0,count:1,t:'',lurl:'a/b',dmt:1}").empty());
+  EXPECT_TRUE(
+      read_listed_album_fields("{id:1,name:'a',s:0,count:1,t:'',lurl:'a/b',dmt:1}").empty());
 }
 
 // Lists as a hostile or careless service may send them: the names read, and how many entries
@@ -154,9 +155,10 @@ class AlbumListEntries : public ::testing::TestWithParam<AlbumListCase> {};
 
 TEST_P(AlbumListEntries, EveryEntryIsReadOrCounted) {
   int unreadable = -1;
-  const std::vector<AlbumRecord> records = read_album_records(gbk_of(GetParam().script), &unreadable);
+  const std::vector<ListedAlbumFields> records =
+      read_listed_album_fields(gbk_of(GetParam().script), &unreadable);
   std::vector<std::string> names;
-  for (const AlbumRecord& record : records) names.push_back(local_to_utf8(record.name));
+  for (const ListedAlbumFields& record : records) names.push_back(local_to_utf8(record.name));
   EXPECT_EQ(names, GetParam().names);
   EXPECT_EQ(unreadable, GetParam().unreadable);
 }

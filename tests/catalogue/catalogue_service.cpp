@@ -8,7 +8,7 @@
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "support/sample_service_environment.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 
 namespace tamberlo::catalogue_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "cli_program_fixture.h"
 
 namespace tamberlo::cli {
@@ -111,8 +111,8 @@ TEST_F(CliVerifyTest, AnAlbumFolderWithoutItsDataAndSeveralOwners) {
   fs::remove(spring() / ".tamberlo-saved-photos");
   const ChildResult result = verify(sandbox / "demo");
   EXPECT_EQ(result.exit_status, 1) << result.err;
-  EXPECT_TRUE(holds(result.out,
-                    "\n春游5：文件夹中既没有相册数据（album.json），也没有已保存照片的记录\n"))
+  EXPECT_TRUE(
+      holds(result.out, "\n春游5：文件夹中既没有相册数据（album.json），也没有已保存照片的记录\n"))
       << result.out;
   EXPECT_TRUE(holds(result.out, "\n春游5：有问题，无法检查\n")) << result.out;
 
@@ -195,8 +195,8 @@ TEST_F(CliVerifyTest, RepairFetchesWhatIsDamagedAgain) {
   EXPECT_EQ(file_text(truncated), originals[1]);
   EXPECT_EQ(file_text(deleted), originals[2]);
   const fs::path damaged = spring() / ".damaged";
-  EXPECT_EQ(names_in(damaged), (std::vector<std::string>{changed.filename().string(),
-                                                         truncated.filename().string()}));
+  EXPECT_EQ(names_in(damaged),
+            (std::vector<std::string>{changed.filename().string(), truncated.filename().string()}));
   EXPECT_EQ(file_text(damaged / changed.filename()), changed_bytes);
   EXPECT_EQ(file_text(damaged / truncated.filename()), truncated_bytes);
   for (const fs::path& file : {changed, truncated, deleted}) {
@@ -232,13 +232,13 @@ class CliHugePhotosTest : public CliProgramTest {
   static constexpr std::uintmax_t kHugeBytes = std::uintmax_t{3} << 29;  // 1.5 GB
   fs::path album() const { return sandbox / "demo" / "大照片"; }
   void make_album(int photos) {
-    AlbumData data;
+    AlbumManifest data;
     data.owner = "demo";
     data.album_id = "9";
     data.name = "大照片";
     data.listed_count = photos;
     for (int number = 1; number <= photos; ++number) {
-      AlbumPhotoData photo;
+      AlbumManifestPhoto photo;
       photo.number = number;
       photo.file = std::to_string(number) + "_1.jpg";
       photo.size = kHugeBytes;
@@ -249,8 +249,7 @@ class CliHugePhotosTest : public CliProgramTest {
       fs::resize_file(album() / photo.file, kHugeBytes);
       data.photos.push_back(photo);
     }
-    std::error_code error;
-    ASSERT_TRUE(write_album_data(album(), data, error)) << error.message();
+    ASSERT_TRUE(write_album_manifest(album(), data).ok());
   }
 };
 

@@ -27,11 +27,12 @@ class CookieFileCheckTest : public ::testing::TestWithParam<CookieFileCase> {};
 TEST_P(CookieFileCheckTest, NamesTheFirstBadLine) {
   test::Sandbox sandbox;
   sandbox.write_file("cookies.txt", GetParam().text);
-  const std::string problem = cookie_file_problem((sandbox / "cookies.txt").string());
+  const Outcome<void> checked = check_cookie_file((sandbox / "cookies.txt").string());
   if (std::string_view(GetParam().problem).empty()) {
-    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(checked.ok()) << checked.reason();
   } else {
-    EXPECT_NE(problem.find(GetParam().problem), std::string::npos) << problem;
+    ASSERT_FALSE(checked.ok());
+    EXPECT_NE(checked.reason().find(GetParam().problem), std::string::npos) << checked.reason();
   }
 }
 
@@ -56,8 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CookieFileCheckPathTest, MissingFileAndFolderAreProblems) {
   test::Sandbox sandbox;
-  EXPECT_NE(cookie_file_problem((sandbox / "absent.txt").string()), "");
-  EXPECT_NE(cookie_file_problem(sandbox.path().string()), "");
+  for (const auto& path : {sandbox / "absent.txt", sandbox.path()}) {
+    const Outcome<void> checked = check_cookie_file(path.string());
+    ASSERT_FALSE(checked.ok()) << path;
+    EXPECT_NE(checked.reason(), "") << path;
+  }
 }
 
 // Refused by its size before a byte is read: a huge file read whole would take gigabytes.
@@ -66,10 +70,12 @@ TEST(CookieFileCheckPathTest, AFileAboveSixteenMegabytesIsRefusedUnread) {
   const auto path = sandbox / "cookies.txt";
   std::ofstream(path) << ".photo.163.com\tTRUE\t/\tFALSE\t0\tP_INFO\tx\n";
   std::filesystem::resize_file(path, kMaxCookieFileBytes + 1);
-  EXPECT_NE(cookie_file_problem(path.string()).find("larger than 16 MB"), std::string::npos);
-  std::string error;
-  EXPECT_FALSE(CookieStore().load_netscape(path.string(), &error));
-  EXPECT_NE(error.find("larger than 16 MB"), std::string::npos) << error;
+  const Outcome<void> checked = check_cookie_file(path.string());
+  ASSERT_FALSE(checked.ok());
+  EXPECT_NE(checked.reason().find("larger than 16 MB"), std::string::npos);
+  const Outcome<void> loaded = CookieStore().load_netscape(path.string());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_NE(loaded.reason().find("larger than 16 MB"), std::string::npos) << loaded.reason();
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "download_service_fixture.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {

@@ -7,7 +7,7 @@
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
 #include "http/http_client.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo::testing {
@@ -25,8 +25,8 @@ void DownloadServiceTest::start(std::vector<sample::Owner> owners) {
 
 void DownloadServiceTest::choose_albums(const std::string& account, std::vector<int> chosen) {
   const Text home = fetch_owner_home_page(test::http_client(), account).text;
-  const std::vector<AlbumRecord> records =
-      read_album_records(fetch_album_list(test::http_client(), album_list_address(home)).text);
+  const std::vector<ListedAlbumFields> records = read_listed_album_fields(
+      fetch_album_list(test::http_client(), album_list_address(home)).text);
   ASSERT_FALSE(records.empty()) << "the service gave no album list for " << account;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (i < chosen.size() && chosen[i] == 0) continue;

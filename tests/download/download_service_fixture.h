@@ -15,7 +15,7 @@
 #include "sample-service/sample_service.h"
 #include "scratch_folder.h"
 #include "support/recording_observers.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 
 namespace tamberlo::testing {
 

@@ -14,7 +14,7 @@
 #include "download/album_download.h"
 #include "download_service_fixture.h"
 #include "http/http_client.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {

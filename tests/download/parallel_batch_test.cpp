@@ -19,7 +19,7 @@
 #include "http/cookie_store.h"
 #include "http/cookie_text.h"
 #include "http/http_client.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 #include "text/text.h"
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/photo_file.h"
-#include "download/sha256.h"
 
 #include <gtest/gtest.h>
+
+#include "download/sha256.h"
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -135,7 +136,8 @@ TEST(StagedPhoto, StaysOutOfSightUntilPlacedAndLeavesNothingWhenDropped) {
   }
   EXPECT_TRUE(files_below(scratch.path()).empty());
 
-  const SavedPhoto saved = place_photo(stage_photo(scratch.path(), "photo bytes"), 4, suffixes({8}));
+  const SavedPhoto saved =
+      place_photo(stage_photo(scratch.path(), "photo bytes"), 4, suffixes({8}));
   ASSERT_TRUE(saved.saved) << saved.error.message();
   EXPECT_EQ(files_below(scratch.path()), std::vector<std::string>{"4_8.jpg"});
   EXPECT_EQ(file_bytes(scratch.path() / "4_8.jpg"), "photo bytes");
@@ -247,7 +249,7 @@ TEST(IncomingPhoto, HoldsABodyUpToItsLimitAndWritesTheRestAsItComes) {
     const SavedPhoto saved = place_photo(finish_photo(std::move(*photo)), 1, suffixes({1, 2}));
     ASSERT_TRUE(saved.saved) << saved.error.message();
     EXPECT_EQ(file_bytes(saved.path), kJpeg);
-    EXPECT_EQ(saved.sha256, sha256_hex(kJpeg));
+    EXPECT_EQ(saved.sha256, sha256_hex(kJpeg).value());
   }
 }
 

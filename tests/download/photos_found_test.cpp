@@ -80,7 +80,7 @@ TEST_P(PhotosFound, TheLogAndTheOutcomeSayWhatTheDataHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    AlbumData, PhotosFound,
+    AlbumManifest, PhotosFound,
     ::testing::Values(
         FoundCase{"as_listed", 3, 3, {}, 3, nullptr, false},
         FoundCase{"more_than_listed", 7, 5, {}, 7, nullptr, false},

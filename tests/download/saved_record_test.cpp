@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "download/part_files.h"
-#include "download/record_file.h"
 #include "download/temporary_photo_file.h"
+#include "files/guarded_write.h"
 #include "scratch_folder.h"
 
 namespace tamberlo {
@@ -31,8 +31,7 @@ class SavedRecordTest : public ::testing::Test {
     std::ofstream(folder.path() / name, std::ios::binary) << std::string(size, 'x');
   }
   bool append(SavedRecordWriter& writer, SavedPhotoEntry entry) const {
-    std::error_code error;
-    return writer.append(entry, error);
+    return writer.append(entry).ok();
   }
 
   testing::ScratchFolder folder;
@@ -270,8 +269,9 @@ TEST(PartFiles, LeftoversGoInAFolderBeyondMaxPath) {
   ASSERT_TRUE(replace_plain_file(leftover, "half a photo", error)) << error.message();
 
   EXPECT_EQ(remove_leftover_part_files(deep), 1);
-  std::string content;
-  EXPECT_EQ(read_plain_file(leftover, 100, content, error), PlainFileRead::missing);
+  const ReadOutcome<std::string> gone = read_plain_file(leftover, 100);
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.kind(), ReadFailure::missing);
   // The scratch folder's own clean-up lists folders as the C library does.
   for (std::filesystem::path level = deep; level != folder.path(); level = level.parent_path()) {
     std::filesystem::remove(level, error);

@@ -257,8 +257,8 @@ TEST_F(HttpCookieStore, NetscapeFileRoundTrip) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("tamberlo-cookies-" +
                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
-  std::string error;
-  ASSERT_TRUE(store.save_netscape(path.string(), &error)) << error;
+  const Outcome<void> saved = store.save_netscape(path.string());
+  ASSERT_TRUE(saved.ok()) << saved.reason();
 
   // Read and closed before the file is removed: Windows removes no file that is open.
   const std::string text = [&path] {
@@ -271,7 +271,8 @@ TEST_F(HttpCookieStore, NetscapeFileRoundTrip) {
   EXPECT_NE(text.find("photo.163.com\tFALSE\t/\tFALSE\t4102444800\th\t1\n"), std::string::npos);
 
   CookieStore loaded;
-  ASSERT_TRUE(loaded.load_netscape(path.string(), &error)) << error;
+  const Outcome<void> read = loaded.load_netscape(path.string());
+  ASSERT_TRUE(read.ok()) << read.reason();
   std::filesystem::remove(path);
   const std::vector<Cookie> cookies = loaded.all();
   ASSERT_EQ(cookies.size(), 3u);
@@ -299,17 +300,16 @@ TEST_F(HttpCookieStore, LoadSkipsCommentsExpiredAndMalformedLines) {
             "a.com\tFALSE\t/\tFALSE\tsoon\tbad\t1\n"
             "a.com\tFALSE\t/\n";
   }
-  std::string error;
-  ASSERT_TRUE(store.load_netscape(path.string(), &error));
+  ASSERT_TRUE(store.load_netscape(path.string()).ok());
   std::filesystem::remove(path);
   ASSERT_EQ(store.all().size(), 1u);
   EXPECT_EQ(store.all().front().name, "kept");
   EXPECT_TRUE(store.all().front().http_only);
-  EXPECT_FALSE(store.load_netscape((path.parent_path() / "missing-dir" / "x").string(), &error));
-  EXPECT_FALSE(error.empty());
-  error.clear();
-  EXPECT_FALSE(store.load_netscape(path.parent_path().string(), &error)) << "a folder";
-  EXPECT_FALSE(error.empty());
+  for (const auto& unreadable : {path.parent_path() / "missing-dir" / "x", path.parent_path()}) {
+    const Outcome<void> read = store.load_netscape(unreadable.string());
+    ASSERT_FALSE(read.ok()) << unreadable;
+    EXPECT_FALSE(read.reason().empty()) << unreadable;
+  }
 }
 
 }  // namespace

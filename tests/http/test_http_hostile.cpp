@@ -16,7 +16,7 @@
 #include "http/request_forms.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 
 namespace tamberlo {
 namespace {

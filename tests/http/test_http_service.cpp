@@ -18,7 +18,7 @@
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
 #include "service_addresses.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 
 namespace tamberlo {
 namespace {

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 #include "pages/backup_fixture.h"
 #include "pages/page_html.h"
 #include "pages/pages_after_batch.h"
 #include "pages/sample_jpeg.h"
-#include "text/encoding.h"
 #include "support/sandbox.h"
+#include "text/encoding.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo::pages {

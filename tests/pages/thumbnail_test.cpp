@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "pages/backup_fixture.h"
 #include "pages/sample_jpeg.h"
 #include "pages/thumbnail_files.h"
@@ -119,8 +119,8 @@ TEST(Thumbnail, PictureBombsAreRefusedWithTheirReason) {
   };
   const Case cases[] = {
       // A few hundred bytes claiming 250 million pixels: 1.5 GB of buffers if decoded.
-      {"progressive 15800 x 15800", with_claimed_size(progressive_jpeg(16, 16, false), 15800, 15800),
-       "15800×15800 像素"},
+      {"progressive 15800 x 15800",
+       with_claimed_size(progressive_jpeg(16, 16, false), 15800, 15800), "15800×15800 像素"},
       {"65000 x 65000", with_claimed_size(sample_jpeg(64, 48, 85, 1, false), 65000, 65000),
        "65000×65000 像素"},
       // Within the pixel limit, but a progressive photo's whole-picture buffers would take
@@ -141,9 +141,9 @@ TEST(Thumbnail, PictureBombsAreRefusedWithTheirReason) {
   // A progressive photo within the limits is made as any other.
   Thumbnails made;
   std::string problem;
-  EXPECT_EQ(make_thumbnails(with_last_scan_repeated(progressive_jpeg(640, 480, true), 20), made,
-                            problem),
-            ThumbnailOutcome::made)
+  EXPECT_EQ(
+      make_thumbnails(with_last_scan_repeated(progressive_jpeg(640, 480, true), 20), made, problem),
+      ThumbnailOutcome::made)
       << problem;
 }
 
@@ -165,9 +165,8 @@ TEST_F(ThumbnailFiles, PhotoIsReadInPiecesWithTheSameResult) {
   for (const std::string& bytes : {photo, photo.substr(0, photo.size() / 2)}) {
     write_text(sandbox / "photo.jpg", bytes);
     PlainFileReader reader;
-    std::error_code error;
-    ASSERT_EQ(reader.open(sandbox / "photo.jpg", kThumbnailPhotoLimitBytes, error),
-              PlainFileRead::read);
+    const ReadOutcome<void> opened = reader.open(sandbox / "photo.jpg", kThumbnailPhotoLimitBytes);
+    ASSERT_TRUE(opened.ok()) << opened.reason();
     Thumbnails from_file, from_memory;
     std::string problem;
     ASSERT_EQ(make_thumbnails(reader, from_file, problem), ThumbnailOutcome::made) << problem;
@@ -215,7 +214,8 @@ TEST_F(ThumbnailFiles, MadeOnceThenKeptUntilThePhotoIsNewer) {
 TEST_F(ThumbnailFiles, NoThumbnailForWhatIsNoJpegOrIsNotThere) {
   write_text(sandbox / "photo.png", std::string("\x89PNG\r\n\x1a\n", 8) + "rest");
   write_text(sandbox / "broken.jpg", "\xFF\xD8\xFF and then nothing a decoder can use");
-  write_text(sandbox / "bomb.jpg", with_claimed_size(progressive_jpeg(16, 16, false), 15800, 15800));
+  write_text(sandbox / "bomb.jpg",
+             with_claimed_size(progressive_jpeg(16, 16, false), 15800, 15800));
   fs::create_directory(sandbox / "folder.jpg");
   // A photo that is a symlink, even to a photo of the folder, whose thumbnails are there.
   write_text(sandbox / "real.jpg", sample_jpeg(320, 240, 85, 6, false));
@@ -274,7 +274,8 @@ TEST_F(ThumbnailFiles, PlantedLinksAreRefusedAndLeftAlone) {
 
     const ThumbnailUpdate update = update_thumbnails(album, "victim.conf");
     EXPECT_EQ(update.state, ThumbnailState::not_written) << c.name;
-    EXPECT_NE(update.problem.find("符号链接"), std::string::npos) << c.name << ": " << update.problem;
+    EXPECT_NE(update.problem.find("符号链接"), std::string::npos)
+        << c.name << ": " << update.problem;
     EXPECT_EQ(file_text(outside / "victim.conf"), "setting = 1\n") << c.name;
     EXPECT_TRUE(fs::is_symlink(album / c.link)) << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1)

@@ -24,7 +24,7 @@
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 // The whole road in the window with the real embedded browser: log in on the service's login

@@ -20,7 +20,7 @@
 #include "shell/album_list_view.h"
 #include "shell/embedded_browser.h"
 #include "shell/window_test_support.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 // The album list and album access in the window against the sample service: what the window

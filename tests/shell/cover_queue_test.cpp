@@ -21,7 +21,7 @@
 #include "shell/window_test_support.h"
 #include "support/recording_observers.h"
 #include "support/sandbox.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 
 namespace tamberlo {
 namespace {

@@ -13,7 +13,7 @@
 #include "sample-service/sample_service.h"
 #include "shell/main_window.h"
 #include "shell/window_test_support.h"
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 
 namespace tamberlo::test {
 namespace {

@@ -50,7 +50,8 @@ void remote_exception(httplib::Response& res, std::string_view java_class,
 }
 
 // The album's entry in the list; `place` is its place there, from 1.
-std::string album_record(const State& state, const Owner& owner, const Album& album, int place) {
+std::string album_list_entry(const State& state, const Owner& owner, const Album& album,
+                             int place) {
   const bool withheld = album.access != Album::Access::open;
   const std::string purl =
       withheld ? std::string() : state.hosts.script + album_data_path(owner.account, album.id);
@@ -80,7 +81,7 @@ void album_list(const State& state, const Owner& owner, httplib::Response& res) 
   const int cut_after = state.faults.album_list_cut_after;
   std::string script = "var g_albums = [\n";
   for (std::size_t i = 0; i < owner.albums.size(); ++i) {
-    script += album_record(state, owner, owner.albums[i], static_cast<int>(i + 1));
+    script += album_list_entry(state, owner, owner.albums[i], static_cast<int>(i + 1));
     // Sent as a whole answer all the same: only the script shows the break.
     if (cut_after > 0 && i + 1 == static_cast<std::size_t>(cut_after)) break;
     script += i + 1 < owner.albums.size() ? ",\n" : "\n";

@@ -7,39 +7,39 @@
 
 #include <cerrno>
 
-#include "text/plain_file.h"
+#include "files/bounded_read.h"
 
 namespace tamberlo {
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+Failure<ReadFailure> system_failure() {
+  return failure(ReadFailure::failed, std::error_code(errno, std::generic_category()).message());
+}
 
 }  // namespace
 
-PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                                    std::error_code& error, FileLinks links) {
+ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                        FileLinks links) {
   close();
   size_ = 0;
   const int no_follow = links == FileLinks::refuse ? O_NOFOLLOW : 0;
   const int descriptor = ::open(file.c_str(), O_RDONLY | no_follow | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
-    if (errno == ENOENT) return PlainFileRead::missing;
-    if (errno == ELOOP || errno == ENXIO) return PlainFileRead::not_regular;
-    error = last_error();
-    return PlainFileRead::failed;
+    if (errno == ENOENT) return failure(ReadFailure::missing);
+    if (errno == ELOOP || errno == ENXIO) return failure(ReadFailure::not_regular);
+    return system_failure();
   }
   struct stat status {};
-  PlainFileRead outcome = PlainFileRead::read;
+  ReadOutcome<void> outcome;
   if (::fstat(descriptor, &status) != 0) {
-    error = last_error();
-    outcome = PlainFileRead::failed;
+    outcome = system_failure();
   } else if (!S_ISREG(status.st_mode)) {
-    outcome = PlainFileRead::not_regular;
+    outcome = failure(ReadFailure::not_regular);
   } else {
     size_ = static_cast<std::uintmax_t>(status.st_size);
-    if (size_ > max_bytes) outcome = PlainFileRead::too_large;
+    if (size_ > max_bytes) outcome = failure(ReadFailure::too_large);
   }
-  if (outcome != PlainFileRead::read) {
+  if (!outcome) {
     ::close(descriptor);
     return outcome;
   }
@@ -49,14 +49,11 @@ PlainFileRead PlainFileReader::open(const std::filesystem::path& file, std::uint
   return outcome;
 }
 
-std::ptrdiff_t PlainFileReader::read_from_system(char* buffer, std::size_t capacity,
-                                                 std::error_code& error) {
+ReadOutcome<std::size_t> PlainFileReader::read_from_system(char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer, capacity);
-    if (got >= 0) return got;
-    if (errno == EINTR) continue;
-    error = last_error();
-    return -1;
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return system_failure();
   }
 }
 

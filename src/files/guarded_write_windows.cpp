@@ -1,32 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The bookkeeping files' dealings with Windows: the twin of record_file_posix.cpp. A symlink or
+// The bookkeeping files' dealings with Windows: the twin of guarded_write_posix.cpp. A symlink or
 // junction (a reparse point) is never followed, only a disk file is read, and a new file is
 // created only where no name stands.
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 
-#include "download/record_file.h"
+#include "files/disk_file_windows.h"
+#include "files/guarded_write.h"
 #include "text/windows_path.h"
 
 namespace tamberlo {
 namespace {
 
-std::error_code last_error() {
-  return {static_cast<int>(GetLastError()), std::system_category()};
-}
-
-// A disk file that is no directory and no reparse point.
-bool is_plain_disk_file(HANDLE file) {
-  if (GetFileType(file) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(file, &information)) return false;
-  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  return (information.dwFileAttributes & kNotPlain) == 0;
-}
+std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
 bool write_all(HANDLE file, std::string_view bytes, std::error_code& error) {
   while (!bytes.empty()) {
@@ -45,8 +34,7 @@ bool write_all(HANDLE file, std::string_view bytes, std::error_code& error) {
 
 bool is_link(const std::filesystem::path& path) {
   const DWORD attributes = GetFileAttributesW(extended_length_path(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 bool replace_plain_file(const std::filesystem::path& file, std::string_view content,

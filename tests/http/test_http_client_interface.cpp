@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The client's own value interface: a request value in, a result value out, settings that belong
 // to the client, and cookie updates that are never lost when requests run at once.
-#include "support/test_http_client.h"
-
 #include <gtest/gtest.h>
 
 #include <future>
@@ -18,6 +16,7 @@
 #include "http/url.h"
 #include "sample-service/sample_service.h"
 #include "service_addresses.h"
+#include "support/shared_http_client.h"
 
 namespace tamberlo {
 namespace {

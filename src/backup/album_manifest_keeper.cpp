@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backup/album_data_keeper.h"
+#include "backup/album_manifest_keeper.h"
 
 #include <chrono>
 #include <thread>
 #include <unordered_map>
 
-#include "backup/album_data.h"
 #include "backup/album_history.h"
+#include "backup/album_manifest.h"
 #include "backup/backup_log.h"
 #include "download/download_log.h"
 #include "download/download_plan.h"
@@ -69,45 +69,42 @@ void follow_list(const DownloadPlan& plan, const std::string& now, OwnerManifest
 
 }  // namespace
 
-Text AlbumDataKeeper::batch_starting(const DownloadPlan& plan) {
+Text AlbumManifestKeeper::batch_starting(const DownloadPlan& plan) {
   const std::lock_guard hold(mutex_);
   owner_folder_ = owner_folder_of(plan);
   folders_.reset();
   photos_in_records_.reset();
   changes_.clear();
   manifest_kept_aside_failed_ = false;
-  OwnerManifestFile file = read_owner_manifest(owner_folder_);
+  KeptFileOutcome<OwnerManifest> file = read_owner_manifest(owner_folder_);
   const std::string owner = local_to_utf8(plan.owner_account);
-  switch (file.outcome) {
-    case OwnerManifestRead::read:
-      manifest_ = std::move(file.manifest);
-      return {};
-    case OwnerManifestRead::missing:
-      // A backup begun before owner.json was kept: its album folders tell what it holds.
-      manifest_ = manifest_from_album_folders(owner, folders_on_disk());
-      return {};
-    case OwnerManifestRead::unusable:
-      break;
+  if (file) {
+    manifest_ = std::move(file).value();
+    return {};
+  }
+  if (file.kind() == KeptFileFailure::missing) {
+    // A backup begun before owner.json was kept: its album folders tell what it holds.
+    manifest_ = manifest_from_album_folders(owner, folders_on_disk());
+    return {};
   }
   const fs::path damaged = owner_folder_ / kOwnerManifestName;
-  std::error_code error;
-  const fs::path aside = set_aside_damaged_file(damaged, now_text(), error);
+  const auto aside = set_aside_damaged_file(damaged, now_text());
   manifest_ = manifest_from_album_folders(owner, folders_on_disk());
-  if (aside.empty()) {
+  if (!aside) {
     manifest_kept_aside_failed_ = true;
-    return backup_log::owner_manifest_not_set_aside(damaged, utf8_to_local(file.problem),
-                                                    download_log::file_reason(error));
+    return backup_log::owner_manifest_not_set_aside(damaged, utf8_to_local(file.reason()),
+                                                    download_log::file_reason(aside.kind()));
   }
-  return backup_log::owner_manifest_rebuilt(damaged, utf8_to_local(file.problem), aside);
+  return backup_log::owner_manifest_rebuilt(damaged, utf8_to_local(file.reason()), *aside);
 }
 
-const std::vector<AlbumFolder>& AlbumDataKeeper::folders_on_disk() {
+const std::vector<AlbumFolder>& AlbumManifestKeeper::folders_on_disk() {
   if (!folders_) folders_ = album_folders_of(owner_folder_);
   return *folders_;
 }
 
-KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumEntry& album,
-                                               const std::vector<Text>& photo_paths) {
+KnownAlbumFolder AlbumManifestKeeper::album_folder(const DownloadPlan&, const AlbumEntry& album,
+                                                   const std::vector<Text>& photo_paths) {
   const std::lock_guard hold(mutex_);
   const std::string id = local_to_utf8(album.id);
   const auto found = [&](const std::string& folder, const std::string& name) {
@@ -118,11 +115,11 @@ KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumE
     return found(entry->folder, entry->name);
   }
   for (const AlbumFolder& folder : folders_on_disk()) {
-    if (folder.data.outcome == AlbumDataRead::read && folder.data.data.album_id == id) {
-      return found(folder.name, folder.data.data.name);
+    if (folder.manifest && folder.manifest->album_id == id) {
+      return found(folder.name, folder.manifest->name);
     }
   }
-  // A backup made before album data was kept: the folder whose record names its photos.
+  // A backup made before album.json was kept: the folder whose record names its photos.
   if (photo_paths.empty()) return {};
   if (!photos_in_records_) photos_in_records_ = photos_in_records(owner_folder_, folders_on_disk());
   for (const Text& path : photo_paths) {
@@ -134,31 +131,33 @@ KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumE
   return {};
 }
 
-AlbumKept AlbumDataKeeper::album_downloaded(const DownloadPlan& plan, const AlbumReport& report) {
+AlbumKept AlbumManifestKeeper::album_downloaded(const DownloadPlan& plan,
+                                                const AlbumReport& report) {
   const std::string now = now_text();
-  AlbumData data = album_data_of(plan, report, system_clock::now());
+  AlbumManifest data = album_manifest_of(plan, report, system_clock::now());
   Text told;
-  AlbumDataFile before = read_album_data(report.folder);
-  if (before.outcome == AlbumDataRead::unusable) {
+  const KeptFileOutcome<AlbumManifest> before = read_album_manifest(report.folder);
+  const bool damaged = !before && before.kind() == KeptFileFailure::unusable;
+  if (damaged) {
     // Damaged, or something planted under its name (a link is moved as itself, never
-    // followed): set aside, never deleted, and the album data written afresh.
-    const fs::path file = report.folder / kAlbumDataName;
-    std::error_code error;
-    const fs::path aside = set_aside_damaged_file(file, now, error);
-    if (aside.empty()) {
-      return {backup_log::album_data_not_written(file, download_log::file_reason(error)), true};
+    // followed): set aside, never deleted, and album.json written afresh.
+    const fs::path file = report.folder / kAlbumManifestName;
+    const auto aside = set_aside_damaged_file(file, now);
+    if (!aside) {
+      return {backup_log::album_manifest_not_written(file, download_log::file_reason(aside.kind())),
+              true};
     }
-    told = backup_log::album_data_set_aside(file, utf8_to_local(before.problem), aside);
+    told = backup_log::album_manifest_set_aside(file, utf8_to_local(before.reason()), *aside);
   }
-  AlbumChanges changes = carry_forward(
-      before.outcome == AlbumDataRead::read ? &before.data : nullptr, data, report.photos_saved);
+  AlbumChanges changes =
+      carry_forward(before ? &before.value() : nullptr, data, report.photos_saved);
   // What the damaged file held is not known: no first backup either.
-  if (before.outcome == AlbumDataRead::unusable) changes.first_backup = false;
-  std::error_code error;
-  if (!write_album_data(report.folder, data, error)) {
-    return {told + backup_log::album_data_not_written(report.folder / kAlbumDataName,
-                                                      download_log::file_reason(error)),
-            true};
+  if (damaged) changes.first_backup = false;
+  if (const WriteOutcome written = write_album_manifest(report.folder, data); !written) {
+    return {
+        told + backup_log::album_manifest_not_written(report.folder / kAlbumManifestName,
+                                                      download_log::file_reason(written.kind())),
+        true};
   }
 
   const std::lock_guard hold(mutex_);
@@ -179,7 +178,7 @@ AlbumKept AlbumDataKeeper::album_downloaded(const DownloadPlan& plan, const Albu
   return {told, false};
 }
 
-BatchKept AlbumDataKeeper::batch_ended(const DownloadPlan& plan, const DownloadReport&) {
+BatchKept AlbumManifestKeeper::batch_ended(const DownloadPlan& plan, const DownloadReport&) {
   const std::lock_guard hold(mutex_);
   BatchKept kept;
   const std::string now = now_text();
@@ -187,9 +186,8 @@ BatchKept AlbumDataKeeper::batch_ended(const DownloadPlan& plan, const DownloadR
   FolderLock owner_lock;
   hold_owner_folder(owner_lock, owner_folder_);
   // Another process may have written it since the batch began: none of its albums is lost.
-  if (OwnerManifestFile on_disk = read_owner_manifest(owner_folder_);
-      on_disk.outcome == OwnerManifestRead::read) {
-    for (OwnerAlbum& album : on_disk.manifest.albums) {
+  if (KeptFileOutcome<OwnerManifest> on_disk = read_owner_manifest(owner_folder_); on_disk) {
+    for (OwnerAlbum& album : on_disk->albums) {
       if (manifest_.find(album.album_id) == nullptr) manifest_.albums.push_back(std::move(album));
     }
   }
@@ -206,7 +204,8 @@ BatchKept AlbumDataKeeper::batch_ended(const DownloadPlan& plan, const DownloadR
   }
   std::vector<std::pair<Text, AlbumChanges>> albums_changed;
   for (const AlbumChange& change : changes_) {
-    if (change.changes.any()) albums_changed.emplace_back(utf8_to_local(change.name), change.changes);
+    if (change.changes.any())
+      albums_changed.emplace_back(utf8_to_local(change.name), change.changes);
   }
   std::vector<std::pair<Text, Text>> missing;
   for (const OwnerAlbum* album : newly_missing) {
@@ -217,13 +216,14 @@ BatchKept AlbumDataKeeper::batch_ended(const DownloadPlan& plan, const DownloadR
   // No album backed up yet, nothing to keep (the owner folder may not even exist).
   if (manifest_.albums.empty()) return kept;
   const fs::path file = owner_folder_ / kOwnerManifestName;
-  std::error_code error;
   if (manifest_kept_aside_failed_) {
     kept.owner_data_failed = true;
-  } else if (!write_owner_manifest(owner_folder_, manifest_, error)) {
+  } else if (const WriteOutcome written = write_owner_manifest(owner_folder_, manifest_);
+             !written) {
     kept.owner_data_failed = true;
-    kept.log = backup_log::owner_manifest_not_written(file, download_log::file_reason(error)) +
-               kept.log;
+    kept.log =
+        backup_log::owner_manifest_not_written(file, download_log::file_reason(written.kind())) +
+        kept.log;
   }
   return kept;
 }

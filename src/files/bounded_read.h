@@ -9,15 +9,18 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/outcome.h"
+
 // A file read bounded before a byte is read: only a regular file, never a FIFO (which would
 // wait for a writer for ever), a device (/dev/zero never ends) or a folder, and only up to a
 // cap. The bookkeeping files of a backup, the photos its pages are made from and what the user
 // names on the command line (owner lists, cookie files) are read through here. The operating
-// system's side is in plain_file_posix.cpp and plain_file_windows.cpp.
+// system's side is in bounded_read_posix.cpp and bounded_read_windows.cpp.
 namespace tamberlo {
 
-enum class PlainFileRead {
-  read,         // content holds the whole file
+// Why a file was not read. The failure's reason is the system's words for `failed` (and for a
+// read cut off by an error), empty for the others.
+enum class ReadFailure {
   missing,      // nothing by that name
   not_regular,  // a directory, a FIFO, a device, a refused symlink: not read
   too_large,    // above the cap: not read
@@ -29,10 +32,13 @@ enum class FileLinks {
   follow,  // a file the user names: a link to a regular file is as good as the file
 };
 
-// Reads a regular file of at most max_bytes without waiting on a FIFO or a device.
-PlainFileRead read_plain_file(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                              std::string& content, std::error_code& error,
-                              FileLinks links = FileLinks::refuse);
+template <typename T>
+using ReadOutcome = Outcome<T, ReadFailure>;
+
+// The whole of a regular file of at most max_bytes, read without waiting on a FIFO or a device.
+ReadOutcome<std::string> read_plain_file(const std::filesystem::path& file,
+                                         std::uintmax_t max_bytes,
+                                         FileLinks links = FileLinks::refuse);
 
 // A regular file read in pieces on read_plain_file's terms, so that memory does not grow with
 // the file (a photo of hundreds of megabytes).
@@ -43,18 +49,18 @@ class PlainFileReader final {
   PlainFileReader(const PlainFileReader&) = delete;
   PlainFileReader& operator=(const PlainFileReader&) = delete;
 
-  // `read` when the file is open and held at most max_bytes when it was opened.
-  PlainFileRead open(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                     std::error_code& error, FileLinks links = FileLinks::refuse);
-  // Up to `capacity` bytes: their count, 0 at the end, -1 with the error (file_too_large once
-  // the file has grown beyond max_bytes since it was opened).
-  std::ptrdiff_t read(char* buffer, std::size_t capacity, std::error_code& error);
+  // Done when the file is open and held at most max_bytes when it was opened.
+  ReadOutcome<void> open(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                         FileLinks links = FileLinks::refuse);
+  // Up to `capacity` bytes: their count, 0 at the end; too_large once the file has grown
+  // beyond max_bytes since it was opened.
+  ReadOutcome<std::size_t> read(char* buffer, std::size_t capacity);
   void close();
   // The file's size when it was opened (also when it was too large to be read).
   std::uintmax_t size() const { return size_; }
 
  private:
-  std::ptrdiff_t read_from_system(char* buffer, std::size_t capacity, std::error_code& error);
+  ReadOutcome<std::size_t> read_from_system(char* buffer, std::size_t capacity);
 
   std::intptr_t handle_ = -1;  // the descriptor, or Windows' HANDLE
   std::uintmax_t max_bytes_ = 0;
@@ -73,10 +79,10 @@ using FilePieces = std::function<bool(std::string_view piece)>;
 
 // A file read through PlainFileReader and handed over piece by piece, so that no more than one
 // piece is ever held however large the file is. `take` returning false ends the reading there
-// (the caller was asked to stop); the outcome is then `read`. A file above max_bytes is refused
-// before its first byte is read, and its size given in `*size` (else the bytes read).
-PlainFileRead read_plain_file_pieces(const std::filesystem::path& file, std::uintmax_t max_bytes,
-                                     const FilePieces& take, std::uintmax_t* size,
-                                     std::error_code& error);
+// (the caller was asked to stop), which is no failure. The bytes read; a file above max_bytes
+// is refused before its first byte is read, and its size then given in `*too_large_size`.
+ReadOutcome<std::uintmax_t> read_plain_file_pieces(const std::filesystem::path& file,
+                                                   std::uintmax_t max_bytes, const FilePieces& take,
+                                                   std::uintmax_t* too_large_size = nullptr);
 
 }  // namespace tamberlo

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +14,21 @@ namespace {
 
 using nlohmann::json;
 
-AlbumData sample_album() {
-  AlbumData data;
+AlbumManifest sample_album() {
+  AlbumManifest data;
   data.owner = "demo";
   data.album_id = "1002";
   data.name = " 　我的 \"相册\"：春游\\</script>　 ";
   data.listed_count = 3;
   data.album_page = "http://photo.163.com/demo/#m=1&aid=1002&p=1";
   data.downloaded_at = "2026-12-13T08:00:00Z";
-  AlbumPhotoData saved;
+  AlbumManifestPhoto saved;
   saved.number = 1;
   saved.source = "http://img.ph.126.net//photo/demo/1002/1.jpg";
   saved.file = "1_883.jpg";
   saved.size = 204800;
   saved.sha256 = std::string(64, 'a');
-  AlbumPhotoData failed;
+  AlbumManifestPhoto failed;
   failed.number = 2;
   failed.source = "http://img.ph.126.net//photo/demo/1002/2.jpg";
   failed.failed = true;
@@ -38,8 +38,8 @@ AlbumData sample_album() {
 }
 
 // What the pages and other readers rely on: these names, these kinds, photos in album order.
-TEST(AlbumDataTest, TheDocumentedFields) {
-  const json document = json::parse(album_data_json(sample_album()));
+TEST(AlbumManifestTest, TheDocumentedFields) {
+  const json document = json::parse(album_manifest_json(sample_album()));
   EXPECT_EQ(document["format"], 1);
   EXPECT_EQ(document["owner"], "demo");
   EXPECT_EQ(document["album_id"], "1002");
@@ -60,27 +60,29 @@ TEST(AlbumDataTest, TheDocumentedFields) {
                   {"source", "http://img.ph.126.net//photo/demo/1002/2.jpg"}}));
 }
 
-TEST(AlbumDataTest, ReadBackAsWritten) {
+TEST(AlbumManifestTest, ReadBackAsWritten) {
   test::Sandbox sandbox;
-  std::error_code error;
-  ASSERT_TRUE(write_album_data(sandbox.path(), sample_album(), error)) << error.message();
+  const WriteOutcome written = write_album_manifest(sandbox.path(), sample_album());
+  ASSERT_TRUE(written.ok()) << written.reason();
   // Nothing but the file itself is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(sandbox.path()), {}), 1);
-  const AlbumDataFile file = read_album_data(sandbox.path());
-  ASSERT_EQ(file.outcome, AlbumDataRead::read) << file.problem;
-  EXPECT_EQ(album_data_json(file.data), album_data_json(sample_album()));
-  EXPECT_EQ(file.data.photos.at(1).reason, "服务器返回 404");
-  EXPECT_TRUE(file.data.photos.at(1).failed);
+  const KeptFileOutcome<AlbumManifest> file = read_album_manifest(sandbox.path());
+  ASSERT_TRUE(file.ok()) << file.reason();
+  EXPECT_EQ(album_manifest_json(*file), album_manifest_json(sample_album()));
+  EXPECT_EQ(file->photos.at(1).reason, "服务器返回 404");
+  EXPECT_TRUE(file->photos.at(1).failed);
 
   // Rewritten whole.
-  AlbumData fewer = sample_album();
+  AlbumManifest fewer = sample_album();
   fewer.photos.pop_back();
-  ASSERT_TRUE(write_album_data(sandbox.path(), fewer, error));
-  EXPECT_EQ(read_album_data(sandbox.path()).data.photos.size(), 1u);
+  ASSERT_TRUE(write_album_manifest(sandbox.path(), fewer).ok());
+  const KeptFileOutcome<AlbumManifest> again = read_album_manifest(sandbox.path());
+  ASSERT_TRUE(again.ok()) << again.reason();
+  EXPECT_EQ(again->photos.size(), 1u);
 }
 
-TEST(AlbumDataTest, WhatIsNoAlbumData) {
-  const std::string whole = album_data_json(sample_album());
+TEST(AlbumManifestTest, WhatIsNoAlbumData) {
+  const std::string whole = album_manifest_json(sample_album());
   const auto without = [&](const char* key) {
     json document = json::parse(whole);
     document.erase(key);
@@ -108,16 +110,16 @@ TEST(AlbumDataTest, WhatIsNoAlbumData) {
       {photo_without_digest.dump(), "缺少“sha256”"},
   };
   for (const auto& c : cases) {
-    std::string problem;
-    EXPECT_FALSE(parse_album_data(c.text, problem)) << c.text;
-    EXPECT_EQ(problem, c.problem) << c.text;
+    const Outcome<AlbumManifest> data = parse_album_manifest(c.text);
+    ASSERT_FALSE(data.ok()) << c.text;
+    EXPECT_EQ(data.reason(), c.problem) << c.text;
   }
 }
 
 // Fields a later version adds are passed over; what the service told of a photo and when it
 // stopped naming it come back as written.
-TEST(AlbumDataTest, UnknownFieldsPassedOverServiceFactsKept) {
-  json document = json::parse(album_data_json(sample_album()));
+TEST(AlbumManifestTest, UnknownFieldsPassedOverServiceFactsKept) {
+  json document = json::parse(album_manifest_json(sample_album()));
   document["later"] = {{"anything", {1, 2}}};
   document["photos"][0]["extra"] = true;
   document["photos"][0]["description"] = "<b>春游</b>";
@@ -125,17 +127,16 @@ TEST(AlbumDataTest, UnknownFieldsPassedOverServiceFactsKept) {
   document["photos"][0]["height"] = 64;
   document["photos"][0]["last_seen"] = "2026-12-01T08:00:00Z";
   document["photos"][0]["path"] = "/photo/demo/1002/1.jpg";
-  std::string problem;
-  const std::optional<AlbumData> data = parse_album_data(document.dump(), problem);
-  ASSERT_TRUE(data) << problem;
-  const AlbumPhotoData& photo = data->photos.at(0);
+  const Outcome<AlbumManifest> data = parse_album_manifest(document.dump());
+  ASSERT_TRUE(data.ok()) << data.reason();
+  const AlbumManifestPhoto& photo = data->photos.at(0);
   EXPECT_EQ(photo.description, "<b>春游</b>");
   EXPECT_EQ(photo.width, 96);
   EXPECT_EQ(photo.height, 64);
   EXPECT_TRUE(photo.gone_from_service());
   EXPECT_EQ(photo_identity(photo), "/photo/demo/1002/1.jpg");
   // Written back, the facts stay; a photo the service still names has no mark.
-  const json again = json::parse(album_data_json(*data));
+  const json again = json::parse(album_manifest_json(*data));
   EXPECT_EQ(again["photos"][0]["description"], "<b>春游</b>");
   EXPECT_EQ(again["photos"][0]["last_seen"], "2026-12-01T08:00:00Z");
   EXPECT_FALSE(again["photos"][1].contains("last_seen"));
@@ -143,7 +144,7 @@ TEST(AlbumDataTest, UnknownFieldsPassedOverServiceFactsKept) {
 
 // A photo of an album.json written before the path was kept is known by its address's path,
 // whichever image host gave it.
-TEST(AlbumDataTest, PhotoIdentityFromEitherHostsAddress) {
+TEST(AlbumManifestTest, PhotoIdentityFromEitherHostsAddress) {
   const struct {
     const char* source;
     const char* identity;
@@ -153,7 +154,7 @@ TEST(AlbumDataTest, PhotoIdentityFromEitherHostsAddress) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    AlbumPhotoData photo;
+    AlbumManifestPhoto photo;
     photo.source = c.source;
     EXPECT_EQ(photo_identity(photo), c.identity) << c.source;
   }
@@ -161,14 +162,16 @@ TEST(AlbumDataTest, PhotoIdentityFromEitherHostsAddress) {
 
 // A photo's file is read as one name in the album folder by every reader (pages, check):
 // anything that could lead out of it makes the file no album data.
-TEST(AlbumDataTest, RefusesPhotoEntriesThatCouldLeadOutOfTheFolder) {
+TEST(AlbumManifestTest, RefusesPhotoEntriesThatCouldLeadOutOfTheFolder) {
   const auto with_photo = [](json photo) {
-    json document = json::parse(album_data_json(sample_album()));
+    json document = json::parse(album_manifest_json(sample_album()));
     document["photos"][0] = std::move(photo);
     return document.dump();
   };
   const auto photo = [](json number, const char* file) {
-    return json({{"number", std::move(number)}, {"file", file}, {"size", 1},
+    return json({{"number", std::move(number)},
+                 {"file", file},
+                 {"size", 1},
                  {"sha256", std::string(64, 'a')}});
   };
   const struct {
@@ -186,25 +189,28 @@ TEST(AlbumDataTest, RefusesPhotoEntriesThatCouldLeadOutOfTheFolder) {
       {"{\"format\": 1, \"name\": \"\xff\xfe\", \"photos\": []}", "不是 JSON"},
   };
   for (const auto& c : cases) {
-    std::string problem;
-    EXPECT_FALSE(parse_album_data(c.text, problem)) << c.text;
-    EXPECT_EQ(problem, c.problem) << c.text;
+    const Outcome<AlbumManifest> data = parse_album_manifest(c.text);
+    ASSERT_FALSE(data.ok()) << c.text;
+    EXPECT_EQ(data.reason(), c.problem) << c.text;
   }
   for (const char* name : {"1_ab12.jpg", "a b#c?%.jpg", "家人.jpeg", ".hidden.jpg"}) {
     EXPECT_TRUE(is_plain_file_name(name)) << name;
   }
 }
 
-TEST(AlbumDataTest, ReadOnlyFromARegularFile) {
+TEST(AlbumManifestTest, ReadOnlyFromARegularFile) {
   test::Sandbox sandbox;
-  EXPECT_EQ(read_album_data(sandbox.path()).outcome, AlbumDataRead::missing);
-  std::filesystem::create_directory(sandbox / kAlbumDataName);
-  const AlbumDataFile folder = read_album_data(sandbox.path());
-  EXPECT_EQ(folder.outcome, AlbumDataRead::unusable);
-  EXPECT_EQ(folder.problem, "不是普通文件");
+  const KeptFileOutcome<AlbumManifest> none = read_album_manifest(sandbox.path());
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.kind(), KeptFileFailure::missing);
+  std::filesystem::create_directory(sandbox / kAlbumManifestName);
+  const KeptFileOutcome<AlbumManifest> folder = read_album_manifest(sandbox.path());
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.kind(), KeptFileFailure::unusable);
+  EXPECT_EQ(folder.reason(), "不是普通文件");
 }
 
-TEST(AlbumDataTest, UtcTimestamps) {
+TEST(AlbumManifestTest, UtcTimestamps) {
   using namespace std::chrono;
   const sys_days day = year{2026} / December / 13;
   EXPECT_EQ(utc_timestamp(day + hours{8} + minutes{5} + seconds{9} + milliseconds{999}),

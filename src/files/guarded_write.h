@@ -9,14 +9,21 @@
 #include <string_view>
 #include <system_error>
 
-#include "text/plain_file.h"
+#include "files/bounded_read.h"
 
-// The album folder's small bookkeeping files (the record of saved photos), read (with
-// read_plain_file, text/plain_file.h) and written so that nothing planted in the folder can make
-// the download hang, crash or write elsewhere: a symlink is never followed, only a regular file
-// is read, and a new file is always created afresh. The operating system's side of it is in
-// record_file_posix.cpp.
+// Writing the files a backup keeps beside its photos (the record of saved photos, album.json,
+// owner.json, the pages and thumbnails) so that nothing planted in the folder can make a run
+// hang, crash or write elsewhere: a symlink is never followed, and a new file is always created
+// afresh. They are read back with read_plain_file (files/bounded_read.h). The operating
+// system's side is in guarded_write_posix.cpp and guarded_write_windows.cpp.
 namespace tamberlo {
+
+// A write's outcome: a failure's kind is the system's error, which callers put in their own
+// words (its reason is the system's).
+using WriteOutcome = Outcome<void, std::error_code>;
+inline Failure<std::error_code> write_failure(std::error_code error) {
+  return failure(error, error.message());
+}
 
 // True when a symlink (on Windows any reparse point, a junction too) stands under the name.
 bool is_link(const std::filesystem::path& path);

@@ -20,7 +20,7 @@ namespace tamberlo {
 // every photo an earlier run kept (those the service no longer names marked, never dropped),
 // and at the end of the batch owner.json, with what changed. A front end puts one in the
 // DownloadContext of each batch. Safe from several album workers at once.
-class AlbumDataKeeper final : public AlbumKeeper {
+class AlbumManifestKeeper final : public AlbumKeeper {
  public:
   Text batch_starting(const DownloadPlan& plan) override;
   KnownAlbumFolder album_folder(const DownloadPlan& plan, const AlbumEntry& album,
@@ -42,9 +42,9 @@ class AlbumDataKeeper final : public AlbumKeeper {
   // owner.json was damaged and could not be set aside: it is not written over.
   bool manifest_kept_aside_failed_ = false;
   std::optional<std::vector<AlbumFolder>> folders_;  // read when first needed
-  // Photo paths the records of folders without album data name, read when first needed.
+  // Photo paths the records of folders without an album manifest name, read when first needed.
   std::optional<std::unordered_map<Text, std::string>> photos_in_records_;
-  std::vector<AlbumChange> changes_;                 // in the order the albums ended
+  std::vector<AlbumChange> changes_;  // in the order the albums ended
 };
 
 }  // namespace tamberlo

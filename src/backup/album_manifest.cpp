@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "backup/album_data.h"
+#include "backup/album_manifest.h"
 
 #include <cstdio>
 #include <limits>
@@ -8,7 +8,7 @@
 #include "backup/bounded_json.h"
 #include "catalogue/album_protocol.h"
 #include "download/download_plan.h"
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -21,10 +21,10 @@ using ordered = nlohmann::ordered_json;
 std::string utf8(const Text& gbk_text) { return local_to_utf8(gbk_text); }
 
 // A photo entry is about ten values; two million values is an album of 150 000 photos.
-constexpr JsonBounds kAlbumDataBounds{kAlbumDataMaxBytes, 8, 2'000'000};
+constexpr JsonBounds kAlbumManifestBounds{kAlbumManifestMaxBytes, 8, 2'000'000};
 
 // What the service told of the photo, and when it stopped naming it: only when there is any.
-void add_service_facts(const AlbumPhotoData& photo, ordered& entry) {
+void add_service_facts(const AlbumManifestPhoto& photo, ordered& entry) {
   if (!photo.description.empty()) entry["description"] = photo.description;
   if (photo.width > 0 && photo.height > 0) {
     entry["width"] = photo.width;
@@ -33,7 +33,7 @@ void add_service_facts(const AlbumPhotoData& photo, ordered& entry) {
   if (!photo.last_seen.empty()) entry["last_seen"] = photo.last_seen;
 }
 
-ordered photo_json(const AlbumPhotoData& photo) {
+ordered photo_json(const AlbumManifestPhoto& photo) {
   ordered entry = {{"number", photo.number}};
   if (!photo.path.empty()) entry["path"] = photo.path;
   if (photo.failed) {
@@ -50,7 +50,7 @@ ordered photo_json(const AlbumPhotoData& photo) {
   return entry;
 }
 
-bool parse_photo(const json& entry, AlbumPhotoData& photo, std::string& problem) {
+bool parse_photo(const json& entry, AlbumManifestPhoto& photo, std::string& problem) {
   if (!entry.is_object()) {
     problem = "照片条目不是对象";
     return false;
@@ -98,7 +98,7 @@ bool is_plain_file_name(std::string_view name) {
   return true;
 }
 
-std::string photo_identity(const AlbumPhotoData& photo) {
+std::string photo_identity(const AlbumManifestPhoto& photo) {
   if (!photo.path.empty()) return photo.path;
   // "http://host//photo/a/1.jpg" (the primary host's form) or "http://host/photo/a/1.jpg" (the
   // alternate's): the path "/photo/a/1.jpg" either way.
@@ -122,9 +122,9 @@ std::string utc_timestamp(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
-                        std::chrono::system_clock::time_point when) {
-  AlbumData data;
+AlbumManifest album_manifest_of(const DownloadPlan& plan, const AlbumReport& report,
+                                std::chrono::system_clock::time_point when) {
+  AlbumManifest data;
   data.owner = utf8(plan.owner_account);
   data.album_id = utf8(report.album.id);
   data.name = utf8(report.album.name);
@@ -132,7 +132,7 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
   data.album_page = utf8(album_page_address(plan.owner_account, report.album.id));
   data.downloaded_at = utc_timestamp(when);
   for (const PhotoOutcome& outcome : report.photos) {
-    AlbumPhotoData photo;
+    AlbumManifestPhoto photo;
     photo.number = outcome.number;
     photo.source = utf8(outcome.source);
     photo.failed = outcome.failed;
@@ -149,7 +149,7 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
   return data;
 }
 
-std::string album_data_json(const AlbumData& data) {
+std::string album_manifest_json(const AlbumManifest& data) {
   const ordered head = {
       {"format", data.format},
       {"owner", data.owner},
@@ -176,19 +176,19 @@ std::string album_data_json(const AlbumData& data) {
   return out;
 }
 
-std::optional<AlbumData> parse_album_data(std::string_view text, std::string& problem) {
-  const std::optional<json> parsed = parse_bounded_json(text, kAlbumDataBounds, problem);
-  if (!parsed) return std::nullopt;
+Outcome<AlbumManifest> parse_album_manifest(std::string_view text) {
+  const Outcome<json> parsed = parse_bounded_json(text, kAlbumManifestBounds);
+  if (!parsed) return parsed.failure();
   const json& document = *parsed;
   if (!document.is_object()) {
-    problem = "不是 JSON";
-    return std::nullopt;
+    return failure("不是 JSON");
   }
-  AlbumData data;
-  if (!take_json_field(document, "format", data.format, problem)) return std::nullopt;
-  if (data.format != kAlbumDataFormat) {
-    problem = "格式版本 " + std::to_string(data.format) + " 无法识别";
-    return std::nullopt;
+  AlbumManifest data;
+  std::string problem;
+  if (!take_json_field(document, "format", data.format, problem))
+    return failure(std::move(problem));
+  if (data.format != kAlbumManifestFormat) {
+    return failure("格式版本 " + std::to_string(data.format) + " 无法识别");
   }
   json photos;
   if (!take_json_field(document, "owner", data.owner, problem) ||
@@ -198,41 +198,34 @@ std::optional<AlbumData> parse_album_data(std::string_view text, std::string& pr
       !take_json_field(document, "album_page", data.album_page, problem) ||
       !take_json_field(document, "downloaded_at", data.downloaded_at, problem) ||
       !take_json_field(document, "photos", photos, problem)) {
-    return std::nullopt;
+    return failure(std::move(problem));
   }
   if (!photos.is_array()) {
-    problem = "“photos”不是列表";
-    return std::nullopt;
+    return failure("“photos”不是列表");
   }
   for (const json& entry : photos) {
-    AlbumPhotoData photo;
-    if (!parse_photo(entry, photo, problem)) return std::nullopt;
+    AlbumManifestPhoto photo;
+    if (!parse_photo(entry, photo, problem)) return failure(std::move(problem));
     data.photos.push_back(std::move(photo));
   }
   return data;
 }
 
-bool write_album_data(const std::filesystem::path& album_folder, const AlbumData& data,
-                      std::error_code& error) {
-  return replace_plain_file(album_folder / kAlbumDataName, album_data_json(data), error);
+WriteOutcome write_album_manifest(const std::filesystem::path& album_folder,
+                                  const AlbumManifest& data) {
+  std::error_code error;
+  if (replace_plain_file(album_folder / kAlbumManifestName, album_manifest_json(data), error))
+    return {};
+  return write_failure(error);
 }
 
-AlbumDataFile read_album_data(const std::filesystem::path& album_folder) {
-  AlbumDataFile file;
-  std::string content;
-  switch (read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, file.problem)) {
-    case KeptFileRead::read:
-      break;
-    case KeptFileRead::missing:
-      return file;
-    case KeptFileRead::unusable:
-      file.outcome = AlbumDataRead::unusable;
-      return file;
-  }
-  std::optional<AlbumData> data = parse_album_data(content, file.problem);
-  file.outcome = data ? AlbumDataRead::read : AlbumDataRead::unusable;
-  if (data) file.data = std::move(*data);
-  return file;
+KeptFileOutcome<AlbumManifest> read_album_manifest(const std::filesystem::path& album_folder) {
+  const KeptFileOutcome<std::string> content =
+      read_kept_file(album_folder / kAlbumManifestName, kAlbumManifestMaxBytes);
+  if (!content) return content.failure();
+  Outcome<AlbumManifest> data = parse_album_manifest(*content);
+  if (!data) return failure(KeptFileFailure::unusable, data.reason());
+  return std::move(data).value();
 }
 
 }  // namespace tamberlo

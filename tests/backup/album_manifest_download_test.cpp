@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "backup/album_data.h"
-#include "backup/album_data_keeper.h"
+#include "backup/album_manifest.h"
+#include "backup/album_manifest_keeper.h"
 #include "backup/backup_check.h"
 #include "download/saved_record.h"
 #include "download/sha256.h"
@@ -33,7 +33,7 @@ void change_keeping_size(const fs::path& file) {
   write_bytes(file, bytes);
 }
 
-class AlbumDataDownloadTest : public testing::DownloadServiceTest {
+class AlbumManifestDownloadTest : public testing::DownloadServiceTest {
  protected:
   void SetUp() override {
     start({sample::Owner{"spring", {album("101", "春游 <b>\"一\"</b>", 4, 3000)}}});
@@ -41,10 +41,10 @@ class AlbumDataDownloadTest : public testing::DownloadServiceTest {
     plan.options.skip_saved = true;
     context.keeper = &keeper;
   }
-  AlbumData album_data() {
-    const AlbumDataFile file = read_album_data(report_folder());
-    EXPECT_EQ(file.outcome, AlbumDataRead::read) << file.problem;
-    return file.data;
+  AlbumManifest album_manifest() {
+    const KeptFileOutcome<AlbumManifest> file = read_album_manifest(report_folder());
+    EXPECT_TRUE(file.ok()) << file.reason();
+    return file ? *file : AlbumManifest{};
   }
   fs::path report_folder() {
     // The folder name is the download's business; the one folder below the owner is it.
@@ -54,26 +54,26 @@ class AlbumDataDownloadTest : public testing::DownloadServiceTest {
     return {};
   }
   // Every photo saved, its size and digest those of its file as it is now.
-  void expect_photos_as_on_disk(const AlbumData& data, int photos) {
+  void expect_photos_as_on_disk(const AlbumManifest& data, int photos) {
     ASSERT_EQ(static_cast<int>(data.photos.size()), photos);
     for (int number = 1; number <= photos; ++number) {
-      const AlbumPhotoData& photo = data.photos[static_cast<std::size_t>(number - 1)];
+      const AlbumManifestPhoto& photo = data.photos[static_cast<std::size_t>(number - 1)];
       EXPECT_EQ(photo.number, number);
       EXPECT_FALSE(photo.failed);
       EXPECT_EQ(photo.source,
                 "http://img.ph.126.net//photo/101/" + std::to_string(number) + ".jpg");
       const std::string bytes = file_bytes(report_folder() / photo.file);
       EXPECT_EQ(photo.size, bytes.size());
-      EXPECT_EQ(photo.sha256, sha256_hex(bytes));
+      EXPECT_EQ(photo.sha256, sha256_hex(bytes).value());
     }
   }
 
-  AlbumDataKeeper keeper;
+  AlbumManifestKeeper keeper;
 };
 
-TEST_F(AlbumDataDownloadTest, AfterAFirstRun) {
+TEST_F(AlbumManifestDownloadTest, AfterAFirstRun) {
   ASSERT_TRUE(run_batch().complete());
-  const AlbumData data = album_data();
+  const AlbumManifest data = album_manifest();
   EXPECT_EQ(data.format, 1);
   EXPECT_EQ(data.owner, "spring");
   EXPECT_EQ(data.album_id, "101");
@@ -83,7 +83,7 @@ TEST_F(AlbumDataDownloadTest, AfterAFirstRun) {
   EXPECT_EQ(data.downloaded_at.size(), 20u);
   EXPECT_TRUE(data.downloaded_at.ends_with("Z"));
   expect_photos_as_on_disk(data, 4);
-  for (const AlbumPhotoData& photo : data.photos) EXPECT_EQ(photo.size, 3000u);
+  for (const AlbumManifestPhoto& photo : data.photos) EXPECT_EQ(photo.size, 3000u);
   // The record keeps the same digests, for the next run.
   const SavedRecord record = read_saved_record(report_folder());
   ASSERT_EQ(record.entries.size(), 4u);
@@ -94,16 +94,16 @@ TEST_F(AlbumDataDownloadTest, AfterAFirstRun) {
 // A rerun takes sizes and digests of the photos it passes over from the record: a file changed
 // behind the record's back (same size) keeps its recorded digest, which is how the backup
 // check then finds it.
-TEST_F(AlbumDataDownloadTest, ARerunTakesDigestsFromTheRecord) {
+TEST_F(AlbumManifestDownloadTest, ARerunTakesDigestsFromTheRecord) {
   ASSERT_TRUE(run_batch().complete());
-  const AlbumData first = album_data();
+  const AlbumManifest first = album_manifest();
   change_keeping_size(report_folder() / first.photos[1].file);
   service->clear_received();
 
   const DownloadReport again = run_batch();
   EXPECT_EQ(again.photos_skipped, 4);
   EXPECT_TRUE(photo_requests().empty());
-  const AlbumData second = album_data();
+  const AlbumManifest second = album_manifest();
   ASSERT_EQ(second.photos.size(), 4u);
   for (std::size_t at = 0; at < 4; ++at) {
     EXPECT_EQ(second.photos[at].file, first.photos[at].file);
@@ -117,9 +117,9 @@ TEST_F(AlbumDataDownloadTest, ARerunTakesDigestsFromTheRecord) {
 
 // A record an older version wrote has no digests: each file is read once, its digest recorded
 // then, and a later run takes it from the record.
-TEST_F(AlbumDataDownloadTest, AnOldRecordWithoutDigests) {
+TEST_F(AlbumManifestDownloadTest, AnOldRecordWithoutDigests) {
   ASSERT_TRUE(run_batch().complete());
-  const AlbumData first = album_data();
+  const AlbumManifest first = album_manifest();
   std::string old_record = "tamberlo saved photos 1\n";
   for (const SavedPhotoEntry& entry : read_saved_record(report_folder()).entries) {
     old_record +=
@@ -130,11 +130,11 @@ TEST_F(AlbumDataDownloadTest, AnOldRecordWithoutDigests) {
 
   EXPECT_EQ(run_batch().photos_skipped, 4);
   EXPECT_TRUE(photo_requests().empty());
-  expect_photos_as_on_disk(album_data(), 4);
-  EXPECT_EQ(album_data().photos[3].sha256, first.photos[3].sha256);
+  expect_photos_as_on_disk(album_manifest(), 4);
+  EXPECT_EQ(album_manifest().photos[3].sha256, first.photos[3].sha256);
   const SavedRecord record = read_saved_record(report_folder());
   EXPECT_EQ(record.bad_lines, 0);
-  for (const AlbumPhotoData& photo : first.photos) {
+  for (const AlbumManifestPhoto& photo : first.photos) {
     const SavedPhotoEntry* entry = saved_entry_of(
         record, report_folder(), "/photo/101/" + std::to_string(photo.number) + ".jpg");
     ASSERT_NE(entry, nullptr);
@@ -144,7 +144,7 @@ TEST_F(AlbumDataDownloadTest, AnOldRecordWithoutDigests) {
   // Now recorded: not read again.
   change_keeping_size(report_folder() / first.photos[0].file);
   run_batch();
-  EXPECT_EQ(album_data().photos[0].sha256, first.photos[0].sha256);
+  EXPECT_EQ(album_manifest().photos[0].sha256, first.photos[0].sha256);
 }
 
 struct FailureCase {
@@ -155,7 +155,7 @@ struct FailureCase {
   const char* source_host;
 };
 
-TEST_F(AlbumDataDownloadTest, FailedPhotosAndWhereEachCameFrom) {
+TEST_F(AlbumManifestDownloadTest, FailedPhotosAndWhereEachCameFrom) {
   const FailureCase cases[] = {
       {"a blank entry in the album data",
        [](sample::SampleService& s) { s.faults().blank_photo_entry = 2; }, 2,
@@ -175,9 +175,9 @@ TEST_F(AlbumDataDownloadTest, FailedPhotosAndWhereEachCameFrom) {
     c.fault(*service);
     plan.options.photo_attempts = 1;
     run_batch();
-    const AlbumData data = album_data();
+    const AlbumManifest data = album_manifest();
     ASSERT_EQ(data.photos.size(), 4u) << c.what;
-    for (const AlbumPhotoData& photo : data.photos) {
+    for (const AlbumManifestPhoto& photo : data.photos) {
       const bool fails = c.failed_photo == -1 || c.failed_photo == photo.number;
       EXPECT_EQ(photo.failed, fails) << c.what << ", photo " << photo.number;
       if (fails) {
@@ -194,7 +194,7 @@ TEST_F(AlbumDataDownloadTest, FailedPhotosAndWhereEachCameFrom) {
 }
 
 // Albums at once: each album's worker writes its own folder's album.json.
-TEST_F(AlbumDataDownloadTest, EveryAlbumOfABatchWithAlbumsAtOnce) {
+TEST_F(AlbumManifestDownloadTest, EveryAlbumOfABatchWithAlbumsAtOnce) {
   service.reset();
   start({sample::Owner{"spring",
                        {album("101", "甲", 3), album("102", "乙", 2), album("103", "丙", 5)}}});

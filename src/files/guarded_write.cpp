@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the bookkeeping files do the same on every system, over the system's part in
-// record_file_posix.cpp and record_file_windows.cpp.
-#include "download/record_file.h"
+// guarded_write_posix.cpp and guarded_write_windows.cpp.
+#include "files/guarded_write.h"
 
 namespace tamberlo {
 

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "download/record_file.h"
+#include "files/guarded_write.h"
 
 namespace tamberlo {
 namespace {
@@ -52,8 +52,8 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
     return false;
   }
   bool written = write_all(descriptor, content, error);
-  if (written && flush == FileFlush::before_rename && ::fsync(descriptor) != 0 &&
-      errno != EINVAL && errno != EROFS) {
+  if (written && flush == FileFlush::before_rename && ::fsync(descriptor) != 0 && errno != EINVAL &&
+      errno != EROFS) {
     error = last_error();
     written = false;
   }

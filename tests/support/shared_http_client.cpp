@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/test_http_client.h"
+#include "support/shared_http_client.h"
 
 #include <optional>
 
