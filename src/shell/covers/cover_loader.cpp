@@ -11,8 +11,11 @@
 #include "http/transfer_gate.h"
 #include "shell/covers/cover_cache.h"
 #include "shell/covers/cover_queue.h"
+#include "shell/tasks/stop_signal.h"
+#include "shell/tasks/task_host.h"
+#include "shell/tasks/window_thread.h"
+#include "shell/tasks/worker_threads.h"
 #include "shell/window/album_list_view.h"
-#include "shell/window/main_window.h"
 
 namespace tamberlo {
 namespace {
@@ -26,14 +29,12 @@ struct ArrivedCovers {
 
 }  // namespace
 
-CoverLoader::CoverLoader(MainWindow& window)
-    : window_(window), turns_(std::make_shared<CoverRequestTurns>()) {
-  if (!window.cover_cache_folder().isEmpty()) {
-    cache_ = std::make_shared<CoverCache>(window.cover_cache_folder());
-  }
-  connect(window.album_list().verticalScrollBar(), &QScrollBar::valueChanged, this,
+CoverLoader::CoverLoader(TaskHost& host, AlbumListView& list, const QString& cache_folder)
+    : host_(host), list_(list), turns_(std::make_shared<CoverRequestTurns>()) {
+  if (!cache_folder.isEmpty()) cache_ = std::make_shared<CoverCache>(cache_folder);
+  connect(list.verticalScrollBar(), &QScrollBar::valueChanged, this,
           &CoverLoader::rows_in_view_changed);
-  connect(&window.stop_signal(), &StopSignal::stopping, this, &CoverLoader::stop);
+  connect(&host.stop_signal(), &StopSignal::stopping, this, &CoverLoader::stop);
 }
 
 CoverLoader::~CoverLoader() { stop(); }
@@ -47,7 +48,7 @@ void CoverLoader::start(const std::vector<AlbumEntry>& albums) {
   queue_ = std::make_shared<CoverQueue>(std::move(addresses), cache_, turns_);
   gate_ = std::make_shared<TransferGate>();
   rows_in_view_changed();
-  WindowThread& thread = window_.window_thread();
+  WindowThread& thread = host_.window_thread();
   auto arrived = std::make_shared<ArrivedCovers>();
   const auto take_in = [this, run, arrived] {
     std::vector<std::pair<int, QByteArray>> covers;
@@ -55,10 +56,10 @@ void CoverLoader::start(const std::vector<AlbumEntry>& albums) {
       std::lock_guard lock(arrived->mutex);
       covers.swap(arrived->covers);
     }
-    if (run == run_) window_.album_list().albums().set_covers(covers);
+    if (run == run_) list_.albums().set_covers(covers);
   };
-  HttpClient& http = window_.http();
-  window_.workers().start_worker_thread(
+  HttpClient& http = host_.http();
+  host_.workers().start_worker_thread(
       [&thread, &http, queue = queue_, gate = gate_, arrived, take_in] {
         GatePacing pacing(*gate);
         queue->run(http, pacing, gate.get(),
@@ -78,12 +79,11 @@ void CoverLoader::stop() {
 
 void CoverLoader::rows_in_view_changed() {
   if (!queue_) return;
-  AlbumListView& list = window_.album_list();
-  const int first = list.indexAt(QPoint(0, 0)).row();
+  const int first = list_.indexAt(QPoint(0, 0)).row();
   if (first < 0) return;
   // Below the last row there is no row: the list ends within the view.
-  const int last = list.indexAt(QPoint(0, std::max(0, list.viewport()->height() - 1))).row();
-  queue_->put_in_front(first, last < 0 ? list.albums().rowCount() - 1 : last);
+  const int last = list_.indexAt(QPoint(0, std::max(0, list_.viewport()->height() - 1))).row();
+  queue_->put_in_front(first, last < 0 ? list_.albums().rowCount() - 1 : last);
 }
 
 }  // namespace tamberlo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -15,15 +16,18 @@ namespace tamberlo {
 
 class CoverCache;
 class CoverQueue;
+class AlbumListView;
 class CoverRequestTurns;
-class MainWindow;
+class TaskHost;
 class TransferGate;
 
 class CoverLoader final : public QObject {
   Q_OBJECT
 
  public:
-  explicit CoverLoader(MainWindow& window);
+  // `cache_folder`: where thumbnails are kept between fetches; empty: covers are fetched anew
+  // each time.
+  CoverLoader(TaskHost& host, AlbumListView& list, const QString& cache_folder);
   ~CoverLoader() override;
 
   // Window thread: the list now shows these albums, row by row.
@@ -33,7 +37,8 @@ class CoverLoader final : public QObject {
  private:
   void rows_in_view_changed();
 
-  MainWindow& window_;
+  TaskHost& host_;
+  AlbumListView& list_;
   int run_ = 0;                               // covers of a stopped queue change nothing
   std::shared_ptr<CoverCache> cache_;         // null: covers are not kept between fetches
   std::shared_ptr<CoverRequestTurns> turns_;  // shared by every queue of the window

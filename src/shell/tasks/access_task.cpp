@@ -12,9 +12,13 @@
 #include "catalogue/pacing.h"
 #include "http/transfer_gate.h"
 #include "shell/browser/embedded_browser.h"
+#include "shell/settings/session_state.h"
 #include "shell/shell_text.h"
+#include "shell/tasks/stop_signal.h"
+#include "shell/tasks/task_host.h"
+#include "shell/tasks/window_thread.h"
+#include "shell/tasks/worker_threads.h"
 #include "shell/window/album_list_view.h"
-#include "shell/window/main_window.h"
 
 namespace tamberlo {
 namespace {
@@ -24,12 +28,11 @@ constexpr std::chrono::milliseconds kSettlePause{100};
 
 }  // namespace
 
-AccessTask::AccessTask(MainWindow& window, const LoginPage& page)
-    : window_(window), page_(page), gate_(std::make_shared<TransferGate>()) {
+AccessTask::AccessTask(TaskHost& host, const LoginPage& page, AlbumListView& albums)
+    : host_(host), page_(page), list_(albums), gate_(std::make_shared<TransferGate>()) {
   connect(page.access, &QPushButton::clicked, this, &AccessTask::access_button_pressed);
-  connect(&window.album_list(), &QAbstractItemView::doubleClicked, this,
-          &AccessTask::album_double_clicked);
-  connect(&window.stop_signal(), &StopSignal::stopping, this, &AccessTask::cancel);
+  connect(&albums, &QAbstractItemView::doubleClicked, this, &AccessTask::album_double_clicked);
+  connect(&host.stop_signal(), &StopSignal::stopping, this, &AccessTask::cancel);
   set_pending({}, {});
 }
 
@@ -37,12 +40,12 @@ AccessTask::~AccessTask() { cancel(); }
 
 void AccessTask::album_double_clicked(const QModelIndex& index) {
   if (!index.isValid()) return;
-  const AlbumEntry& album = window_.album_list().albums().album(index.row());
+  const AlbumEntry& album = list_.albums().album(index.row());
   if (album.access != AlbumAccess::needs_access) return;
-  const QString address = to_qt(album_page_address(window_.session().owner_account(), album.id));
+  const QString address = to_qt(album_page_address(host_.session().owner_account(), album.id));
   page_.address->setText(address);
-  window_.browser().set_address(address);
-  window_.set_page(MainWindow::kLoginPage);
+  page_.browser->set_address(address);
+  host_.set_page(TaskHost::kLoginPage);
   set_pending(album.id, album.name);
 }
 
@@ -56,15 +59,15 @@ void AccessTask::access_button_pressed() {
   if (album_id.empty()) album_id = pending_album_;
   Text album_name = pending_name_;
   if (album_id != pending_album_) {
-    const AlbumListModel& albums = window_.album_list().albums();
+    const AlbumListModel& albums = list_.albums();
     const int row = albums.row_of(album_id);
     album_name = row < 0 ? album_id : albums.album(row).name;
   }
   // Asked once: a second press would only ask again for the same answer.
   set_pending({}, {});
-  WindowThread& thread = window_.window_thread();
-  HttpClient& http = window_.http();
-  window_.workers().start_worker_thread([this, &thread, &http, album_id, album_name, gate = gate_] {
+  WindowThread& thread = host_.window_thread();
+  HttpClient& http = host_.http();
+  host_.workers().start_worker_thread([this, &thread, &http, album_id, album_name, gate = gate_] {
     GatePacing pacing(*gate);
     if (!pacing.wait(kSettlePause)) return;
     AccessAnswer answer = request_album_access(http, album_id, gate.get());
@@ -79,20 +82,19 @@ void AccessTask::answered(const Text& album_id, const Text& album_name, AccessAn
   // Matched by the album's id in the list as it is now: the list may have been fetched again
   // since the double-click. Writing the address into another album's row would download that
   // album under this one's name.
-  const int row = answer.granted() ? window_.album_list().albums().row_of(album_id) : -1;
+  const int row = answer.granted() ? list_.albums().row_of(album_id) : -1;
   if (answer.granted() && row < 0) answer.reason = catalogue_log::album_left_list();
   if (row < 0) {
     const Text failure = catalogue_log::access_failed(album_name, answer.reason);
-    window_.append_log(failure + "\r\n");
-    window_.show_message(
-        to_qt(failure), [this] { window_.set_page(MainWindow::kCataloguePage); },
-        MessageKind::warning);
+    host_.append_log(failure + "\r\n");
+    host_.show_message(
+        to_qt(failure), [this] { host_.set_page(TaskHost::kCataloguePage); }, MessageKind::warning);
     return;
   }
-  window_.album_list().albums().grant(row, answer.data_address);
-  window_.append_log(catalogue_log::access_probe_line(album_name, true));
-  window_.set_page(MainWindow::kCataloguePage);
-  window_.album_list().set_current_row(row);
+  list_.albums().grant(row, answer.data_address);
+  host_.append_log(catalogue_log::access_probe_line(album_name, true));
+  host_.set_page(TaskHost::kCataloguePage);
+  list_.set_current_row(row);
 }
 
 void AccessTask::set_pending(const Text& album_id, const Text& album_name) {

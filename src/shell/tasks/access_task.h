@@ -14,7 +14,8 @@
 // worker and the answer comes back to the row of that album.
 namespace tamberlo {
 
-class MainWindow;
+class AlbumListView;
+class TaskHost;
 class TransferGate;
 struct AccessAnswer;
 
@@ -22,7 +23,8 @@ class AccessTask final : public QObject {
   Q_OBJECT
 
  public:
-  AccessTask(MainWindow& window, const LoginPage& page);
+  // `albums`: the list whose rows a double-click opens and the answer comes back to.
+  AccessTask(TaskHost& host, const LoginPage& page, AlbumListView& albums);
   ~AccessTask() override;
 
   void album_double_clicked(const QModelIndex& index);
@@ -37,8 +39,9 @@ class AccessTask final : public QObject {
   void set_pending(const Text& album_id, const Text& album_name);
   void cancel();
 
-  MainWindow& window_;
+  TaskHost& host_;
   const LoginPage& page_;
+  AlbumListView& list_;
   Text pending_album_;
   Text pending_name_;
   std::shared_ptr<TransferGate> gate_;

@@ -14,17 +14,17 @@
 // folder has them (after a batch, or from an earlier run when the owner's list is shown).
 namespace tamberlo {
 
-class MainWindow;
-struct CataloguePage;
 struct BackupCheck;
+struct CataloguePage;
 struct DownloadReport;
+class TaskHost;
 class TransferGate;
 
 class BackupTask final : public QObject {
   Q_OBJECT
 
  public:
-  BackupTask(MainWindow& window, CataloguePage& page);
+  BackupTask(TaskHost& host, CataloguePage& page);
   ~BackupTask() override;
 
   void check();
@@ -47,7 +47,7 @@ class BackupTask final : public QObject {
   void pages_found(const std::filesystem::path& index);
   void pages_not_opened(const QString& reason);
 
-  MainWindow& window_;
+  TaskHost& host_;
   CataloguePage& page_;
   bool checking_ = false;
   std::shared_ptr<TransferGate> repair_gate_;  // the repair running, cancelled as the window closes

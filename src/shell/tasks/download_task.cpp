@@ -19,12 +19,15 @@
 #include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "shell/settings/save_location.h"
+#include "shell/settings/session_state.h"
 #include "shell/shell_text.h"
 #include "shell/tasks/backup_task.h"
+#include "shell/tasks/stop_signal.h"
+#include "shell/tasks/task_host.h"
 #include "shell/tasks/window_thread.h"
+#include "shell/tasks/worker_threads.h"
 #include "shell/window/album_list_model.h"
 #include "shell/window/album_list_view.h"
-#include "shell/window/main_window.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -36,11 +39,11 @@ QString utf8(const char* text) { return QString::fromUtf8(text); }
 // in order. A photo shows when it is done; its start and its file show nowhere.
 class PostingDownloadObserver final : public DownloadObserver {
  public:
-  PostingDownloadObserver(WindowThread& thread, MainWindow& window, DownloadTask& task)
-      : thread_(thread), window_(window), task_(task) {}
+  PostingDownloadObserver(WindowThread& thread, TaskHost& host, DownloadTask& task)
+      : thread_(thread), host_(host), task_(task) {}
 
   void log(const Text& text) override {
-    thread_.post([window = &window_, text] { window->append_log(text); });
+    thread_.post([host = &host_, text] { host->append_log(text); });
   }
   void batch_started(int albums_to_download) override {
     thread_.post([task = &task_, albums_to_download] { task->batch_started(albums_to_download); });
@@ -73,7 +76,7 @@ class PostingDownloadObserver final : public DownloadObserver {
 
  private:
   WindowThread& thread_;
-  MainWindow& window_;
+  TaskHost& host_;
   DownloadTask& task_;
 };
 
@@ -132,12 +135,12 @@ QString shortfall_words(const DownloadReport& report) {
 
 }  // namespace
 
-DownloadTask::DownloadTask(MainWindow& window, const CataloguePage& page)
-    : window_(window), page_(page) {
+DownloadTask::DownloadTask(TaskHost& host, const CataloguePage& page, BackupTask& backup)
+    : host_(host), page_(page), backup_(backup) {
   connect(page.download, &QPushButton::clicked, this, &DownloadTask::start);
   connect(page.pause, &QPushButton::clicked, this, &DownloadTask::pause);
   connect(page.resume, &QPushButton::clicked, this, &DownloadTask::resume);
-  connect(&window.stop_signal(), &StopSignal::stopping, this, &DownloadTask::cancel_all);
+  connect(&host.stop_signal(), &StopSignal::stopping, this, &DownloadTask::cancel_all);
 }
 
 DownloadTask::~DownloadTask() { cancel_all(); }
@@ -145,40 +148,39 @@ DownloadTask::~DownloadTask() { cancel_all(); }
 DownloadPlan DownloadTask::plan(const std::filesystem::path& save_root) const {
   DownloadPlan plan;
   plan.save_root = save_root;
-  plan.owner_account = window_.session().owner_account();
-  plan.albums = window_.album_list().albums().ticked_albums();
+  plan.owner_account = host_.session().owner_account();
+  plan.albums = page_.albums->albums().ticked_albums();
   plan.options.albums_at_once = page_.albums_at_once->value();
   plan.options.skip_saved = page_.skip_saved->isChecked();
-  if (window_.session().owner_list_whole())
-    plan.listed_albums = window_.album_list().albums().all_albums();
+  if (host_.session().owner_list_whole()) plan.listed_albums = page_.albums->albums().all_albums();
   return plan;
 }
 
 void DownloadTask::start() {
   // The button waits while a list is fetched: the rows it would download are being replaced.
-  if (window_.fetching_list()) return;
+  if (host_.fetching_list()) return;
   QLineEdit* location_box = page_.save_location;
-  const SaveLocation location = read_save_location(location_box->text(), window_.program_folder());
+  const SaveLocation location = read_save_location(location_box->text(), host_.program_folder());
   DownloadPlan batch = plan(location.root);
   if (batch.albums.empty()) {
     // Nothing would be downloaded: no worker, the buttons stay as they are.
     const Text nothing = download_log::closing_message(DownloadReport{});
-    window_.append_log(nothing + "\r\n\r\n");
-    window_.messages().show(to_qt(nothing), true, {}, MessageKind::warning);
+    host_.append_log(nothing + "\r\n\r\n");
+    host_.messages().show(to_qt(nothing), true, {}, MessageKind::warning);
     return;
   }
   if (!location.refusal.isEmpty()) {
-    window_.show_message(
+    host_.show_message(
         location.refusal, [location_box] { location_box->setFocus(); }, MessageKind::warning);
     return;
   }
-  window_.append_log(location.log_line);
+  host_.append_log(location.log_line);
   // What the status line told of an earlier action (a refused address, the end of a batch) is
   // past.
   page_.status->clear();
   show_buttons(false, true, false);
   ++batches_running_;
-  window_.show_task_availability();
+  host_.show_task_availability();
   auto gate = std::make_shared<TransferGate>();
   gates_.push_back(gate);
   album_ids_.clear();
@@ -187,16 +189,16 @@ void DownloadTask::start() {
   newest_album_ = 0;
   paused_ = false;
   show_batch_progress();  // the bar and captions of an earlier batch or list are not this one's
-  AlbumListModel& albums = window_.album_list().albums();
+  AlbumListModel& albums = page_.albums->albums();
   albums.clear_states();
   for (std::size_t at = 0; at < album_ids_.size(); ++at) show_album_state(static_cast<int>(at));
 
-  WindowThread& thread = window_.window_thread();
-  MainWindow& window = window_;
-  window_.workers().start_worker_thread([this, &thread, &window, gate, batch = std::move(batch)] {
-    PostingDownloadObserver observer(thread, window, *this);
+  WindowThread& thread = host_.window_thread();
+  TaskHost& host = host_;
+  host_.workers().start_worker_thread([this, &thread, &host, gate, batch = std::move(batch)] {
+    PostingDownloadObserver observer(thread, host, *this);
     GatePacing pacing(*gate);
-    DownloadContext context{observer, window.http(), *gate, pacing};
+    DownloadContext context{observer, host.http(), *gate, pacing};
     AlbumDataKeeper album_data;
     context.keeper = &album_data;
     download_batch(batch, context);
@@ -223,10 +225,10 @@ void DownloadTask::show_paused(bool paused) {
   if (paused) {
     status_before_pause_ = page_.status->text();
     page_.status->setText(utf8("下载已暂停，按“继续下载”接着下载"));
-    window_.append_log(download_log::batch_paused());
+    host_.append_log(download_log::batch_paused());
   } else {
     page_.status->setText(status_before_pause_);
-    window_.append_log(download_log::batch_resumed());
+    host_.append_log(download_log::batch_resumed());
   }
   for (std::size_t at = 0; at < album_ids_.size(); ++at) show_album_state(static_cast<int>(at));
 }
@@ -277,7 +279,7 @@ void DownloadTask::album_finished(int album, const AlbumReport& report) {
 void DownloadTask::show_batch_progress() {
   const int done = progress_->photos_done();
   const int total = progress_->photos_total();
-  window_.set_progress(done, total);
+  host_.set_progress(done, total);
   page_.percentage->setText(percentage(done, total));
   // Done first, as the rows and the percentage read.
   page_.photos_done->setText(QString::number(done) + QLatin1Char('/') + QString::number(total));
@@ -285,7 +287,7 @@ void DownloadTask::show_batch_progress() {
 
 void DownloadTask::show_album_state(int plan_index) {
   if (plan_index < 0 || plan_index >= static_cast<int>(album_ids_.size())) return;
-  AlbumListModel& albums = window_.album_list().albums();
+  AlbumListModel& albums = page_.albums->albums();
   const int row = albums.row_of(album_ids_[static_cast<std::size_t>(plan_index)]);
   if (row >= 0) {
     albums.set_state(
@@ -296,15 +298,15 @@ void DownloadTask::show_album_state(int plan_index) {
 void DownloadTask::batch_finished(const DownloadReport& report) {
   --batches_running_;
   paused_ = false;
-  window_.show_task_availability();
+  host_.show_task_availability();
   // A question whether to leave while the download runs no longer holds.
-  if (!running()) window_.messages().withdraw_questions();
+  if (!running()) host_.messages().withdraw_questions();
   show_buttons(true, false, false);
   show_batch_end(report);
-  window_.backup().batch_finished(report);
+  backup_.batch_finished(report);
   // The end of work that ran meanwhile: the window stays usable while the message is open.
-  window_.messages().show(to_qt(download_log::closing_message(report)), false, {},
-                          report.complete() ? MessageKind::information : MessageKind::warning);
+  host_.messages().show(to_qt(download_log::closing_message(report)), false, {},
+                        report.complete() ? MessageKind::information : MessageKind::warning);
 }
 
 // The captions and the bar tell a batch that saved everything from one that did not, as the
@@ -318,7 +320,7 @@ void DownloadTask::show_batch_end(const DownloadReport& report) {
   page_.photos_done->setText(utf8("未能全部保存"));
   const QString words = utf8("下载结束，未能全部保存：") + shortfall_words(report);
   page_.status->setText(words);
-  window_.show_progress_shortfall(words);
+  host_.show_progress_shortfall(words);
 }
 
 void DownloadTask::show_buttons(bool download, bool pause, bool resume) {

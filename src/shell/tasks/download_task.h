@@ -17,14 +17,16 @@
 // follow the whole batch; each ticked album's row tells its own state.
 namespace tamberlo {
 
-class MainWindow;
+class BackupTask;
+class TaskHost;
 class TransferGate;
 
 class DownloadTask final : public QObject {
   Q_OBJECT
 
  public:
-  DownloadTask(MainWindow& window, const CataloguePage& page);
+  // `backup` hears of every batch that ends.
+  DownloadTask(TaskHost& host, const CataloguePage& page, BackupTask& backup);
   ~DownloadTask() override;
 
   void start();
@@ -52,8 +54,9 @@ class DownloadTask final : public QObject {
   // The album's row, when the list still holds it, shows its state.
   void show_album_state(int plan_index);
 
-  MainWindow& window_;
+  TaskHost& host_;
   const CataloguePage& page_;
+  BackupTask& backup_;
   // One gate per batch: the pause buttons work on the newest one.
   std::vector<std::shared_ptr<TransferGate>> gates_;
   int batches_running_ = 0;

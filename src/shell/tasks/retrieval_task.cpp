@@ -15,11 +15,14 @@
 #include "http/transfer_gate.h"
 #include "shell/browser/embedded_browser.h"
 #include "shell/covers/cover_loader.h"
+#include "shell/settings/session_state.h"
 #include "shell/shell_text.h"
 #include "shell/tasks/backup_task.h"
+#include "shell/tasks/stop_signal.h"
+#include "shell/tasks/task_host.h"
 #include "shell/tasks/window_thread.h"
+#include "shell/tasks/worker_threads.h"
 #include "shell/window/album_list_view.h"
-#include "shell/window/main_window.h"
 
 namespace tamberlo {
 namespace {
@@ -79,14 +82,17 @@ QString percentage(int position, int maximum) {
 
 }  // namespace
 
-RetrievalTask::RetrievalTask(MainWindow& window, const CataloguePage& page)
-    : window_(window),
+RetrievalTask::RetrievalTask(TaskHost& host, const CataloguePage& page, EmbeddedBrowser& browser,
+                             BackupTask& backup, std::unique_ptr<CoverLoader> covers)
+    : host_(host),
       page_(page),
+      browser_(browser),
+      backup_(backup),
       gate_(std::make_shared<TransferGate>()),
-      covers_(std::make_unique<CoverLoader>(window)) {
+      covers_(std::move(covers)) {
   connect(page.fetch, &QPushButton::clicked, this, &RetrievalTask::start);
   // Raised on the window thread as the window closes, before the workers are joined.
-  connect(&window.stop_signal(), &StopSignal::stopping, this, &RetrievalTask::cancel);
+  connect(&host.stop_signal(), &StopSignal::stopping, this, &RetrievalTask::cancel);
 }
 
 RetrievalTask::~RetrievalTask() { cancel(); }
@@ -94,11 +100,11 @@ RetrievalTask::~RetrievalTask() { cancel(); }
 void RetrievalTask::start() {
   // The button is off while a batch runs; Enter in the address box and a click already queued
   // must not start one either.
-  if (window_.downloading()) return;
+  if (host_.downloading()) return;
   QLineEdit* input = page_.owner_address;
   // Only a truly empty box is refused here; blanks go on and are refused by the engine.
   if (input->text().isEmpty()) {
-    window_.show_message(
+    host_.show_message(
         utf8("您输入的内容为空"), [input] { input->setFocus(); }, MessageKind::warning);
     return;
   }
@@ -112,18 +118,18 @@ void RetrievalTask::start() {
     begin(run, cookies);
   };
   QTimer::singleShot(kCookieReadLimit, this, [go_on] { go_on(QString()); });
-  window_.browser().read_document_cookies(go_on);
+  browser_.read_document_cookies(go_on);
 }
 
 void RetrievalTask::begin(int run, const QString& cookies) {
-  if (run != run_ || window_.stop_signal().raised()) return;
+  if (run != run_ || host_.stop_signal().raised()) return;
   if (page_.service->currentIndex() != 0) {
     set_running(false);
     return;
   }
   process_cookie_store().set_browser_cookie_text(to_local(cookies));
   page_.status->setText(utf8("温馨提示：正在获取相册列表..."));
-  window_.append_log(catalogue_log::retrieval_starting());
+  host_.append_log(catalogue_log::retrieval_starting());
   page_.canvas->setVisible(false);
 
   request_.owner_input = to_local(page_.owner_address->text());
@@ -132,9 +138,9 @@ void RetrievalTask::begin(int run, const QString& cookies) {
   // The retrieval a new press replaces stops where it is.
   gate_->cancel();
   gate_ = std::make_shared<TransferGate>();
-  WindowThread& thread = window_.window_thread();
-  HttpClient& http = window_.http();
-  window_.workers().start_worker_thread(
+  WindowThread& thread = host_.window_thread();
+  HttpClient& http = host_.http();
+  host_.workers().start_worker_thread(
       [this, &thread, &http, run, request = request_, gate = gate_] {
         thread.post([this, run] { worker_started(run); });
         PostingAlbumListObserver observer(thread, *this, run);
@@ -149,7 +155,7 @@ void RetrievalTask::worker_started(int run) {
   if (run != run_) return;
   page_.canvas->setVisible(true);
   page_.status->setText(utf8("群相册获取中，耐心等待..."));
-  window_.set_progress(0, 1);
+  host_.set_progress(0, 1);
   // The share a previous list or batch reached is not this retrieval's.
   page_.percentage->setText(QString());
 }
@@ -161,7 +167,7 @@ void RetrievalTask::replace_rows(int run) {
   rows_of_run_ = run;
   // The old list's covers are of no use any more.
   covers_->stop();
-  AlbumListView& list = window_.album_list();
+  AlbumListView& list = *page_.albums;
   list.albums().clear();
   // The place the old list was scrolled to means nothing in the new one.
   list.scrollToTop();
@@ -170,11 +176,11 @@ void RetrievalTask::replace_rows(int run) {
 }
 
 void RetrievalTask::log(int run, const Text& text) {
-  if (run == run_) window_.append_log(text);
+  if (run == run_) host_.append_log(text);
 }
 
 void RetrievalTask::album_page_opened(int run, const Text& address) {
-  if (run == run_) window_.browser().set_address(to_qt(address));
+  if (run == run_) browser_.set_address(to_qt(address));
 }
 
 void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums,
@@ -183,10 +189,10 @@ void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums
   replace_rows(run);
   const int total = static_cast<int>(albums.size());
   if (total > 0) {
-    window_.set_progress(total, total);
+    host_.set_progress(total, total);
     page_.percentage->setText(percentage(total, total));
   }
-  window_.album_list().albums().append_rows(std::move(rows));
+  page_.albums->albums().append_rows(std::move(rows));
   if (with_covers_) covers_->start(albums);
 }
 
@@ -194,7 +200,7 @@ void RetrievalTask::albums_listed(int run, const std::vector<AlbumEntry>& albums
 // album granted from the start would have been.
 void RetrievalTask::album_access_probed(int run, const AlbumEntry& album) {
   if (run != run_ || album.access != AlbumAccess::granted) return;
-  AlbumListModel& albums = window_.album_list().albums();
+  AlbumListModel& albums = page_.albums->albums();
   const int row = album.serial - 1;
   albums.grant(row, album.data_address);
   albums.set_ticked(row, true);
@@ -208,9 +214,9 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
       break;
     case AlbumListOutcome::listed:
       replace_rows(run);
-      window_.session().set_owner_account(result.owner_account);
-      window_.session().set_owner_list_whole(result.whole());
-      window_.backup().owner_listed();
+      host_.session().set_owner_account(result.owner_account);
+      host_.session().set_owner_list_whole(result.whole());
+      backup_.owner_listed();
       show_total(static_cast<int>(result.albums.size()));
       break;
     case AlbumListOutcome::bad_input:
@@ -232,7 +238,7 @@ void RetrievalTask::show_refusal(const AlbumListResult& result) {
   if (result.outcome == AlbumListOutcome::bad_input) {
     text += "\n" + catalogue_log::accepted_form();
   }
-  window_.messages().show(to_qt(text), false, {}, MessageKind::warning);
+  host_.messages().show(to_qt(text), false, {}, MessageKind::warning);
 }
 
 void RetrievalTask::show_total(int albums) {
@@ -244,7 +250,7 @@ void RetrievalTask::cancel() { gate_->cancel(); }
 
 void RetrievalTask::set_running(bool running) {
   running_ = running;
-  window_.show_task_availability();
+  host_.show_task_availability();
 }
 
 }  // namespace tamberlo

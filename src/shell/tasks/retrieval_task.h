@@ -16,15 +16,20 @@
 // retrieval starts.
 namespace tamberlo {
 
+class BackupTask;
 class CoverLoader;
-class MainWindow;
+class EmbeddedBrowser;
+class TaskHost;
 class TransferGate;
 
 class RetrievalTask final : public QObject {
   Q_OBJECT
 
  public:
-  RetrievalTask(MainWindow& window, const CataloguePage& page);
+  // The cookies come from `browser`, which also follows the album pages the retrieval opens;
+  // `backup` hears of every owner's list shown; `covers` fills in the covers of the list.
+  RetrievalTask(TaskHost& host, const CataloguePage& page, EmbeddedBrowser& browser,
+                BackupTask& backup, std::unique_ptr<CoverLoader> covers);
   ~RetrievalTask() override;
 
   void start();
@@ -51,8 +56,10 @@ class RetrievalTask final : public QObject {
   void cancel();
   void set_running(bool running);
 
-  MainWindow& window_;
+  TaskHost& host_;
   const CataloguePage& page_;
+  EmbeddedBrowser& browser_;
+  BackupTask& backup_;
   int run_ = 0;
   bool running_ = false;
   int rows_of_run_ = 0;  // the retrieval whose rows the list shows

@@ -24,6 +24,7 @@
 #include "catalogue/service_hosts.h"
 #include "http/transfer_gate.h"
 #include "shell/browser/embedded_browser.h"
+#include "shell/covers/cover_loader.h"
 #include "shell/settings/window_settings.h"
 #include "shell/settings/window_state_keeper.h"
 #include "shell/shell_text.h"
@@ -75,7 +76,6 @@ MainWindow::MainWindow(Options options)
     : http_(*options.http),
       program_folder_(without_trailing_separator(
           options.program_folder.isEmpty() ? pictures_save_folder() : options.program_folder)),
-      cover_cache_folder_(options.cover_cache_folder),
       settings_(options.settings_file.isEmpty()
                     ? std::make_unique<WindowSettings>()
                     : std::make_unique<WindowSettings>(options.settings_file)),
@@ -90,10 +90,12 @@ MainWindow::MainWindow(Options options)
   connect_handlers();
   restore_settings();
   new WindowStateKeeper(*this);  // owned by the window
-  retrieval_ = std::make_unique<RetrievalTask>(*this, catalogue_);
-  access_ = std::make_unique<AccessTask>(*this, login_);
-  download_ = std::make_unique<DownloadTask>(*this, catalogue_);
   backup_ = std::make_unique<BackupTask>(*this, catalogue_);
+  retrieval_ = std::make_unique<RetrievalTask>(
+      *this, catalogue_, *login_.browser, *backup_,
+      std::make_unique<CoverLoader>(*this, *catalogue_.albums, options.cover_cache_folder));
+  access_ = std::make_unique<AccessTask>(*this, login_, *catalogue_.albums);
+  download_ = std::make_unique<DownloadTask>(*this, catalogue_, *backup_);
 }
 
 MainWindow::~MainWindow() {

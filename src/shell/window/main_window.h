@@ -10,6 +10,7 @@
 #include "shell/desktop_opener.h"
 #include "shell/settings/session_state.h"
 #include "shell/tasks/stop_signal.h"
+#include "shell/tasks/task_host.h"
 #include "shell/tasks/window_thread.h"
 #include "shell/tasks/worker_threads.h"
 #include "shell/window/message_routine.h"
@@ -19,7 +20,8 @@ class QUrl;
 
 // The main window: the login page with the embedded browser, the catalogue page with the album
 // list, progress and log, and the help page. The pages hold their controls typed
-// (shell/window/window_pages.h); the controls carry the old window's names as object names.
+// (shell/window/window_pages.h); the controls carry the old window's names as object names. The
+// window is the host of its tasks (shell/tasks/task_host.h).
 namespace tamberlo {
 
 class AccessTask;
@@ -34,7 +36,7 @@ class TransferGate;
 class WindowSettings;
 struct UpdateVerdict;
 
-class MainWindow final : public QWidget {
+class MainWindow final : public QWidget, public TaskHost {
   Q_OBJECT
 
  public:
@@ -64,9 +66,6 @@ class MainWindow final : public QWidget {
 
   static constexpr const char* kVersion = TAMBERLO_VERSION;  // from CMake project()
   static constexpr const char* kProductIdentifier = "lumarokh";
-  // Tab pages of "选择夹1".
-  static constexpr int kLoginPage = 0;
-  static constexpr int kCataloguePage = 1;
 
   explicit MainWindow(Options options);
   ~MainWindow() override;
@@ -78,44 +77,36 @@ class MainWindow final : public QWidget {
   AlbumListView& album_list() const { return *catalogue_.albums; }
   EmbeddedBrowser& browser() const { return *login_.browser; }
   AccessTask& access() const { return *access_; }
-  BackupTask& backup() const { return *backup_; }
-  MessageRoutine& messages() { return messages_; }
-  StopSignal& stop_signal() { return stop_; }
-  WindowThread& window_thread() { return window_thread_; }
-  WorkerThreads& workers() { return workers_; }
-  SessionState& session() { return session_; }
-  HttpClient& http() const { return http_; }
   FindWindow& find_window();
-  const QString& program_folder() const { return program_folder_; }
-  const QString& cover_cache_folder() const { return cover_cache_folder_; }
   const std::string& product_identifier() const { return product_identifier_; }
 
+  const std::string& log_text() const { return log_text_; }  // the operation log's whole text
   void set_folder_chooser(FolderChooser chooser) { folder_chooser_ = std::move(chooser); }
   void set_desktop_opener(DesktopOpener opener) { desktop_opener_ = std::move(opener); }
-  // Opens the address in the desktop's program for it; `failed` is dropped once the window has
-  // gone.
-  void open_on_desktop(const QUrl& address, OpenFailed failed);
-  // In the file manager, or a message names the folder to open by hand.
-  void open_folder(const QString& folder);
 
-  // A message that answers the user's action: the program waits for its OK, then `answered`.
+  // What the tasks use of the window (shell/tasks/task_host.h).
+  WorkerThreads& workers() override { return workers_; }
+  WindowThread& window_thread() override { return window_thread_; }
+  StopSignal& stop_signal() override { return stop_; }
+  HttpClient& http() override { return http_; }
+  SessionState& session() override { return session_; }
+  const QString& program_folder() const override { return program_folder_; }
   void show_message(const QString& text, std::function<void()> answered = {},
-                    MessageKind kind = MessageKind::information);
-  // The operation log keeps exactly what was appended, "\r\n" included.
-  void append_log(const std::string& local_text);
-  const std::string& log_text() const { return log_text_; }
+                    MessageKind kind = MessageKind::information) override;
+  MessageRoutine& messages() override { return messages_; }
+  void append_log(const std::string& local_text) override;
   // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same. Takes
   // back a shortfall shown before.
-  void set_progress(int position, int maximum);
+  void set_progress(int position, int maximum) override;
   // The bar stays where it is in the colour of work that did not all succeed (the style sheet's
   // QProgressBar[shortfall="true"]); `words` tell it to a screen reader and in a tooltip.
-  void show_progress_shortfall(const QString& words);
-  void set_page(int page);
-  // A list fetch and a download batch never run together: a fetch would empty the rows whose
-  // states the batch is telling. Each task calls this as it starts and ends.
-  void show_task_availability();
-  bool downloading() const;
-  bool fetching_list() const;
+  void show_progress_shortfall(const QString& words) override;
+  void set_page(int page) override;
+  void open_on_desktop(const QUrl& address, OpenFailed failed) override;
+  void open_folder(const QString& folder) override;
+  void show_task_availability() override;
+  bool downloading() const override;
+  bool fetching_list() const override;
 
   // Fills in the version and the save location; the browser goes to the service's home page
   // two seconds later.
@@ -152,7 +143,6 @@ class MainWindow final : public QWidget {
   SessionState session_;
   HttpClient& http_;
   QString program_folder_;
-  QString cover_cache_folder_;
   std::string product_identifier_;
   std::unique_ptr<WindowSettings> settings_;
   std::string log_text_;
@@ -167,10 +157,11 @@ class MainWindow final : public QWidget {
   HelpPage help_;
   std::unique_ptr<FindWindow> find_window_;
   std::shared_ptr<TransferGate> update_gate_;
+  // Before the tasks that tell it of a batch's end and of a new owner's list.
+  std::unique_ptr<BackupTask> backup_;
   std::unique_ptr<RetrievalTask> retrieval_;
   std::unique_ptr<AccessTask> access_;
   std::unique_ptr<DownloadTask> download_;
-  std::unique_ptr<BackupTask> backup_;
   WindowThread window_thread_;
   // Last: the workers are joined before anything they use goes away.
   WorkerThreads workers_;
