@@ -76,33 +76,27 @@ std::string FindWindow::keyword() const { return to_local(page_.keyword->text())
 void FindWindow::find_first() {
   const std::string word = keyword();
   find_position_ = search_rows_forward(list_.albums(), word, 0);
-  if (find_position_ == -1) {
-    show_nothing_found();
-    message_(QString::fromUtf8("未找到名称包含关键词：") + to_qt(word) +
-             QString::fromUtf8("的相册"));
-    return;
-  }
-  show_found(find_position_);
+  show_result(QString::fromUtf8("未找到名称包含关键词：") + to_qt(word) +
+              QString::fromUtf8("的相册"));
 }
 
 void FindWindow::find_next() {
   const std::string word = keyword();
   find_position_ = search_rows_forward(list_.albums(), word, find_position_ + 1);
-  if (find_position_ == -1) {
-    show_nothing_found();
-    message_(QString::fromUtf8("没有了"));
-    return;
-  }
-  show_found(find_position_);
+  show_result(QString::fromUtf8("没有了"));
 }
 
 void FindWindow::find_previous() {
   if (find_position_ == -1) find_position_ = list_.albums().rowCount();
   const std::string word = keyword();
   find_position_ = search_rows_backward(list_.albums(), word, find_position_);
+  show_result(QString::fromUtf8("没有了"));
+}
+
+void FindWindow::show_result(const QString& when_nothing_found) {
   if (find_position_ == -1) {
     show_nothing_found();
-    message_(QString::fromUtf8("没有了"));
+    message_(when_nothing_found);
     return;
   }
   show_found(find_position_);

@@ -45,6 +45,9 @@ class FindWindow final : public QWidget {
   void find_on_enter();
 
  private:
+  // The row the search reached is shown; when it reached none, the message says
+  // `when_nothing_found`.
+  void show_result(const QString& when_nothing_found);
   void show_found(int row);
   void show_nothing_found();
   std::string keyword() const;

@@ -11,6 +11,16 @@ namespace {
 // Places that touch or overlap in the old window still get this much air between them.
 constexpr int kLeastGap = 4;
 
+// The space after the last place: kept as it is when a control takes what the layout gains or
+// loses, otherwise what the layout gains goes there.
+void close_layout(QBoxLayout* layout, bool stretches, int rest) {
+  if (stretches) {
+    if (rest > 0) layout->addSpacing(rest);
+  } else {
+    layout->addStretch(1);
+  }
+}
+
 }  // namespace
 
 PlacedArea content_area(QWidget* parent, int width, int height) {
@@ -71,12 +81,7 @@ void PlacedRow::nested(QLayout* layout, int x, int width) {
 }
 
 QHBoxLayout* PlacedRow::end() {
-  const int rest = area_.left + area_.width - right_;
-  if (stretches_) {
-    if (rest > 0) layout_->addSpacing(rest);
-  } else {
-    layout_->addStretch(1);
-  }
+  close_layout(layout_, stretches_, area_.left + area_.width - right_);
   return layout_;
 }
 
@@ -128,12 +133,7 @@ void PlacedColumn::stretching(QLayout* row, int y, int height) {
 }
 
 QVBoxLayout* PlacedColumn::end() {
-  const int rest = area_.top + area_.height - bottom_;
-  if (stretches_) {
-    if (rest > 0) layout_->addSpacing(rest);
-  } else {
-    layout_->addStretch(1);
-  }
+  close_layout(layout_, stretches_, area_.top + area_.height - bottom_);
   return layout_;
 }
 
