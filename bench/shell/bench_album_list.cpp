@@ -33,11 +33,11 @@
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
-#include "shell/album_list_view.h"
-#include "shell/cover_cache.h"
-#include "shell/cover_picture.h"
-#include "shell/main_window.h"
-#include "shell/window_style.h"
+#include "shell/covers/cover_cache.h"
+#include "shell/covers/cover_picture.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/main_window.h"
+#include "shell/window/window_style.h"
 
 namespace {
 

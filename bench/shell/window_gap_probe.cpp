@@ -25,9 +25,9 @@
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
-#include "shell/album_list_view.h"
-#include "shell/main_window.h"
-#include "shell/window_style.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/main_window.h"
+#include "shell/window/window_style.h"
 
 namespace {
 

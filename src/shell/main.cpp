@@ -9,15 +9,15 @@
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
-#include "shell/cover_cache.h"
+#include "shell/covers/cover_cache.h"
 #include "shell/demo_service.h"
-#include "shell/main_window.h"
 #include "shell/platform.h"
 #include "shell/program_about.h"
 #include "shell/program_identity.h"
 #include "shell/qt_translations.h"
-#include "shell/window_settings.h"
-#include "shell/window_style.h"
+#include "shell/settings/window_settings.h"
+#include "shell/window/main_window.h"
+#include "shell/window/window_style.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QTest>
 #include <string>
 
-#include "shell/album_list_view.h"
-#include "shell/find_window.h"
-#include "shell/main_window.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/find_window.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 
 // The window as a screen reader meets it, through Qt's accessibility interface: what it says of

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/album_list_view.h"
-#include "shell/clickable_label.h"
-#include "shell/cover_picture.h"
-#include "shell/find_window.h"
-#include "shell/main_window.h"
+#include "shell/covers/cover_picture.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/clickable_label.h"
+#include "shell/window/find_window.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 
 namespace tamberlo::test {

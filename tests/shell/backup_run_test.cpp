@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "download/folder_lock.h"
-#include "shell/album_list_view.h"
-#include "shell/backup_task.h"
+#include "shell/tasks/backup_task.h"
+#include "shell/window/album_list_view.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
 

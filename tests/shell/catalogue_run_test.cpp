@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "http/http_client.h"
-#include "shell/access_task.h"
-#include "shell/album_list_view.h"
-#include "shell/embedded_browser.h"
+#include "shell/browser/embedded_browser.h"
+#include "shell/tasks/access_task.h"
+#include "shell/window/album_list_view.h"
 #include "shell/window_test_support.h"
 #include "support/shared_http_client.h"
 #include "text/encoding.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/cover_queue.h"
+#include "shell/covers/cover_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "catalogue/pacing.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
-#include "shell/cover_cache.h"
-#include "shell/cover_picture.h"
+#include "shell/covers/cover_cache.h"
+#include "shell/covers/cover_picture.h"
 #include "shell/window_test_support.h"
 #include "support/recording_observers.h"
 #include "support/sandbox.h"

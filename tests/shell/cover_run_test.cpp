@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/album_list_view.h"
+#include "shell/window/album_list_view.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
 

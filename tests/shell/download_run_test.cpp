@@ -16,7 +16,7 @@
 #include <ostream>
 #include <string>
 
-#include "shell/album_list_view.h"
+#include "shell/window/album_list_view.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
 

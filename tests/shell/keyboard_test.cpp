@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/album_list_view.h"
-#include "shell/clickable_label.h"
-#include "shell/embedded_browser.h"
-#include "shell/find_window.h"
-#include "shell/main_window.h"
+#include "shell/browser/embedded_browser.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/clickable_label.h"
+#include "shell/window/find_window.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 
 // The window worked from the keyboard alone: what a person who cannot or will not use the mouse

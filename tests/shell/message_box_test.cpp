@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "shell/main_window.h"
-#include "shell/message_routine.h"
+#include "shell/window/main_window.h"
+#include "shell/window/message_routine.h"
 #include "shell/window_test_support.h"
 
 // The program's own message boxes as a person meets them: in Chinese, with the icon of their

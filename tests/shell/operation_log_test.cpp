@@ -4,7 +4,7 @@
 
 #include <QPlainTextEdit>
 
-#include "shell/main_window.h"
+#include "shell/window/main_window.h"
 #include "text/encoding.h"
 #include "window_test_support.h"
 

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QRegularExpression>
 
-#include "shell/main_window.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 
 namespace tamberlo::test {

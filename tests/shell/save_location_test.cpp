@@ -16,9 +16,9 @@
 #include <QUrl>
 #include <functional>
 
-#include "shell/clickable_label.h"
-#include "shell/folder_chooser.h"
-#include "shell/main_window.h"
+#include "shell/window/clickable_label.h"
+#include "shell/window/folder_chooser.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 
 namespace tamberlo::test {

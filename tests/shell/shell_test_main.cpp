@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/qt_translations.h"
-#include "shell/window_style.h"
+#include "shell/window/window_style.h"
 
 // The window tests run without a display, as root in CI: Qt's offscreen platform, and the web
 // engine without its sandbox and without a GPU.

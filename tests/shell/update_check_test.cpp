@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/update_check.h"
+#include "shell/tasks/update_check.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
-#include "shell/main_window.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 #include "support/shared_http_client.h"
 

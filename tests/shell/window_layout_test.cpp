@@ -19,11 +19,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/album_list_view.h"
-#include "shell/clickable_label.h"
-#include "shell/embedded_browser.h"
-#include "shell/find_window.h"
-#include "shell/main_window.h"
+#include "shell/browser/embedded_browser.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/clickable_label.h"
+#include "shell/window/find_window.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 
 namespace tamberlo::test {

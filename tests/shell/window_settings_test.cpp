@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window remembers from one start to the next, kept in a scratch settings file so
 // that the user's own settings are never touched.
-#include "shell/window_settings.h"
+#include "shell/settings/window_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <fstream>
 #include <memory>
 
-#include "shell/album_list_view.h"
-#include "shell/folder_chooser.h"
-#include "shell/main_window.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/folder_chooser.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 #include "support/sandbox.h"
 

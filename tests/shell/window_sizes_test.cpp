@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/album_list_view.h"
-#include "shell/main_window.h"
 #include "shell/shell_text.h"
+#include "shell/window/album_list_view.h"
+#include "shell/window/main_window.h"
 #include "shell/window_test_support.h"
 
 // What a person sees of the window at the size it opens with, at its smallest and maximised:

@@ -8,7 +8,7 @@
 
 #include "catalogue/album_entry.h"
 #include "sample-service/sample_service.h"
-#include "shell/main_window.h"
+#include "shell/window/main_window.h"
 
 // What the window tests share: a window without a web engine unless a test needs one, a message
 // routine that records each box and answers it at once, and the sample album service as the
