@@ -55,7 +55,8 @@ fs::path set_aside(const fs::path& album_folder, const fs::path& file, std::erro
     fs::path name = file.filename();
     if (copy > 1) name += "." + std::to_string(copy);
     error.clear();
-    if (move_without_replacing(file, folder / name, error)) return fs::path(kDamagedFolderName) / name;
+    if (move_without_replacing(file, folder / name, error))
+      return fs::path(kDamagedFolderName) / name;
     if (error != std::errc::file_exists) return {};
   }
   return {};
@@ -115,8 +116,8 @@ class AlbumRepair final {
     if (!fetched.ok) return not_repaired(photo, fetched.reason);
     StagedPhoto staged = finish_photo(std::move(*fetched.photo));
     if (staged.sha256().empty()) {
-      return not_repaired(photo, backup_log::not_put_back(
-                                     download_log::file_reason(std::make_error_code(std::errc::io_error))));
+      return not_repaired(photo, backup_log::not_put_back(download_log::file_reason(
+                                     std::make_error_code(std::errc::io_error))));
     }
     if (!same_as_recorded(staged, photo)) {
       return not_repaired(photo, backup_log::photo_differs_on_service());
@@ -132,8 +133,7 @@ class AlbumRepair final {
     }
     const SavedPhoto saved = place_photo_as(std::move(staged), file);
     if (!saved.saved) {
-      return not_repaired(photo,
-                          backup_log::not_put_back(download_log::file_reason(saved.error)));
+      return not_repaired(photo, backup_log::not_put_back(download_log::file_reason(saved.error)));
     }
     ++report_.repaired;
     context_.log(backup_log::photo_repaired(album_, photo, moved));
@@ -152,7 +152,7 @@ class AlbumRepair final {
   RepairContext& context_;
   RepairReport& report_;
   FolderLock lock_;
-  std::shared_ptr<RequestObject> connection_;  // the client's pool
+  std::shared_ptr<Connection> connection_;  // the client's pool
 };
 
 }  // namespace

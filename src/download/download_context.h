@@ -10,7 +10,7 @@ class AlbumKeeper;
 class DownloadObserver;
 class HttpClient;
 class Pacing;
-class RequestObject;
+class Connection;
 class TransferGate;
 
 // What a download batch works with besides its plan. The front end owns all of it and keeps it
@@ -26,7 +26,7 @@ struct DownloadContext {
   Pacing& pacing;
   // The connection the album's requests go over, one after another; the batch gives each of
   // its album workers its own. Null: a connection of the process's pool for each request.
-  std::shared_ptr<RequestObject> connection = {};
+  std::shared_ptr<Connection> connection = {};
   // Set by the batch: once an album finds the disk full, every album stops and no other
   // starts, since every photo fetched after that would be lost all the same.
   std::atomic<bool>* disk_full = nullptr;

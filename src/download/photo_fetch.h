@@ -15,7 +15,7 @@
 namespace tamberlo {
 
 class HttpClient;
-class RequestObject;
+class Connection;
 class TransferGate;
 
 // The pause after every photo request, and the one before a photo is asked for again (times
@@ -28,7 +28,7 @@ inline constexpr std::chrono::milliseconds kPhotoRetryWait{500};
 struct RequestRoute {
   HttpClient& http;
   TransferGate& gate;
-  std::shared_ptr<RequestObject> connection;
+  std::shared_ptr<Connection> connection;
 };
 
 inline bool success_status(int status) { return status >= 200 && status < 300; }

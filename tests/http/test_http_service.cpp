@@ -131,9 +131,9 @@ TEST_F(HttpService, InternetFormTakesTheCallersAgentOnce) {
 
 TEST_F(HttpService, ObjectFormSendsCookieFirstThenTheBlockInOrder) {
   const std::string url = std::string(kWeb) + "/_test/echo";
-  const HttpResult result = send(object_form(url, HttpMethod::get,
-                                             "X-First: 1\r\nno colon line\r\n", Bytes{}, "a=1; b=2")
-                                     .request);
+  const HttpResult result =
+      send(object_form(url, HttpMethod::get, "X-First: 1\r\nno colon line\r\n", Bytes{}, "a=1; b=2")
+               .request);
 
   EXPECT_EQ(result.status, 200);
   std::vector<std::string> names;
@@ -258,17 +258,17 @@ TEST_F(HttpService, SuppliedCookiesEvenEmptySwitchTheProcessStoreOff) {
 }
 
 TEST_F(HttpService, ObjectFormMergesAndKeepsNothingItself) {
-  const auto object = make_request_object();
+  const auto connection = make_connection();
   HttpRequest first =
       object_form(set_cookie_url(kWeb, "b=2; Path=/"), HttpMethod::get, {}, Bytes{}, "a=1").request;
-  first.connection = object;
+  first.connection = connection;
   const HttpResult first_result = send(first);
   EXPECT_EQ(last_received().header("Cookie"), "a=1");
   EXPECT_EQ(merged("a=1", first_result), "b=2; a=1");
   EXPECT_EQ(answer_cookies(first_result), "b=2");
 
   HttpRequest second = object_get(std::string(kWeb) + "/_test/cookies");
-  second.connection = object;
+  second.connection = connection;
   const HttpResult second_result = send(second);
   EXPECT_EQ(second_result.body, "");
   EXPECT_EQ(second_result.status, 200);
@@ -283,7 +283,8 @@ TEST_F(HttpService, RedirectsFollowedUnlessSwitchedOff) {
   EXPECT_EQ(followed.body, "headers");
   EXPECT_EQ(followed.status, 200);
   EXPECT_EQ(answer_cookies(followed), "hop=1");
-  EXPECT_FALSE(contains_text(followed.headers, "Location", true)) << "only the last answer's headers";
+  EXPECT_FALSE(contains_text(followed.headers, "Location", true))
+      << "only the last answer's headers";
 
   HttpRequest held = object_get(url);
   held.follow_redirects = false;
@@ -306,12 +307,11 @@ TEST_F(HttpService, RedirectHopsKeepBrowserCookiesAndPostTurnsIntoGet) {
   process_cookie_store().store_from_header("http://photo.163.com/", "before=1");
   EXPECT_EQ(send(internet_get(setter)).body, "before=1");
 
-  const Bytes body =
-      send(internet(std::string(kWeb) + "/_test/redirect?to=" +
-                        encoded(std::string(kWeb) + "/_test/echo"),
-                    HttpMethod::post, {}, "form=1")
-               .request)
-          .body;
+  const Bytes body = send(internet(std::string(kWeb) + "/_test/redirect?to=" +
+                                       encoded(std::string(kWeb) + "/_test/echo"),
+                                   HttpMethod::post, {}, "form=1")
+                              .request)
+                         .body;
   EXPECT_EQ(body.rfind("GET ", 0), 0u) << body;
   EXPECT_EQ(last_received().body, "");
 }
@@ -322,10 +322,10 @@ TEST_F(HttpService, CallerCookiesDoNotFollowARedirectToAnotherHost) {
       {"http://s1.ph.126.net/_test/cookies", ""},
   };
   for (const auto& [target, expected] : cases) {
-    const HttpResult result = send(object_form(std::string(kWeb) + "/_test/redirect?to=" +
-                                                   encoded(target),
-                                               HttpMethod::get, {}, Bytes{}, "a=1")
-                                       .request);
+    const HttpResult result =
+        send(object_form(std::string(kWeb) + "/_test/redirect?to=" + encoded(target),
+                         HttpMethod::get, {}, Bytes{}, "a=1")
+                 .request);
     EXPECT_EQ(result.body, expected) << target;
     EXPECT_EQ(result.status, 200);
   }
@@ -355,12 +355,11 @@ TEST_F(HttpService, AddressesWithoutSchemeAreHttpAndOtherSchemesFail) {
 
   // Double-byte characters and blanks in an address go out percent-encoded.
   const std::string gbk = std::string(kWeb) + "/_test/echo?n=\xC3\xFB x";
-  EXPECT_EQ(send(internet_get(gbk)).body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ",
-                                               0),
-            0u);
-  EXPECT_EQ(send(object_get(gbk)).body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ",
-                                             0),
-            0u);
+  EXPECT_EQ(
+      send(internet_get(gbk)).body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0),
+      0u);
+  EXPECT_EQ(
+      send(object_get(gbk)).body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0), 0u);
 
   const HttpResult ftp = send(object_get("ftp://photo.163.com/_test/status?code=201"));
   EXPECT_EQ(ftp.body, "");
@@ -432,7 +431,8 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
     EXPECT_EQ(page.body, "") << url;
     EXPECT_EQ(page.headers, "");
     EXPECT_EQ(merged("b=1;  b=1", page), "b=1");
-    EXPECT_TRUE(contains_text(i.completed_headers, "Cookie: b=1;  b=1")) << "the block was completed";
+    EXPECT_TRUE(contains_text(i.completed_headers, "Cookie: b=1;  b=1"))
+        << "the block was completed";
   }
 }
 
@@ -495,10 +495,9 @@ TEST_F(HttpService, PausedTransferStandsStillUntilResumed) {
 TEST_F(HttpService, CancelStopsATransferInFlightAndAPausedOne) {
   for (const bool paused_first : {false, true}) {
     TransferGate gate;
-    HttpRequest r =
-        object_form(std::string(kWeb) + "/_test/trickle?bytes=100000&chunk=100&ms=20",
-                    HttpMethod::get, {}, Bytes{}, "c=1")
-            .request;
+    HttpRequest r = object_form(std::string(kWeb) + "/_test/trickle?bytes=100000&chunk=100&ms=20",
+                                HttpMethod::get, {}, Bytes{}, "c=1")
+                        .request;
     r.gate = &gate;
     auto running = std::async(std::launch::async, [&r] { return send(r); });
     for (int wait = 0; wait < 1000 && service_->received().empty(); ++wait) {
