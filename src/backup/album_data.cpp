@@ -129,7 +129,7 @@ AlbumData album_data_of(const DownloadPlan& plan, const AlbumReport& report,
   data.album_id = utf8(report.album.id);
   data.name = utf8(report.album.name);
   data.listed_count = leading_integer(report.album.listed_count);
-  data.album_page = utf8(album_page_address(plan.owner_account, report.album.id));
+  data.album_page = utf8(report.album_page);
   data.downloaded_at = utc_timestamp(when);
   for (const PhotoOutcome& outcome : report.photos) {
     AlbumPhotoData photo;
@@ -220,7 +220,8 @@ bool write_album_data(const std::filesystem::path& album_folder, const AlbumData
 AlbumDataFile read_album_data(const std::filesystem::path& album_folder) {
   AlbumDataFile file;
   std::string content;
-  switch (read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, file.problem)) {
+  switch (
+      read_kept_file(album_folder / kAlbumDataName, kAlbumDataMaxBytes, content, file.problem)) {
     case KeptFileRead::read:
       break;
     case KeptFileRead::missing:

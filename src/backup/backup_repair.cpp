@@ -99,16 +99,17 @@ class AlbumRepair final {
 
   void repair(const PhotoFinding& photo) {
     if (photo.source.empty()) return not_repaired(photo, backup_log::no_recorded_source());
-    const Text path = photo_path_of_address(photo.source);
+    const Text path = photo_path_of_address(context_.hosts, photo.source);
     // The request carries the login: only the image hosts get it, as in a download.
-    if (!is_plain_file_name(photo.file) || path.empty() || !photo_stays_on_image_hosts(path)) {
+    if (!is_plain_file_name(photo.file) || path.empty() ||
+        !photo_stays_on_image_hosts(context_.hosts, path)) {
       return not_repaired(photo, backup_log::source_not_on_image_hosts());
     }
     PhotoAnswer fetched;
     for (int attempt = 1; attempt <= kPhotoAttempts; ++attempt) {
       if (attempt > 1 && !context_.pacing.wait(kPhotoRetryWait * (attempt - 1))) return cancel();
       if (!context_.gate.pass()) return cancel();
-      fetched = fetch_photo_at(photo.source, album_.folder, route());
+      fetched = fetch_photo_at(photo.source, {album_.folder, context_.part_files}, route());
       if (context_.gate.cancelled()) return cancel();
       if (!context_.pacing.wait(kPhotoWait)) return cancel();
       if (fetched.ok) break;

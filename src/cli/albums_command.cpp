@@ -6,15 +6,15 @@
 
 namespace tamberlo::cli {
 
-int run_albums(const CliOptions& options, CommandIo& io) {
+int run_albums(const CliOptions& options, CommandSession& session, CommandIo& io) {
   int exit_status = kExitSuccess;
-  const std::optional<RunInputs> inputs = prepare_run(options, io, &exit_status);
+  const std::optional<RunInputs> inputs = prepare_run(options, session, io, &exit_status);
   if (!inputs) {
     return exit_status;
   }
   // Standard output carries the table or the JSON alone, so it can be piped: the retrieval's
   // log is left out, and its messages go to standard error.
-  const auto run = make_run(options, io, nullptr, &io.err);
+  const auto run = make_run(options, session, io, nullptr, &io.err);
   if (const std::optional<int> ended = retrieve_album_list(*run, options, *inputs, io)) {
     return *ended;
   }

@@ -25,10 +25,10 @@ constexpr int kProgressBarCells = 30;
 
 }  // namespace
 
-bool load_cookie_file(const CliOptions& options, CommandIo& io) {
+bool load_cookie_file(const CliOptions& options, CookieStore& cookies, CommandIo& io) {
   if (!options.cookie_file) return true;
   std::string error = cookie_file_problem(*options.cookie_file);
-  if (error.empty() && !process_cookie_store().load_netscape(*options.cookie_file, &error)) {
+  if (error.empty() && !cookies.load_netscape(*options.cookie_file, &error)) {
     error = error.empty() ? "cannot be read" : error;
   }
   if (error.empty()) return true;
@@ -37,19 +37,20 @@ bool load_cookie_file(const CliOptions& options, CommandIo& io) {
   return false;
 }
 
-void take_browser_cookies(const CliOptions& options) {
+void take_browser_cookies(const CliOptions& options, CommandSession& session) {
   // Without a browser, the cookies a login in the browser would have left on the service's
   // home page are those of the cookie file, unless the cookie text is given whole.
   if (options.cookie) {
-    process_cookie_store().set_browser_cookie_text(*options.cookie);
+    session.cookies.set_browser_cookie_text(*options.cookie);
   } else {
-    process_cookie_store().take_browser_cookie_text_from(service_home_page());
+    session.cookies.take_browser_cookie_text_from(service_home_page(session.hosts));
   }
 }
 
-std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, int* exit_status) {
+std::optional<RunInputs> prepare_run(const CliOptions& options, CommandSession& session,
+                                     CommandIo& io, int* exit_status) {
   *exit_status = kExitBadUsage;
-  if (!load_cookie_file(options, io)) return std::nullopt;
+  if (!load_cookie_file(options, session.cookies, io)) return std::nullopt;
 
   // Refused before anything is asked: sent, it would fail only at the request.
   if (const std::string problem = address_length_problem(options.address); !problem.empty()) {
@@ -69,7 +70,7 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
     io.err << "您输入的内容为空\n";
     return std::nullopt;
   }
-  if (!owner_account_from_input(inputs.input).accepted) {
+  if (!owner_account_from_input(session.hosts, inputs.input).accepted) {
     // The same refusal the retrieval shows, given before any request is made.
     io.err << "你输入的格式不正确：" << shown_address(local_to_utf8(trim_text(inputs.input)))
            << '\n';
@@ -92,16 +93,16 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
   return inputs;
 }
 
-std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ostream* log,
-                              std::ostream* messages) {
+std::shared_ptr<Run> make_run(const CliOptions& options, CommandSession& session, CommandIo& io,
+                              std::ostream* log, std::ostream* messages) {
   std::unique_ptr<ProgressLine> progress;
   if (io.progress_on_err) {
     progress = std::make_unique<ProgressLine>(io.err, kProgressBarCells, io.terminal_columns);
   }
-  auto run =
-      std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()}, options.proxy);
+  auto run = std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()},
+                                   options.proxy, session);
   run->progress = std::move(progress);
-  take_browser_cookies(options);
+  take_browser_cookies(options, session);
   if (io.on_interrupt) {
     io.on_interrupt([stopping = std::weak_ptr<Run>(run)] {
       if (const auto alive = stopping.lock()) {
@@ -114,11 +115,12 @@ std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ost
   return run;
 }
 
-std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
-                                       const RunInputs& inputs, CommandIo& io) {
+std::optional<int> retrieve_album_list(Run& run, const CliOptions& options, const RunInputs& inputs,
+                                       CommandIo& io) {
   AlbumListRequest request;
   request.owner_input = inputs.input;
   request.own_albums = options.own;
+  request.hosts = run.hosts;
   TerminalAlbumListObserver observer(run.output);
   run.albums = retrieve_album_list(request, observer, run.http, run.pacing, &run.gate);
   if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {
@@ -152,15 +154,16 @@ int interrupted(Run& run, CommandIo& io) {
 }
 
 int run_command(const CliOptions& options, CommandIo& io) {
+  CommandSession session;
   switch (options.command) {
     case Command::download:
-      return run_download(options, io);
+      return run_download(options, session, io);
     case Command::verify:
-      return run_verify(options, io);
+      return run_verify(options, session, io);
     case Command::albums:
       break;
   }
-  return run_albums(options, io);
+  return run_albums(options, session, io);
 }
 
 }  // namespace tamberlo::cli

@@ -27,8 +27,8 @@ std::optional<Selection> choose_for_download(Run& run,
   if (!selection.unknown.empty()) {
     run.output.finish();
     for (const int serial : selection.unknown) {
-      io.err << "tamberlo-cli: there is no album " << serial << " (the owner has "
-             << albums.size() << " albums)\n";
+      io.err << "tamberlo-cli: there is no album " << serial << " (the owner has " << albums.size()
+             << " albums)\n";
     }
     *exit_status = kExitBadUsage;
     return std::nullopt;
@@ -96,7 +96,8 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
 
 }  // namespace
 
-int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* report_out) {
+int download_owner(const CliOptions& options, CommandSession& session, CommandIo& io,
+                   DownloadReport* report_out) {
   std::optional<std::vector<int>> serials;
   if (options.albums) {
     serials = parse_serial_numbers(*options.albums);
@@ -108,13 +109,13 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
     }
   }
   int exit_status = kExitSuccess;
-  const std::optional<RunInputs> inputs = prepare_run(options, io, &exit_status);
+  const std::optional<RunInputs> inputs = prepare_run(options, session, io, &exit_status);
   if (!inputs) {
     return exit_status;
   }
   // The operation log and the closing message are this command's output, as the window shows
   // them in its log and its message box.
-  const auto run = make_run(options, io, &io.out, &io.out);
+  const auto run = make_run(options, session, io, &io.out, &io.out);
   if (const std::optional<int> ended = retrieve_album_list(*run, options, *inputs, io)) {
     return *ended;
   }
@@ -136,6 +137,8 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, run->http, run->gate, run->pacing};
+  context.hosts = run->hosts;
+  context.part_files = io.part_files;
   AlbumDataKeeper album_data;
   context.keeper = &album_data;
   const DownloadReport report = download_batch(plan, context);

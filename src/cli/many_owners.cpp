@@ -39,10 +39,11 @@ class InterruptForwarding final {
 
 // nullopt: told on io.err, the run ends with a usage error.
 std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& options,
+                                                          const ServiceHosts& hosts,
                                                           CommandIo& io) {
   std::vector<std::string> owners;
   for (const std::string& address : options.addresses) {
-    if (const std::string problem = owner_address_problem(address); !problem.empty()) {
+    if (const std::string problem = owner_address_problem(hosts, address); !problem.empty()) {
       io.err << "tamberlo-cli: the address " << shown_address(address)
              << " cannot be backed up: " << problem << '\n';
       return std::nullopt;
@@ -59,10 +60,10 @@ std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& opti
     io.err << "tamberlo-cli: the owners file " << name << " cannot be read: " << problem << '\n';
     return std::nullopt;
   }
-  const OwnerList list = parse_owner_list(content);
+  const OwnerList list = parse_owner_list(hosts, content);
   if (list.bad_line > 0) {
-    io.err << "tamberlo-cli: " << name << ", line " << list.bad_line << ": "
-           << list.problem << '\n';
+    io.err << "tamberlo-cli: " << name << ", line " << list.bad_line << ": " << list.problem
+           << '\n';
     return std::nullopt;
   }
   owners.insert(owners.end(), list.addresses.begin(), list.addresses.end());
@@ -75,34 +76,39 @@ std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& opti
 
 }  // namespace
 
-int run_download(const CliOptions& options, CommandIo& io) {
+int run_download(const CliOptions& options, CommandSession& session, CommandIo& io) {
   // One owner: the run, its output and its exit status as they have always been.
   if (!options.owners_file && options.addresses.size() <= 1) {
-    return download_owner(options, io, nullptr);
+    return download_owner(options, session, io, nullptr);
   }
-  const std::optional<std::vector<std::string>> owners = owners_to_back_up(options, io);
+  const std::optional<std::vector<std::string>> owners = owners_to_back_up(options, session.hosts, io);
   if (!owners) return kExitBadUsage;
 
   auto forwarding = std::make_shared<InterruptForwarding>();
   // Shared with the watch, which may outlive this run by the moment the program takes to end.
   if (io.on_interrupt) io.on_interrupt([forwarding] { forwarding->stop_all(); });
   CommandIo owner_io{
-      io.out, io.err, io.progress_on_err, io.terminal_columns,
-      [forwarding](std::function<void()> stop) { forwarding->set_current(std::move(stop)); }};
+      io.out,
+      io.err,
+      io.progress_on_err,
+      io.terminal_columns,
+      [forwarding](std::function<void()> stop) { forwarding->set_current(std::move(stop)); },
+      io.part_files};
 
   const std::size_t count = owners->size();
   std::vector<std::string> not_whole;
   DownloadReport totals;
   for (std::size_t at = 0; at < count; ++at) {
     const std::string& address = (*owners)[at];
-    io.out << "==== owner " << at + 1 << "/" << count << ": " << shown_address(address) << " ====\n";
+    io.out << "==== owner " << at + 1 << "/" << count << ": " << shown_address(address)
+           << " ====\n";
     io.out.flush();
     CliOptions one = options;
     one.address = address;
     one.addresses = {address};
     one.owners_file.reset();
     DownloadReport report;
-    const int status = download_owner(one, owner_io, &report);
+    const int status = download_owner(one, session, owner_io, &report);
     if (status == kExitInterrupted) return status;
     if (status != kExitSuccess) not_whole.push_back(address);
     totals.photos_saved += report.photos_saved;
@@ -114,7 +120,8 @@ int run_download(const CliOptions& options, CommandIo& io) {
          << not_whole.size() << " not; photos saved " << totals.photos_saved << ", failed "
          << totals.photos_failed << ", skipped as saved before " << totals.photos_skipped
          << " ====\n";
-  for (const std::string& address : not_whole) io.out << "not whole: " << shown_address(address) << '\n';
+  for (const std::string& address : not_whole)
+    io.out << "not whole: " << shown_address(address) << '\n';
   io.out.flush();
   return not_whole.empty() ? kExitSuccess : kExitFailures;
 }

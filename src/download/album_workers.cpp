@@ -52,8 +52,9 @@ class AlbumWorkers final {
 
  private:
   void work() {
-    DownloadContext own{observer_,         context_.http,      context_.gate,  context_.pacing,
-                        make_connection(), context_.disk_full, context_.keeper};
+    DownloadContext own{observer_,       context_.http,     context_.gate,
+                        context_.pacing, make_connection(), context_.disk_full,
+                        context_.keeper, context_.hosts,    context_.part_files};
     while (const std::optional<std::size_t> at = take()) {
       AlbumReport report = download_album(*jobs_[*at].album, jobs_[*at].number, plan_, own);
       const bool cancelled = report.cancelled || report.stopped;

@@ -4,13 +4,16 @@
 #include <atomic>
 #include <memory>
 
+#include "catalogue/service_hosts.h"
+
 namespace tamberlo {
 
 class AlbumKeeper;
 class DownloadObserver;
 class HttpClient;
-class Pacing;
 class Connection;
+class Pacing;
+class PartFiles;
 class TransferGate;
 
 // What a download batch works with besides its plan. The front end owns all of it and keeps it
@@ -32,6 +35,11 @@ struct DownloadContext {
   std::atomic<bool>* disk_full = nullptr;
   // Told of each album whose photos were all gone through (album.json); null: nothing kept.
   AlbumKeeper* keeper = nullptr;
+  // Where the service is asked.
+  ServiceHosts hosts = {};
+  // The temporary files of the photos being written, so that the clean-up of leftovers in an
+  // album folder never takes one; null: the batch (or the album) keeps its own.
+  PartFiles* part_files = nullptr;
 };
 
 }  // namespace tamberlo

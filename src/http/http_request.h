@@ -80,4 +80,7 @@ struct HttpResult {
   std::string header_lines() const;
 };
 
+// A status that reports success (2xx).
+inline bool is_success(int status) { return status >= 200 && status < 300; }
+
 }  // namespace tamberlo

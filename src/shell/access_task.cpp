@@ -39,7 +39,8 @@ void AccessTask::album_double_clicked(const QModelIndex& index) {
   if (!index.isValid()) return;
   const AlbumEntry& album = window_.album_list().albums().album(index.row());
   if (album.access != AlbumAccess::needs_access) return;
-  const QString address = to_qt(album_page_address(window_.session().owner_account(), album.id));
+  const QString address =
+      to_qt(album_page_address(window_.hosts(), window_.session().owner_account(), album.id));
   page_.address->setText(address);
   window_.browser().set_address(address);
   window_.set_page(MainWindow::kLoginPage);
@@ -64,10 +65,11 @@ void AccessTask::access_button_pressed() {
   set_pending({}, {});
   WindowThread& thread = window_.window_thread();
   HttpClient& http = window_.http();
-  window_.workers().start_worker_thread([this, &thread, &http, album_id, album_name, gate = gate_] {
+  window_.workers().start_worker_thread([this, &thread, &http, hosts = window_.hosts(), album_id,
+                                         album_name, gate = gate_] {
     GatePacing pacing(*gate);
     if (!pacing.wait(kSettlePause)) return;
-    AccessAnswer answer = request_album_access(http, album_id, gate.get());
+    AccessAnswer answer = request_album_access(http, hosts, album_id, gate.get());
     if (gate->cancelled()) return;
     thread.post([this, album_id, album_name, answer = std::move(answer)] {
       answered(album_id, album_name, answer);

@@ -51,7 +51,7 @@ void BackupTask::check() {
   // emptied or mistyped since; the typed owner while no list is shown.
   OwnerAccount owner{true, window_.session().owner_account()};
   if (owner.account.empty()) {
-    owner = owner_account_from_input(to_local(page_.owner_address->text()));
+    owner = owner_account_from_input(window_.hosts(), to_local(page_.owner_address->text()));
   }
   if (!owner.accepted || owner.account.empty()) {
     const QString text = utf8("请先在“用户主页”中填写相册主人的主页地址，才能检查其备份");
@@ -80,10 +80,10 @@ void BackupTask::start_check(const std::filesystem::path& folder, bool after_rep
   set_checking(true);
   WindowThread& thread = window_.window_thread();
   const std::atomic<bool>& stop = window_.stop_signal().flag();
-  window_.workers().start_worker_thread([this, &thread, &stop, folder, after_repair,
-                                         alive = alive_] {
+  window_.workers().start_worker_thread([this, &thread, &stop, hosts = window_.hosts(), folder,
+                                         after_repair, alive = alive_] {
     // One processor is left to the window and to a download that may be running.
-    auto check = std::make_shared<const BackupCheck>(check_backup(folder, 1, &stop));
+    auto check = std::make_shared<const BackupCheck>(check_backup(folder, 1, &stop, hosts));
     if (stop) return;
     thread.post([this, alive, folder, check, after_repair] {
       if (*alive) show_check(folder, check, after_repair);
@@ -118,14 +118,15 @@ void BackupTask::repair(const std::filesystem::path& folder,
   repair_gate_ = gate;
   WindowThread& thread = window_.window_thread();
   HttpClient& http = window_.http();
-  window_.workers().start_worker_thread([this, &thread, &http, folder, check, gate,
-                                         alive = alive_] {
+  window_.workers().start_worker_thread([this, &thread, &http, hosts = window_.hosts(), folder,
+                                         check, gate, alive = alive_] {
     GatePacing pacing(*gate);
     RepairContext context{http, *gate, pacing, [&thread, this, alive](const Text& line) {
                             thread.post([this, alive, line] {
                               if (*alive) window_.append_log(line + "\r\n");
                             });
                           }};
+    context.hosts = hosts;
     const RepairReport report = repair_backup(*check, context);
     thread.post([this, alive, folder, cancelled = report.cancelled] {
       if (!*alive) return;

@@ -193,6 +193,7 @@ void DownloadTask::start() {
     PostingDownloadObserver observer(thread, window, *this);
     GatePacing pacing(*gate);
     DownloadContext context{observer, window.http(), *gate, pacing};
+    context.hosts = window.hosts();
     AlbumDataKeeper album_data;
     context.keeper = &album_data;
     download_batch(batch, context);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/service_hosts.h"
 #include "shell/desktop_opener.h"
 #include "shell/message_routine.h"
 #include "shell/session_state.h"
@@ -54,6 +55,8 @@ class MainWindow final : public QWidget {
     // request, covers, downloads, the update check). The program owns it and keeps it alive
     // beyond the window.
     HttpClient* http = nullptr;
+    // Where the service and the maker's pages are.
+    ServiceHosts hosts;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
   // `chosen` (the empty text when cancelled), now or later; the opener calls `failed` when no
@@ -85,6 +88,7 @@ class MainWindow final : public QWidget {
   WorkerThreads& workers() { return workers_; }
   SessionState& session() { return session_; }
   HttpClient& http() const { return http_; }
+  const ServiceHosts& hosts() const { return hosts_; }
   FindWindow& find_window();
   const QString& program_folder() const { return program_folder_; }
   const QString& cover_cache_folder() const { return cover_cache_folder_; }
@@ -151,6 +155,7 @@ class MainWindow final : public QWidget {
   MessageRoutine messages_;
   SessionState session_;
   HttpClient& http_;
+  ServiceHosts hosts_;
   QString program_folder_;
   QString cover_cache_folder_;
   std::string product_identifier_;
