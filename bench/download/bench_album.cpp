@@ -3,12 +3,14 @@
 
 #include <stdlib.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
+#include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
 
 namespace tamberlo::bench {
@@ -25,14 +27,19 @@ ScratchFolder::~ScratchFolder() {
 }
 
 HttpClient& bench_http_client() {
-  static HttpClient client(process_cookie_store());
+  static CookieStore cookies;
+  static HttpClient client(cookies);
+  static std::once_flag admitted;
+  std::call_once(admitted, [] { admit_service_hosts(client, ServiceHosts{}); });
   return client;
 }
 
 AlbumEntry bench_album() {
   HttpClient& http = bench_http_client();
   const std::vector<ListedAlbumFields> records = read_listed_album_fields(
-      fetch_album_list(http, album_list_address(fetch_owner_home_page(http, "bench").text)).text);
+      fetch_album_list(
+          http, album_list_address(fetch_owner_home_page(http, ServiceHosts{}, "bench").text))
+          .text);
   if (records.empty()) throw std::runtime_error("the sample service listed no bench album");
   const ListedAlbumFields& record = records.front();
   AlbumEntry album;

@@ -54,11 +54,15 @@ double seconds_since(Clock::time_point start) {
 }
 
 std::vector<Text> photo_addresses(const AlbumEntry& album) {
-  const Text data = utf8_to_local(
-      bench_http_client().send(object_get(album_data_document_address(album.data_address))).body);
+  const Text data =
+      utf8_to_local(bench_http_client()
+                        .send(object_get(album_data_document_address(album.data_address),
+                                         service_header_defaults()))
+                        .body);
   const std::vector<Text> entries = photo_entries(data);
   std::vector<Text> addresses;
-  for (const Text& entry : entries) addresses.push_back(photo_address(photo_path(entry)));
+  for (const Text& entry : entries)
+    addresses.push_back(photo_address(ServiceHosts{}, photo_path(entry)));
   return addresses;
 }
 
@@ -144,9 +148,9 @@ SpacedCurl curl_spaced_transfer_seconds(int photos) {
   const std::vector<Text> addresses = photo_addresses(bench_album());
   ScratchFolder scratch;
   const std::string times = (scratch.path() / "times").string();
-  std::vector<std::string> command = {"curl",    "--silent",          "--fail",
-                                      "--rate",  "10/s",              "--proxy",
-                                      service.proxy_url(), "--write-out", "%{time_total}\\n"};
+  std::vector<std::string> command = {
+      "curl",    "--silent",          "--fail",      "--rate",          "10/s",
+      "--proxy", service.proxy_url(), "--write-out", "%{time_total}\\n"};
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     command.push_back(addresses[i]);
     command.push_back("-o");
@@ -166,7 +170,8 @@ SpacedCurl curl_spaced_transfer_seconds(int photos) {
   if (spawned != 0) throw std::runtime_error("cannot start curl");
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("curl --rate failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("curl --rate failed");
   SpacedCurl sums;
   int transfers[2] = {0, 0};
   if (FILE* file = std::fopen(times.c_str(), "r")) {
@@ -231,12 +236,14 @@ int compare(const std::string& self) {
     const double above_waits = large.time.seconds - large.time.slept;
     to_nowhere_ratios.push_back(above_waits / curl.to_nowhere);
     to_files_ratios.push_back(above_waits / curl.to_files);
-    std::printf("  round %d: download_album %.3f s, %.3f s above the %d x 100 ms waits (they "
-                "overslept %.3f s)\n",
-                round, large.time.seconds, above_waits, kLargeAlbum, large.time.slept - waits);
-    std::printf("           curl 100 ms apart, sum of its transfer times: %.3f s to /dev/null, "
-                "%.3f s to files\n",
-                curl.to_nowhere, curl.to_files);
+    std::printf(
+        "  round %d: download_album %.3f s, %.3f s above the %d x 100 ms waits (they "
+        "overslept %.3f s)\n",
+        round, large.time.seconds, above_waits, kLargeAlbum, large.time.slept - waits);
+    std::printf(
+        "           curl 100 ms apart, sum of its transfer times: %.3f s to /dev/null, "
+        "%.3f s to files\n",
+        curl.to_nowhere, curl.to_files);
     std::printf("           ratios: %.2f against /dev/null, %.2f against files\n",
                 to_nowhere_ratios.back(), to_files_ratios.back());
   }

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
 #include "catalogue/pacing.h"
+#include "catalogue/service_hosts.h"
 #include "download/download_batch.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
@@ -65,7 +67,10 @@ sample::Fixture fixture() {
 
 // The client the benchmark's requests go through, as a front end owns one.
 HttpClient& http_client() {
-  static HttpClient client(process_cookie_store());
+  static CookieStore cookies;
+  static HttpClient client(cookies);
+  static std::once_flag admitted;
+  std::call_once(admitted, [] { admit_service_hosts(client, ServiceHosts{}); });
   return client;
 }
 
@@ -73,7 +78,9 @@ HttpClient& http_client() {
 std::vector<AlbumEntry> listed_albums() {
   HttpClient& http = http_client();
   const std::vector<ListedAlbumFields> records = read_listed_album_fields(
-      fetch_album_list(http, album_list_address(fetch_owner_home_page(http, kOwner).text)).text);
+      fetch_album_list(http,
+                       album_list_address(fetch_owner_home_page(http, ServiceHosts{}, kOwner).text))
+          .text);
   if (static_cast<int>(records.size()) != kAlbums) {
     throw std::runtime_error("the sample service listed " + std::to_string(records.size()) +
                              " albums");
@@ -95,8 +102,8 @@ std::vector<AlbumEntry> listed_albums() {
 // One download of every album, `at_once` at a time, with the real pauses.
 double download_all(int at_once, const std::string& proxy) {
   http_client().set_proxy(proxy);
-  const std::filesystem::path save =
-      std::filesystem::temp_directory_path() / ("tamberlo-bench-parallel-" + std::to_string(::getpid()));
+  const std::filesystem::path save = std::filesystem::temp_directory_path() /
+                                     ("tamberlo-bench-parallel-" + std::to_string(::getpid()));
   std::filesystem::remove_all(save);
   DownloadPlan plan;
   plan.save_root = save;
@@ -170,19 +177,21 @@ int compare(const std::string& self, std::vector<int> counts) {
   sample::SampleService service(fixture());
   service.start();
   service.faults().answer_delay_ms = kAnswerDelayMs;
-  std::printf("%d albums of %d photos of %d bytes, answers %d ms late, a %.0f ms pause after "
-              "each photo\n",
-              kAlbums, kPhotos, kPhotoSize, kAnswerDelayMs, kPhotoPauseMs);
+  std::printf(
+      "%d albums of %d photos of %d bytes, answers %d ms late, a %.0f ms pause after "
+      "each photo\n",
+      kAlbums, kPhotos, kPhotoSize, kAnswerDelayMs, kPhotoPauseMs);
   std::printf("load average before: %s\n", load_average().c_str());
   std::vector<ChildRun> runs;
   for (const int at_once : counts) {
     service.clear_received();
     runs.push_back(child_download(self, at_once, service.proxy_url()));
-    std::printf("  %d at once: %7.3f s (best for the pacing %7.3f s, x%.3f), peak %6ld KiB, "
-                "most photos in flight %d\n",
-                at_once, runs.back().seconds, best_seconds(at_once),
-                runs.back().seconds / best_seconds(at_once), runs.back().peak_kib,
-                service.most_photo_transfers_at_once());
+    std::printf(
+        "  %d at once: %7.3f s (best for the pacing %7.3f s, x%.3f), peak %6ld KiB, "
+        "most photos in flight %d\n",
+        at_once, runs.back().seconds, best_seconds(at_once),
+        runs.back().seconds / best_seconds(at_once), runs.back().peak_kib,
+        service.most_photo_transfers_at_once());
   }
   std::printf("load average after:  %s\n", load_average().c_str());
   const ChildRun& one = runs[0];

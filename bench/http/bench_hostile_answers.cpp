@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a hostile server costs the client: peak memory for an endless photo body and for a
-// 250 MB album list (its length announced, or endless in chunks), each measured in a child process of its own, and the time until a body
-// that trickles one byte a second is given up, with the program's real limits.
+// 250 MB album list (its length announced, or endless in chunks), each measured in a child process
+// of its own, and the time until a body that trickles one byte a second is given up, with the
+// program's real limits.
 //
 // Usage: bench_hostile_answers [--skip-trickle]
 // (the program also runs as its own child: bench_hostile_answers --child KIND PROXY)
@@ -12,11 +13,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
+#include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
@@ -28,7 +31,10 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 // The client the benchmark's requests go through, as a front end owns one.
 tamberlo::HttpClient& http_client() {
-  static tamberlo::HttpClient client(tamberlo::process_cookie_store());
+  static tamberlo::CookieStore cookies;
+  static tamberlo::HttpClient client(cookies);
+  static std::once_flag admitted;
+  std::call_once(admitted, [] { tamberlo::admit_service_hosts(client, tamberlo::ServiceHosts{}); });
   return client;
 }
 
@@ -38,12 +44,13 @@ int run_child(const std::string& kind, const std::string& proxy) {
   if (kind == "endless-photo") {
     tamberlo::HttpRequest request =
         tamberlo::object_form("http://img.ph.126.net/photo/bench/9001/1.jpg",
-                              tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench")
+                              tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench",
+                              tamberlo::service_header_defaults())
             .request;
     request.cookie_scope = tamberlo::CookieScope::service_domains;
     const tamberlo::HttpResult result = http_client().send(std::move(request));
     return result.body.empty() && result.failure.error == tamberlo::TransferError::too_large ? 0
-                                                                                              : 1;
+                                                                                             : 1;
   }
   if (kind == "huge-album-list" || kind == "endless-album-list") {
     // 250 MB with its length announced, or an endless body in chunks, answered where the album
@@ -79,8 +86,7 @@ ChildRun measure(const char* self, const std::string& kind, const std::string& p
   ChildRun run;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-  run.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
 }
 
@@ -114,13 +120,15 @@ int main(int argc, char** argv) {
     http_client().set_proxy(proxy);
     const auto start = std::chrono::steady_clock::now();
     const tamberlo::HttpResult result = http_client().send(
-        tamberlo::object_get("http://img.ph.126.net/_test/trickle?bytes=100000&chunk=1&ms=1000"));
+        tamberlo::object_get("http://img.ph.126.net/_test/trickle?bytes=100000&chunk=1&ms=1000",
+                             tamberlo::service_header_defaults()));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const tamberlo::TransferLimits limits = http_client().transfer_limits();
-    std::printf("trickling body (1 byte/s)    given up after %.1f s (%s; floor %zu bytes per %.0f s)\n",
-                seconds, result.failure.detail.c_str(), limits.low_speed_bytes,
-                std::chrono::duration<double>(limits.low_speed_window).count());
+    std::printf(
+        "trickling body (1 byte/s)    given up after %.1f s (%s; floor %zu bytes per %.0f s)\n",
+        seconds, result.failure.detail.c_str(), limits.low_speed_bytes,
+        std::chrono::duration<double>(limits.low_speed_window).count());
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fetches the photos of one generated album in the request object's form, one request after another as
-// the download does, and the same addresses with one run of the curl tool, which keeps its
+// Fetches the photos of one generated album in the request object's form, one request after another
+// as the download does, and the same addresses with one run of the curl tool, which keeps its
 // connection open between them. Prints both times and ours ÷ curl.
 //
 // Usage: bench_http [photo_count=500] [photo_size=200000] [rounds=3]
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,13 +23,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The album service's header defaults (catalogue/album_protocol.h), which its requests carry.
+const tamberlo::HeaderDefaults kDefaults{"Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)",
+                                         "zh-cn", true};
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The client the benchmark's requests go through, as a front end owns one.
 tamberlo::HttpClient& http_client() {
-  static tamberlo::HttpClient client(tamberlo::process_cookie_store());
+  static tamberlo::CookieStore cookies;
+  static tamberlo::HttpClient client(cookies);
+  static std::once_flag configured;
+  // The login may go to the service's own domains, as a front end admits them.
+  std::call_once(configured, [] { client.set_cookie_domains({"163.com", "126.net"}); });
   return client;
 }
 
@@ -38,7 +47,8 @@ double fetch_in_object_form(const std::vector<std::string>& urls, const std::str
   const Clock::time_point start = Clock::now();
   for (const std::string& url : urls) {
     tamberlo::HttpRequest request =
-        tamberlo::object_form(url, tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench").request;
+        tamberlo::object_form(url, tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench", kDefaults)
+            .request;
     request.proxy = proxy;
     const tamberlo::HttpResult result = http_client().send(std::move(request));
     if (result.status != 200 || result.body.size() < photo_size) {

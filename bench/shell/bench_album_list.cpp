@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 
+#include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
@@ -154,7 +155,9 @@ int main(int argc, char* argv[]) {
   tamberlo::sample::SampleService service(fixture);
   service.start();
   // The client every request of the window goes through, as the program owns one.
-  tamberlo::HttpClient http(tamberlo::process_cookie_store());
+  tamberlo::CookieStore cookies;
+  tamberlo::HttpClient http(cookies);
+  tamberlo::admit_service_hosts(http, tamberlo::ServiceHosts{});
   http.set_proxy(service.proxy_url());
   bool met = true;
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
@@ -143,7 +144,9 @@ int main(int argc, char* argv[]) {
   tamberlo::sample::SampleService service(probe_fixture());
   service.start();
   // The client every request of the window goes through, as the program owns one.
-  tamberlo::HttpClient http(tamberlo::process_cookie_store());
+  tamberlo::CookieStore cookies;
+  tamberlo::HttpClient http(cookies);
+  tamberlo::admit_service_hosts(http, tamberlo::ServiceHosts{});
   http.set_proxy(service.proxy_url());
 
   Gaps all_retrievals;
@@ -193,8 +196,8 @@ int main(int argc, char* argv[]) {
                                        retrieval.milliseconds.end());
     all_downloads.milliseconds.insert(all_downloads.milliseconds.end(), album.milliseconds.begin(),
                                       album.milliseconds.end());
-    all_parallel.milliseconds.insert(all_parallel.milliseconds.end(),
-                                     parallel.milliseconds.begin(), parallel.milliseconds.end());
+    all_parallel.milliseconds.insert(all_parallel.milliseconds.end(), parallel.milliseconds.begin(),
+                                     parallel.milliseconds.end());
     window.close();
   }
   const std::string all = "all " + std::to_string(runs) + " runs";

@@ -28,7 +28,7 @@ bool only_printable_ascii(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view typed = up_to_zero(FuzzInput(data, size).rest());
 
-  const OwnerAccount owner = owner_account_from_input(typed);
+  const OwnerAccount owner = owner_account_from_input(ServiceHosts{}, typed);
   if (!owner.accepted) FUZZ_CHECK(owner.account.empty());
 
   for (const bool keep_port : {false, true}) {

@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (entry.empty()) continue;
     const Text path = photo_path(entry);
     FUZZ_CHECK(path == std::string_view(entry).substr(1));
-    (void)photo_address(path);
-    (void)alternate_photo_address(path);
+    (void)photo_address(ServiceHosts{}, path);
+    (void)alternate_photo_address(ServiceHosts{}, path);
   }
   return 0;
 }

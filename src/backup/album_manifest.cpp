@@ -129,7 +129,7 @@ AlbumManifest album_manifest_of(const DownloadPlan& plan, const AlbumReport& rep
   data.album_id = utf8(report.album.id);
   data.name = utf8(report.album.name);
   data.listed_count = leading_integer(report.album.listed_count);
-  data.album_page = utf8(album_page_address(plan.owner_account, report.album.id));
+  data.album_page = utf8(report.album_page);
   data.downloaded_at = utc_timestamp(when);
   for (const PhotoOutcome& outcome : report.photos) {
     AlbumManifestPhoto photo;

@@ -79,7 +79,7 @@ void plan_from_album_manifest(const AlbumManifest& data, AlbumPlan& plan) {
   }
 }
 
-void plan_from_record(const fs::path& folder, AlbumPlan& plan) {
+void plan_from_record(const fs::path& folder, const ServiceHosts& hosts, AlbumPlan& plan) {
   plan.check.from_record = true;
   // A photo saved again has a later line: the last line naming a file tells it.
   const SavedRecord record = read_saved_record(folder);
@@ -88,7 +88,7 @@ void plan_from_record(const fs::path& folder, AlbumPlan& plan) {
         std::find_if(plan.photos.begin(), plan.photos.end(),
                      [&](const ExpectedPhoto& p) { return p.file == entry.file_name; });
     ExpectedPhoto expected{entry.file_name, entry.size, entry.sha256,
-                           photo_address(entry.photo_path)};
+                           photo_address(hosts, entry.photo_path)};
     if (same == plan.photos.end()) {
       plan.photos.push_back(std::move(expected));
     } else if (!expected.sha256.empty() || same->size != expected.size) {
@@ -98,7 +98,7 @@ void plan_from_record(const fs::path& folder, AlbumPlan& plan) {
   plan.check.record_damaged = record.damaged;
 }
 
-AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
+AlbumPlan plan_album(const fs::path& folder, const std::string& name, const ServiceHosts& hosts) {
   AlbumPlan plan;
   plan.check.folder = folder;
   plan.check.name = name;
@@ -111,7 +111,7 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
     plan_from_album_manifest(*data, plan);
   } else {
     if (data.kind() == KeptFileFailure::unusable) plan.check.data_problem = data.reason();
-    plan_from_record(folder, plan);
+    plan_from_record(folder, hosts, plan);
   }
   plan.check.photos_checked = static_cast<int>(plan.photos.size());
   plan.findings.resize(plan.photos.size());
@@ -129,11 +129,12 @@ AlbumPlan missing_album(const fs::path& folder, const std::string& name) {
 
 // Every album folder of an owner folder, and every album its manifest names whose folder is
 // gone, by folder name; `prefix` names the owner where several are checked.
-void plan_owner(const fs::path& owner, const std::string& prefix, std::vector<AlbumPlan>& plans) {
+void plan_owner(const fs::path& owner, const std::string& prefix, const ServiceHosts& hosts,
+                std::vector<AlbumPlan>& plans) {
   std::vector<AlbumPlan> albums;
   const std::vector<fs::path> folders = plain_subfolders(owner);
   for (const fs::path& album : folders) {
-    albums.push_back(plan_album(album, prefix + utf8_from_path(album.filename())));
+    albums.push_back(plan_album(album, prefix + utf8_from_path(album.filename()), hosts));
   }
   const KeptFileOutcome<OwnerManifest> manifest = read_owner_manifest(owner);
   const std::vector<OwnerAlbum> none;
@@ -154,16 +155,18 @@ bool holds_owner_folder(const fs::path& folder) {
   return std::any_of(owners.begin(), owners.end(), is_owner_folder);
 }
 
-std::vector<AlbumPlan> plan_check(const fs::path& folder) {
+std::vector<AlbumPlan> plan_check(const fs::path& folder, const ServiceHosts& hosts) {
   std::vector<AlbumPlan> plans;
   if (has_records(folder)) {
-    plans.push_back(plan_album(folder, utf8_from_path(folder.filename())));
+    plans.push_back(plan_album(folder, utf8_from_path(folder.filename()), hosts));
   } else if (is_owner_folder(folder)) {
-    plan_owner(folder, {}, plans);
+    plan_owner(folder, {}, hosts, plans);
   } else {
     // A save location: each owner folder in it.
     for (const fs::path& owner : plain_subfolders(folder)) {
-      if (is_owner_folder(owner)) plan_owner(owner, utf8_from_path(owner.filename()) + "/", plans);
+      if (is_owner_folder(owner)) {
+        plan_owner(owner, utf8_from_path(owner.filename()) + "/", hosts, plans);
+      }
     }
   }
   return plans;
@@ -288,9 +291,10 @@ CheckVerdict BackupCheck::verdict() const {
   return photos_failed_at_download() > 0 ? CheckVerdict::incomplete : CheckVerdict::whole;
 }
 
-BackupCheck check_backup(const fs::path& folder, int workers, const std::atomic<bool>* stop) {
+BackupCheck check_backup(const fs::path& folder, int workers, const std::atomic<bool>* stop,
+                         const ServiceHosts& hosts) {
   BackupCheck result;
-  std::vector<AlbumPlan> plans = plan_check(folder);
+  std::vector<AlbumPlan> plans = plan_check(folder, hosts);
   result.is_backup = !plans.empty();
 
   struct Job {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/service_hosts.h"
 #include "text/text.h"
 
 // The check of a backup against its records: every photo an album's album.json names as saved
@@ -49,15 +50,14 @@ struct AlbumCheck {
   // location of several owners was checked ("demo/春游3"). UTF-8.
   std::string name;
   AlbumFault fault = AlbumFault::none;
-  bool from_record = false;  // no usable album.json: checked against the saved-photo record
-  std::string data_problem;  // why album.json could not be used (UTF-8), or empty
+  bool from_record = false;     // no usable album.json: checked against the saved-photo record
+  std::string data_problem;     // why album.json could not be used (UTF-8), or empty
   bool record_damaged = false;  // and the record of saved photos could not be read either
   int photos_checked = 0;
   int photos_failed_at_download = 0;
   std::vector<PhotoFinding> findings;  // in album order
   bool whole() const {
-    return fault == AlbumFault::none && data_problem.empty() && !record_damaged &&
-           findings.empty();
+    return fault == AlbumFault::none && data_problem.empty() && !record_damaged && findings.empty();
   }
 };
 
@@ -94,8 +94,9 @@ bool is_plain_file_name(const std::string& name);
 // Checks an album folder, an owner folder's album folders, or each owner folder's of a save
 // location, reading the photos on up to `workers` threads. Runs on the caller's thread (a
 // worker in the window). Once `stop` is set no further piece of a photo is read and the
-// result is marked stopped.
+// result is marked stopped. A photo known from the record of saved photos alone is taken to come
+// from its path on the image host of `hosts`.
 BackupCheck check_backup(const std::filesystem::path& folder, int workers = 2,
-                         const std::atomic<bool>* stop = nullptr);
+                         const std::atomic<bool>* stop = nullptr, const ServiceHosts& hosts = {});
 
 }  // namespace tamberlo

@@ -55,7 +55,8 @@ fs::path set_aside(const fs::path& album_folder, const fs::path& file, std::erro
     fs::path name = file.filename();
     if (copy > 1) name += "." + std::to_string(copy);
     error.clear();
-    if (move_without_replacing(file, folder / name, error)) return fs::path(kDamagedFolderName) / name;
+    if (move_without_replacing(file, folder / name, error))
+      return fs::path(kDamagedFolderName) / name;
     if (error != std::errc::file_exists) return {};
   }
   return {};
@@ -98,16 +99,17 @@ class AlbumRepair final {
 
   void repair(const PhotoFinding& photo) {
     if (photo.source.empty()) return not_repaired(photo, backup_log::no_recorded_source());
-    const Text path = photo_path_of_address(photo.source);
+    const Text path = photo_path_of_address(context_.hosts, photo.source);
     // The request carries the login: only the image hosts get it, as in a download.
-    if (!is_plain_file_name(photo.file) || path.empty() || !photo_stays_on_image_hosts(path)) {
+    if (!is_plain_file_name(photo.file) || path.empty() ||
+        !photo_stays_on_image_hosts(context_.hosts, path)) {
       return not_repaired(photo, backup_log::source_not_on_image_hosts());
     }
     PhotoAnswer fetched;
     for (int attempt = 1; attempt <= kPhotoAttempts; ++attempt) {
       if (attempt > 1 && !context_.pacing.wait(kPhotoRetryWait * (attempt - 1))) return cancel();
       if (!context_.gate.pass()) return cancel();
-      fetched = fetch_photo_at(photo.source, album_.folder, route());
+      fetched = fetch_photo_at(photo.source, {album_.folder, context_.part_files}, route());
       if (context_.gate.cancelled()) return cancel();
       if (!context_.pacing.wait(kPhotoWait)) return cancel();
       if (fetched.ok) break;
@@ -115,8 +117,8 @@ class AlbumRepair final {
     if (!fetched.ok) return not_repaired(photo, fetched.reason);
     StagedPhoto staged = finish_photo(std::move(*fetched.photo));
     if (staged.sha256().empty()) {
-      return not_repaired(photo, backup_log::not_put_back(
-                                     download_log::file_reason(std::make_error_code(std::errc::io_error))));
+      return not_repaired(photo, backup_log::not_put_back(download_log::file_reason(
+                                     std::make_error_code(std::errc::io_error))));
     }
     if (!same_as_recorded(staged, photo)) {
       return not_repaired(photo, backup_log::photo_differs_on_service());
@@ -132,8 +134,7 @@ class AlbumRepair final {
     }
     const SavedPhoto saved = place_photo_as(std::move(staged), file);
     if (!saved.saved) {
-      return not_repaired(photo,
-                          backup_log::not_put_back(download_log::file_reason(saved.error)));
+      return not_repaired(photo, backup_log::not_put_back(download_log::file_reason(saved.error)));
     }
     ++report_.repaired;
     context_.log(backup_log::photo_repaired(album_, photo, moved));
@@ -152,7 +153,7 @@ class AlbumRepair final {
   RepairContext& context_;
   RepairReport& report_;
   FolderLock lock_;
-  std::shared_ptr<RequestObject> connection_;  // the client's pool
+  std::shared_ptr<Connection> connection_;  // the client's pool
 };
 
 }  // namespace

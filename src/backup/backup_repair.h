@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "catalogue/service_hosts.h"
 #include "text/text.h"
 
 // The repair of a backup after its check: every photo the check found missing, changed or
@@ -16,6 +17,7 @@ namespace tamberlo {
 struct BackupCheck;
 class HttpClient;
 class Pacing;
+class PartFiles;
 class TransferGate;
 
 inline constexpr char kDamagedFolderName[] = ".damaged";
@@ -27,6 +29,10 @@ struct RepairContext {
   Pacing& pacing;
   // Each line as it happens (GBK, without a line end), formed here for both front ends.
   std::function<void(const Text& line)> log;
+  // Where the service's image hosts are.
+  ServiceHosts hosts = {};
+  // The temporary files of the photos being fetched are made known to it; null: to none.
+  PartFiles* part_files = nullptr;
 };
 
 struct RepairReport {

@@ -12,9 +12,10 @@ Text album_id_in_page_address(std::string_view address) {
   return text_between(address, "aid=", "&");
 }
 
-AccessAnswer request_album_access(HttpClient& http, std::string_view album_id, TransferGate* gate) {
+AccessAnswer request_album_access(HttpClient& http, const ServiceHosts& hosts,
+                                  std::string_view album_id, TransferGate* gate) {
   if (album_id.empty()) return {{}, catalogue_log::no_album_named()};
-  const PageAnswer answer = fetch_album_data_call(http, album_id, gate);
+  const PageAnswer answer = fetch_album_data_call(http, hosts, album_id, gate);
   if (answer.status == 0) return {{}, catalogue_log::no_answer(failure_text(answer.error))};
   if (!answer.answered_ok()) return {{}, catalogue_log::status_reason(answer.status)};
   // The service answers a withheld album with a remote exception instead of the callback.

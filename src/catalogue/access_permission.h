@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "catalogue/service_hosts.h"
 #include "text/text.h"
 
 // Access to an album the service withholds: the user opens the album's page in the browser and
@@ -24,7 +25,7 @@ struct AccessAnswer {
 
 // Asks the service again for the album's data address, through the front end's client. Blocks
 // the calling thread until the service answers.
-AccessAnswer request_album_access(HttpClient& http, std::string_view album_id,
-                                  TransferGate* gate = nullptr);
+AccessAnswer request_album_access(HttpClient& http, const ServiceHosts& hosts,
+                                  std::string_view album_id, TransferGate* gate = nullptr);
 
 }  // namespace tamberlo

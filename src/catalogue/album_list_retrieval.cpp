@@ -27,7 +27,8 @@ bool cancelled(const TransferGate* gate) { return gate != nullptr && gate->cance
 // ends replace other control characters when they show them. GBK uses neither byte inside a
 // character, and the folder name leaves "?" out as it did the break.
 Text one_line(Text name) {
-  std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
   return name;
 }
 
@@ -39,13 +40,13 @@ class Retrieval final {
 
   AlbumListResult run() {
     const Text input = trim_text(request_.owner_input);
-    const OwnerAccount owner = owner_account_from_input(input);
+    const OwnerAccount owner = owner_account_from_input(request_.hosts, input);
     // Nothing was asked: the log tells why, as for any list that could not be had, and
     // "0 albums" would be untrue.
     if (!owner.accepted) return fail(AlbumListOutcome::bad_input, catalogue_log::bad_input(input));
     result_.owner_account = owner.account;
 
-    const PageAnswer home_page = fetch_owner_home_page(http_, owner.account, gate_);
+    const PageAnswer home_page = fetch_owner_home_page(http_, request_.hosts, owner.account, gate_);
     if (!pacing_.wait(kHomePagePause) || cancelled(gate_)) return cancel();
     if (home_page.status == kStatusNotFound) {
       return fail(AlbumListOutcome::no_such_owner, catalogue_log::no_such_owner(owner.account));
@@ -93,7 +94,7 @@ class Retrieval final {
       entry.id = record.id;
       entry.data_address = record.data_address;
       entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
-      entry.cover_address = cover_address(record.cover_path);
+      entry.cover_address = cover_address(request_.hosts, record.cover_path);
       result_.albums.push_back(std::move(entry));
     }
     observer_.albums_listed(result_.albums);
@@ -106,9 +107,10 @@ class Retrieval final {
     // On the user's own list an album the list withholds may still be granted by the remote
     // call once the browser has opened the album's page; that request keeps its pause.
     if (!entry.data_address.empty() || !request_.own_albums) return !cancelled(gate_);
-    observer_.album_page_opened(album_page_address(result_.owner_account, record.id));
+    observer_.album_page_opened(
+        album_page_address(request_.hosts, result_.owner_account, record.id));
     if (!pacing_.wait(kAlbumPagePause)) return false;
-    entry.data_address = fetch_granted_data_address(http_, record.id, gate_);
+    entry.data_address = fetch_granted_data_address(http_, request_.hosts, record.id, gate_);
     if (cancelled(gate_)) return false;
     entry.access = entry.data_address.empty() ? AlbumAccess::needs_access : AlbumAccess::granted;
     observer_.log(catalogue_log::access_probe_line(entry.name, !entry.data_address.empty()));
@@ -117,9 +119,8 @@ class Retrieval final {
   }
 
   AlbumListResult not_fetched(const PageAnswer& answer) {
-    const Text reason = answer.status == 0
-                            ? catalogue_log::no_answer(failure_text(answer.error))
-                            : catalogue_log::status_reason(answer.status);
+    const Text reason = answer.status == 0 ? catalogue_log::no_answer(failure_text(answer.error))
+                                           : catalogue_log::status_reason(answer.status);
     return fail(AlbumListOutcome::not_fetched, catalogue_log::list_not_fetched(reason));
   }
 

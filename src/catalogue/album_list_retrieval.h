@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalogue/album_entry.h"
+#include "catalogue/service_hosts.h"
 #include "text/text.h"
 
 // Album list retrieval: from what the user typed to the owner's albums, asked at the pace of the
@@ -18,6 +19,7 @@ class TransferGate;
 struct AlbumListRequest {
   Text owner_input;         // GBK, as typed (blanks at both ends are removed)
   bool own_albums = false;  // ask again for albums the list withholds (the user's own list)
+  ServiceHosts hosts;       // where the service is asked
 };
 
 class AlbumListObserver {

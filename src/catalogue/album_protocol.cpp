@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "catalogue/service_hosts.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
 #include "http/url.h"
@@ -13,7 +12,7 @@
 namespace tamberlo {
 namespace {
 
-Text web_root() { return "http://" + service_hosts().web_host + "/"; }
+Text web_root(const ServiceHosts& hosts) { return "http://" + hosts.web_host + "/"; }
 
 // The remote call's answer wraps the granted address in a callback; the id "530377" echoes the
 // batchId we always send.
@@ -24,9 +23,13 @@ constexpr std::string_view kWrapperEnd = "\");";
 
 }  // namespace
 
-OwnerAccount owner_account_from_input(std::string_view album_input) {
+HeaderDefaults service_header_defaults() {
+  return {"Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)", "zh-cn", true};
+}
+
+OwnerAccount owner_account_from_input(const ServiceHosts& hosts, std::string_view album_input) {
   const Text input = trim_text(album_input);
-  const std::string& web_host = service_hosts().web_host;
+  const std::string& web_host = hosts.web_host;
 
   // http://account.<web host>/...: without the scheme the start marker is missing and the
   // account comes out empty, which is how the service's own links never look.
@@ -38,7 +41,7 @@ OwnerAccount owner_account_from_input(std::string_view album_input) {
   // http://<web host>/account/...: an account at the very end has no closing "/", so the host
   // part is taken away instead.
   if (contains_text(input, "http://" + web_host)) {
-    const Text host_root = web_root();
+    const Text host_root = web_root(hosts);
     Text account = text_between(input, host_root, "/");
     if (account.empty()) account = replace_text(input, host_root, "");
     return {true, std::move(account)};
@@ -46,18 +49,21 @@ OwnerAccount owner_account_from_input(std::string_view album_input) {
   return {false, {}};
 }
 
-Text service_home_page() { return web_root(); }
+Text service_home_page(const ServiceHosts& hosts) { return web_root(hosts); }
 
-Text owner_home_page(std::string_view account) { return web_root() + Text(account) + "/#m=0&p=1"; }
+Text owner_home_page(const ServiceHosts& hosts, std::string_view account) {
+  return web_root(hosts) + Text(account) + "/#m=0&p=1";
+}
 
-Text album_page_address(std::string_view account, std::string_view album_id) {
-  return web_root() + Text(account) + "/#m=1&aid=" + Text(album_id) + "&p=1";
+Text album_page_address(const ServiceHosts& hosts, std::string_view account,
+                        std::string_view album_id) {
+  return web_root(hosts) + Text(account) + "/#m=1&aid=" + Text(album_id) + "&p=1";
 }
 
 // The fixed values of both forms are the service's own pages' values; they go out unchanged,
 // escapes included, and the owner's account is no part of the call.
-Text album_data_call_catalogue(std::string_view album_id) {
-  return web_root() +
+Text album_data_call_catalogue(const ServiceHosts& hosts, std::string_view album_id) {
+  return web_root(hosts) +
          "photo/qelvannu/dwr/call/plaincall/AlbumBean.getAlbumData.dwr?callCount=1"
          "&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
          "&c0-methodName=getAlbumData&c0-id=0&c0-param0=number%3A" +
@@ -66,8 +72,8 @@ Text album_data_call_catalogue(std::string_view album_id) {
          "&c0-param4=boolean%3Afalse&batchId=530377";
 }
 
-Text album_data_call_download(std::string_view album_id) {
-  return web_root() +
+Text album_data_call_download(const ServiceHosts& hosts, std::string_view album_id) {
+  return web_root(hosts) +
          "photo/mop4481/dwr/call/plaincall/AlbumBean.getAlbumData.dwr?callCount=1"
          "&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
          "&c0-methodName=getAlbumData&c0-id=0&c0-param0=string%3A" +
@@ -112,9 +118,7 @@ int entry_starts(std::string_view text) {
 
 // A name holding the quote and the field that follow a name was read from an entry that lacks
 // a later field: it ran on into the entries after it. (A quote inside a name comes escaped.)
-bool ran_on(const Text& name) {
-  return to_lower_ascii(name).find("',s:") != std::string::npos;
-}
+bool ran_on(const Text& name) { return to_lower_ascii(name).find("',s:") != std::string::npos; }
 
 // The records of the list, in order. A record that ran on is left out; when `read_again`, what
 // it ran over is read once more with every field on one line (once only: the time stays linear
@@ -224,8 +228,8 @@ std::vector<PhotoFacts> photo_facts(std::string_view album_data) {
   while (position <= size) {
     const int start = find_text(album_data, kEntryStart, position, true);
     if (start == -1) break;
-    const int end = find_text(album_data, kEntryEnd, start + static_cast<int>(kEntryStart.size()),
-                              true);
+    const int end =
+        find_text(album_data, kEntryEnd, start + static_cast<int>(kEntryStart.size()), true);
     if (end == -1) break;
     const int next = find_text(album_data, kEntryStart, end, true);
     // The photo's own object: its fields before the address, from the "{" that opens it, and
@@ -235,7 +239,8 @@ std::vector<PhotoFacts> photo_facts(std::string_view album_data) {
     before.remove_prefix(std::min(before.size(), before.rfind('{')));
     const auto after_start = static_cast<std::size_t>(end - 1);
     std::string_view after = album_data.substr(
-        after_start, next == -1 ? std::string_view::npos : static_cast<std::size_t>(next - 1) - after_start);
+        after_start,
+        next == -1 ? std::string_view::npos : static_cast<std::size_t>(next - 1) - after_start);
     if (next != -1) after = after.substr(0, after.rfind('{'));
     const std::string part = std::string(before) + "," + std::string(after);
     facts.push_back({description_field(part), number_field(part, "w:"), number_field(part, "h:")});
@@ -261,16 +266,15 @@ bool holds_control_or_separator(std::string_view text) {
 
 }  // namespace
 
-Text cover_address(std::string_view cover_path) {
-  const std::string& host = service_hosts().cover_host;
+Text cover_address(const ServiceHosts& hosts, std::string_view cover_path) {
+  const std::string& host = hosts.cover_host;
   if (holds_control_or_separator(cover_path)) return {};
   Text address = "http://" + host + "/" + Text(cover_path);
   if (!address_on_host(address, host)) return {};
   return address;
 }
 
-Text alternate_cover_address(std::string_view cover_address) {
-  const ServiceHosts& hosts = service_hosts();
+Text alternate_cover_address(const ServiceHosts& hosts, std::string_view cover_address) {
   return replace_text(cover_address, hosts.cover_host, hosts.alternate_cover_host);
 }
 
@@ -281,17 +285,17 @@ Text photo_path(std::string_view photo_entry) {
 
 // The primary host is joined with a "/" although the path already starts with one; the
 // alternate host is joined without. Both are how the service's own pages ask for photos.
-Text photo_address(std::string_view photo_path) {
-  return "http://" + service_hosts().image_host + "/" + Text(photo_path);
+Text photo_address(const ServiceHosts& hosts, std::string_view photo_path) {
+  return "http://" + hosts.image_host + "/" + Text(photo_path);
 }
 
-Text alternate_photo_address(std::string_view photo_path) {
-  return "http://" + service_hosts().alternate_image_host + Text(photo_path);
+Text alternate_photo_address(const ServiceHosts& hosts, std::string_view photo_path) {
+  return "http://" + hosts.alternate_image_host + Text(photo_path);
 }
 
-Text photo_path_of_address(std::string_view address) {
-  const Text primary = photo_address("");
-  const Text alternate = alternate_photo_address("");
+Text photo_path_of_address(const ServiceHosts& hosts, std::string_view address) {
+  const Text primary = photo_address(hosts, "");
+  const Text alternate = alternate_photo_address(hosts, "");
   if (address.starts_with(primary)) return Text(address.substr(primary.size()));
   if (address.starts_with(alternate)) return Text(address.substr(alternate.size()));
   return {};
@@ -306,11 +310,10 @@ bool address_on_host(const Text& address, std::string_view host) {
   return !host.empty() && host_of(wire_url(address)) == to_lower_ascii(host);
 }
 
-bool photo_stays_on_image_hosts(std::string_view photo_path) {
-  const ServiceHosts& hosts = service_hosts();
+bool photo_stays_on_image_hosts(const ServiceHosts& hosts, std::string_view photo_path) {
   return is_safe_photo_path(photo_path) &&
-         address_on_host(photo_address(photo_path), hosts.image_host) &&
-         address_on_host(alternate_photo_address(photo_path), hosts.alternate_image_host);
+         address_on_host(photo_address(hosts, photo_path), hosts.image_host) &&
+         address_on_host(alternate_photo_address(hosts, photo_path), hosts.alternate_image_host);
 }
 
 void shape_as_page_request(HttpRequest& request, const HttpClient& client) {

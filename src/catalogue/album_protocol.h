@@ -5,15 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/service_hosts.h"
+#include "http/request_forms.h"
 #include "text/text.h"
 
-// How the album service is spoken to: every address it is asked at and how its answers are read.
-// Texts are GBK.
+// How the album service is spoken to: every address it is asked at (on the hosts the front end
+// hands in) and how its answers are read. Texts are GBK.
 namespace tamberlo {
 
 class TransferGate;
 class HttpClient;
 struct HttpRequest;
+
+// The agent and language the service is used to from its own pages' requests; each request
+// names its own address as its Referer.
+HeaderDefaults service_header_defaults();
 
 // The owner account taken from what the user typed (blanks at both ends removed first).
 // `accepted` is false when the input has none of the accepted forms.
@@ -21,13 +27,15 @@ struct OwnerAccount {
   bool accepted = false;
   Text account;
 };
-OwnerAccount owner_account_from_input(std::string_view album_input);
+OwnerAccount owner_account_from_input(const ServiceHosts& hosts, std::string_view album_input);
 
-Text service_home_page();                        // "http://" web host "/"
-Text owner_home_page(std::string_view account);  // ... "/#m=0&p=1"
-Text album_page_address(std::string_view account, std::string_view album_id);
-Text album_data_call_catalogue(std::string_view album_id);  // getAlbumData, catalogue form
-Text album_data_call_download(std::string_view album_id);   // getAlbumData, download form
+Text service_home_page(const ServiceHosts& hosts);  // "http://" web host "/"
+Text owner_home_page(const ServiceHosts& hosts, std::string_view account);  // ... "/#m=0&p=1"
+Text album_page_address(const ServiceHosts& hosts, std::string_view account,
+                        std::string_view album_id);
+// getAlbumData, catalogue form and download form
+Text album_data_call_catalogue(const ServiceHosts& hosts, std::string_view album_id);
+Text album_data_call_download(const ServiceHosts& hosts, std::string_view album_id);
 
 // The home page names the album-list address as "albumUrl : '…'".
 Text album_list_address(std::string_view home_page_text);
@@ -83,14 +91,16 @@ struct PhotoFacts {
 std::vector<PhotoFacts> photo_facts(std::string_view album_data);
 
 // The first cover address; empty when the path could lead the request to another host.
-Text cover_address(std::string_view cover_path);
-Text alternate_cover_address(std::string_view cover_address);  // after a 404
-Text photo_path(std::string_view photo_entry);                 // the entry without its first byte
-Text photo_address(std::string_view photo_path);               // primary image host
-Text alternate_photo_address(std::string_view photo_path);     // after a 404
+Text cover_address(const ServiceHosts& hosts, std::string_view cover_path);
+// After a 404.
+Text alternate_cover_address(const ServiceHosts& hosts, std::string_view cover_address);
+Text photo_path(std::string_view photo_entry);  // the entry without its first byte
+Text photo_address(const ServiceHosts& hosts, std::string_view photo_path);  // primary image host
+// After a 404.
+Text alternate_photo_address(const ServiceHosts& hosts, std::string_view photo_path);
 // The photo path an address on either image host was made of (as a backup records where a
 // photo came from); empty for any other address.
-Text photo_path_of_address(std::string_view address);
+Text photo_path_of_address(const ServiceHosts& hosts, std::string_view address);
 
 // A photo path the image hosts can be asked for: it starts with "/" and holds no "@", "\\" or
 // control characters, so that joined to a host it can never name another host. Album data
@@ -100,7 +110,7 @@ bool is_safe_photo_path(std::string_view photo_path);
 bool address_on_host(const Text& address, std::string_view host);
 // A safe photo path whose address on the primary and on the alternate image host goes to that
 // host and no other: only such a photo is asked for, with the user's login cookies.
-bool photo_stays_on_image_hosts(std::string_view photo_path);
+bool photo_stays_on_image_hosts(const ServiceHosts& hosts, std::string_view photo_path);
 
 // A page, album list or album data: these stay small, so their answers get the page limit, and
 // they carry the user's cookies to the service's own hosts only.

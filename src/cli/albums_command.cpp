@@ -6,12 +6,12 @@
 
 namespace tamberlo::cli {
 
-int run_albums(const CliOptions& options, CommandIo& io) {
-  const Step<RunInputs> inputs = prepare_run(options, io);
+int run_albums(const CliOptions& options, CommandSession& session, CommandIo& io) {
+  const Step<RunInputs> inputs = prepare_run(options, session, io);
   if (!inputs) return inputs.kind();
   // Standard output carries the table or the JSON alone, so it can be piped: the retrieval's
   // log is left out, and its messages go to standard error.
-  const auto run = make_run(options, io, nullptr, &io.err);
+  const auto run = make_run(options, session, io, nullptr, &io.err);
   if (const Step<void> listed = retrieve_album_list(*run, options, *inputs, io); !listed) {
     return listed.kind();
   }

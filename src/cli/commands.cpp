@@ -25,29 +25,31 @@ constexpr int kProgressBarCells = 30;
 
 }  // namespace
 
-Step<void> load_cookie_file(const CliOptions& options, CommandIo& io) {
+Step<void> load_cookie_file(const CliOptions& options, CookieStore& cookies, CommandIo& io) {
   if (!options.cookie_file) return {};
   Outcome<void> loaded = check_cookie_file(*options.cookie_file);
-  if (loaded) loaded = process_cookie_store().load_netscape(*options.cookie_file);
+  if (loaded) loaded = cookies.load_netscape(*options.cookie_file);
   if (loaded) return {};
   io.err << "tamberlo-cli: cannot load the cookie file " << *options.cookie_file << ": "
          << loaded.reason() << '\n';
   return run_ends(kExitBadUsage);
 }
 
-void take_browser_cookies(const CliOptions& options) {
+void take_browser_cookies(const CliOptions& options, CommandSession& session) {
   // Without a browser, the cookies a login in the browser would have left on the service's
   // home page are those of the cookie file, unless the cookie text is given whole.
   if (options.cookie) {
-    process_cookie_store().set_browser_cookie_text(*options.cookie);
+    session.cookies.set_browser_cookie_text(*options.cookie);
   } else {
-    process_cookie_store().take_browser_cookie_text_from(service_home_page());
+    session.cookies.take_browser_cookie_text_from(service_home_page(session.hosts));
   }
 }
 
-Step<RunInputs> prepare_run(const CliOptions& options, CommandIo& io) {
+Step<RunInputs> prepare_run(const CliOptions& options, CommandSession& session, CommandIo& io) {
   const Failure<int> bad_usage = run_ends(kExitBadUsage);
-  if (Step<void> loaded = load_cookie_file(options, io); !loaded) return loaded.failure();
+  if (Step<void> loaded = load_cookie_file(options, session.cookies, io); !loaded) {
+    return loaded.failure();
+  }
 
   // Refused before anything is asked: sent, it would fail only at the request.
   if (const std::string problem = address_length_problem(options.address); !problem.empty()) {
@@ -67,7 +69,7 @@ Step<RunInputs> prepare_run(const CliOptions& options, CommandIo& io) {
     io.err << "您输入的内容为空\n";
     return bad_usage;
   }
-  if (!owner_account_from_input(inputs.input).accepted) {
+  if (!owner_account_from_input(session.hosts, inputs.input).accepted) {
     // The same refusal the retrieval shows, given before any request is made.
     io.err << "你输入的格式不正确：" << shown_address(local_to_utf8(trim_text(inputs.input)))
            << '\n';
@@ -89,16 +91,16 @@ Step<RunInputs> prepare_run(const CliOptions& options, CommandIo& io) {
   return inputs;
 }
 
-std::shared_ptr<Run> make_run(const CliOptions& options, CommandIo& io, std::ostream* log,
-                              std::ostream* messages) {
+std::shared_ptr<Run> make_run(const CliOptions& options, CommandSession& session, CommandIo& io,
+                              std::ostream* log, std::ostream* messages) {
   std::unique_ptr<ProgressLine> progress;
   if (io.progress_on_err) {
     progress = std::make_unique<ProgressLine>(io.err, kProgressBarCells, io.terminal_columns);
   }
-  auto run =
-      std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()}, options.proxy);
+  auto run = std::make_shared<Run>(TerminalOutputSetup{log, messages, progress.get()},
+                                   options.proxy, session);
   run->progress = std::move(progress);
-  take_browser_cookies(options);
+  take_browser_cookies(options, session);
   if (io.on_interrupt) {
     io.on_interrupt([stopping = std::weak_ptr<Run>(run)] {
       if (const auto alive = stopping.lock()) {
@@ -116,6 +118,7 @@ Step<void> retrieve_album_list(Run& run, const CliOptions& options, const RunInp
   AlbumListRequest request;
   request.owner_input = inputs.input;
   request.own_albums = options.own;
+  request.hosts = run.hosts;
   TerminalAlbumListObserver observer(run.output);
   run.albums = retrieve_album_list(request, observer, run.http, run.pacing, &run.gate);
   if (run.albums.outcome == AlbumListOutcome::cancelled || run.gate.cancelled()) {
@@ -149,15 +152,16 @@ int interrupted(Run& run, CommandIo& io) {
 }
 
 int run_command(const CliOptions& options, CommandIo& io) {
+  CommandSession session;
   switch (options.command) {
     case Command::download:
-      return run_download(options, io);
+      return run_download(options, session, io);
     case Command::verify:
-      return run_verify(options, io);
+      return run_verify(options, session, io);
     case Command::albums:
       break;
   }
-  return run_albums(options, io);
+  return run_albums(options, session, io);
 }
 
 }  // namespace tamberlo::cli

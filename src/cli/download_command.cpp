@@ -92,7 +92,8 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
 
 }  // namespace
 
-int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* report_out) {
+int download_owner(const CliOptions& options, CommandSession& session, CommandIo& io,
+                   DownloadReport* report_out) {
   std::optional<std::vector<int>> serials;
   if (options.albums) {
     serials = parse_serial_numbers(*options.albums);
@@ -103,11 +104,11 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
       return kExitBadUsage;
     }
   }
-  const Step<RunInputs> inputs = prepare_run(options, io);
+  const Step<RunInputs> inputs = prepare_run(options, session, io);
   if (!inputs) return inputs.kind();
   // The operation log and the closing message are this command's output, as the window shows
   // them in its log and its message box.
-  const auto run = make_run(options, io, &io.out, &io.out);
+  const auto run = make_run(options, session, io, &io.out, &io.out);
   if (const Step<void> listed = retrieve_album_list(*run, options, *inputs, io); !listed) {
     return listed.kind();
   }
@@ -127,6 +128,8 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   plan.options.skip_saved = !options.again;
   TerminalDownloadObserver observer(run->output, plan);
   DownloadContext context{observer, run->http, run->gate, run->pacing};
+  context.hosts = run->hosts;
+  context.part_files = io.part_files;
   AlbumManifestKeeper album_data;
   context.keeper = &album_data;
   const DownloadReport report = download_batch(plan, context);

@@ -21,7 +21,7 @@ void InterruptWatch::interrupt(int number) {
   if (interrupted_.exchange(true)) {
     // Asked twice: the user does not want to wait for the orderly stop. The photos being
     // written go first, since nothing unwinds to remove them after _Exit.
-    remove_own_part_files();
+    if (PartFiles* part_files = part_files_.load()) part_files->remove_own();
     std::_Exit(128 + number);
   }
   signal_number_ = number;

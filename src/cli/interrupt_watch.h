@@ -6,6 +6,10 @@
 #include <mutex>
 #include <thread>
 
+namespace tamberlo {
+class PartFiles;
+}
+
 // Ctrl+C and termination requests turned into an orderly stop: the signals are taken on a
 // thread of their own (never in a signal handler), so stopping may lock and wake waiters.
 namespace tamberlo::cli {
@@ -24,6 +28,8 @@ class InterruptWatch final {
   // before any stop was given. SIGTERM (what `timeout` and service managers send) is taken as
   // Ctrl+C is: the run stops in order and ends with status 130.
   void on_interrupt(std::function<void()> stop);
+  // The photos being written, removed at an immediate end; given before any run begins.
+  void remove_at_immediate_end(PartFiles& part_files) { part_files_ = &part_files; }
   bool interrupted() const { return interrupted_; }
   // An interruption by the signal of that number (SIGINT, SIGTERM; Windows' console events are
   // given the same numbers), as the platform's watcher receives it.
@@ -33,6 +39,7 @@ class InterruptWatch final {
  private:
   void watch();
 
+  std::atomic<PartFiles*> part_files_{nullptr};
   std::atomic<bool> interrupted_{false};
   std::atomic<int> signal_number_{0};
   std::atomic<bool> closing_{false};

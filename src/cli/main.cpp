@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt_watch.h"
 #include "cli/platform.h"
+#include "download/part_files.h"
 
 int main(int argc, char** argv) {
   tamberlo::cli::ignore_broken_pipes();
@@ -15,8 +16,11 @@ int main(int argc, char** argv) {
     // Every write to it fails at once, as it would to the closed descriptor.
     std::cout.setstate(std::ios::badbit);
   }
+  // The photos being written, known to the watch; it starts no thread.
+  tamberlo::PartFiles part_files;
   // First, so that every thread the run starts inherits the blocked signals.
   tamberlo::cli::InterruptWatch interrupt_watch;
+  interrupt_watch.remove_at_immediate_end(part_files);
 
   tamberlo::cli::prepare_terminal();
   const std::vector<std::string> arguments = tamberlo::cli::utf8_arguments(argc, argv);
@@ -29,9 +33,13 @@ int main(int argc, char** argv) {
   }
   const bool progress_on_err = tamberlo::cli::standard_error_is_terminal();
   const int terminal_columns = progress_on_err ? tamberlo::cli::standard_error_columns() : 0;
-  tamberlo::cli::CommandIo io{std::cout, std::cerr, progress_on_err, terminal_columns,
+  tamberlo::cli::CommandIo io{std::cout,
+                              std::cerr,
+                              progress_on_err,
+                              terminal_columns,
                               [&interrupt_watch](std::function<void()> stop) {
                                 interrupt_watch.on_interrupt(std::move(stop));
-                              }};
+                              },
+                              &part_files};
   return tamberlo::cli::run_command(*parsed.options, io);
 }

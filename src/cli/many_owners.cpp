@@ -39,10 +39,11 @@ class InterruptForwarding final {
 
 // nullopt: told on io.err, the run ends with a usage error.
 std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& options,
+                                                          const ServiceHosts& hosts,
                                                           CommandIo& io) {
   std::vector<std::string> owners;
   for (const std::string& address : options.addresses) {
-    if (const std::string problem = owner_address_problem(address); !problem.empty()) {
+    if (const std::string problem = owner_address_problem(hosts, address); !problem.empty()) {
       io.err << "tamberlo-cli: the address " << shown_address(address)
              << " cannot be backed up: " << problem << '\n';
       return std::nullopt;
@@ -59,7 +60,7 @@ std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& opti
            << '\n';
     return std::nullopt;
   }
-  const OwnerList list = parse_owner_list(*content);
+  const OwnerList list = parse_owner_list(hosts, *content);
   if (list.bad_line > 0) {
     io.err << "tamberlo-cli: " << name << ", line " << list.bad_line << ": " << list.problem
            << '\n';
@@ -75,20 +76,24 @@ std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& opti
 
 }  // namespace
 
-int run_download(const CliOptions& options, CommandIo& io) {
+int run_download(const CliOptions& options, CommandSession& session, CommandIo& io) {
   // One owner: the run, its output and its exit status as they have always been.
   if (!options.owners_file && options.addresses.size() <= 1) {
-    return download_owner(options, io, nullptr);
+    return download_owner(options, session, io, nullptr);
   }
-  const std::optional<std::vector<std::string>> owners = owners_to_back_up(options, io);
+  const std::optional<std::vector<std::string>> owners = owners_to_back_up(options, session.hosts, io);
   if (!owners) return kExitBadUsage;
 
   auto forwarding = std::make_shared<InterruptForwarding>();
   // Shared with the watch, which may outlive this run by the moment the program takes to end.
   if (io.on_interrupt) io.on_interrupt([forwarding] { forwarding->stop_all(); });
   CommandIo owner_io{
-      io.out, io.err, io.progress_on_err, io.terminal_columns,
-      [forwarding](std::function<void()> stop) { forwarding->set_current(std::move(stop)); }};
+      io.out,
+      io.err,
+      io.progress_on_err,
+      io.terminal_columns,
+      [forwarding](std::function<void()> stop) { forwarding->set_current(std::move(stop)); },
+      io.part_files};
 
   const std::size_t count = owners->size();
   std::vector<std::string> not_whole;
@@ -103,7 +108,7 @@ int run_download(const CliOptions& options, CommandIo& io) {
     one.addresses = {address};
     one.owners_file.reset();
     DownloadReport report;
-    const int status = download_owner(one, owner_io, &report);
+    const int status = download_owner(one, session, owner_io, &report);
     if (status == kExitInterrupted) return status;
     if (status != kExitSuccess) not_whole.push_back(address);
     totals.photos_saved += report.photos_saved;

@@ -24,7 +24,7 @@ std::string address_length_problem(const std::string& address) {
          std::to_string(kMaxAddressBytes) + " an owner's home page address may take";
 }
 
-std::string owner_address_problem(const std::string& address) {
+std::string owner_address_problem(const ServiceHosts& hosts, const std::string& address) {
   if (std::string problem = address_length_problem(address); !problem.empty()) return problem;
   const Text input = utf8_to_local(address);
   // An address GBK cannot hold would reach the service with "?" in place of what was typed.
@@ -32,7 +32,7 @@ std::string owner_address_problem(const std::string& address) {
     return "it holds characters the album service cannot be asked with (GBK)";
   }
   if (trim_text(input).empty()) return "it is empty";
-  if (!owner_account_from_input(input).accepted) return "it is no owner's home page address";
+  if (!owner_account_from_input(hosts, input).accepted) return "it is no owner's home page address";
   return {};
 }
 
@@ -43,7 +43,7 @@ std::string shown_address(const std::string& address) {
   return replace_control_characters(address, LineBreaks::replaced);
 }
 
-OwnerList parse_owner_list(std::string_view text) {
+OwnerList parse_owner_list(const ServiceHosts& hosts, std::string_view text) {
   OwnerList list;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
@@ -54,7 +54,7 @@ OwnerList parse_owner_list(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line.starts_with('#')) continue;
     const std::string address(line);
-    if (std::string problem = owner_address_problem(address); !problem.empty()) {
+    if (std::string problem = owner_address_problem(hosts, address); !problem.empty()) {
       list.bad_line = number;
       list.problem = "\"" + shown_address(address) + "\": " + problem;
       return list;

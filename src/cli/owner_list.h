@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/service_hosts.h"
+
 // The owners a download backs up one after another: addresses given on the command line and
 // the lines of an owners file. Every address is checked before the first request, so a typo
 // in the tenth line does not end a run of hours half-way.
@@ -20,7 +22,7 @@ std::string address_length_problem(const std::string& address);
 
 // Why the album service cannot be asked with this address (UTF-8, as the command line says
 // it), or empty when it can.
-std::string owner_address_problem(const std::string& address);
+std::string owner_address_problem(const ServiceHosts& hosts, const std::string& address);
 
 // The address as a message on the terminal shows it: control characters (an ESC, a line break)
 // replaced by "?", and one too long to be an address named by its length alone.
@@ -34,6 +36,6 @@ struct OwnerList {
 
 // One address a line; blanks around it, blank lines, lines starting with "#" and a byte-order
 // mark are left out. Stops at the first bad line.
-OwnerList parse_owner_list(std::string_view text);
+OwnerList parse_owner_list(const ServiceHosts& hosts, std::string_view text);
 
 }  // namespace tamberlo::cli

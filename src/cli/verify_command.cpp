@@ -54,21 +54,24 @@ int told_interrupted(CommandIo& io) {
 }
 
 // Fetches again what the check found missing, changed or damaged, telling each photo as it goes.
-RepairReport repair(const CliOptions& options, const BackupCheck& check, VerifyStop& stop,
-                    std::ostream& lines) {
-  HttpClient http{process_cookie_store()};
+RepairReport repair(const CliOptions& options, CommandSession& session, const BackupCheck& check,
+                    VerifyStop& stop, CommandIo& io, std::ostream& lines) {
+  HttpClient http{session.cookies};
+  admit_service_hosts(http, session.hosts);
   if (options.proxy) http.set_proxy(*options.proxy);
   GatePacing pacing{stop.gate};
   RepairContext context{http, stop.gate, pacing, [&lines](const Text& line) {
                           lines << local_to_utf8(line) << '\n';
                           lines.flush();
                         }};
+  context.hosts = session.hosts;
+  context.part_files = io.part_files;
   return repair_backup(check, context);
 }
 
 }  // namespace
 
-int run_verify(const CliOptions& options, CommandIo& io) {
+int run_verify(const CliOptions& options, CommandSession& session, CommandIo& io) {
   const std::filesystem::path folder = path_from_utf8(options.verify_folder);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
@@ -76,8 +79,10 @@ int run_verify(const CliOptions& options, CommandIo& io) {
     return kExitNoBackup;
   }
   if (options.repair) {
-    if (const Step<void> loaded = load_cookie_file(options, io); !loaded) return loaded.kind();
-    take_browser_cookies(options);
+    if (const Step<void> loaded = load_cookie_file(options, session.cookies, io); !loaded) {
+      return loaded.kind();
+    }
+    take_browser_cookies(options, session);
   }
   const auto stop = std::make_shared<VerifyStop>();
   if (io.on_interrupt) {
@@ -96,15 +101,15 @@ int run_verify(const CliOptions& options, CommandIo& io) {
 
   // The photos are read on both processors: reading a warm cache, hashing is the work.
   const int workers = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
-  BackupCheck check = check_backup(folder, workers, &stop->requested);
+  BackupCheck check = check_backup(folder, workers, &stop->requested, session.hosts);
   if (check.stopped) return told_interrupted(io);
   if (!check.is_backup) {
     io.err << "tamberlo-cli: " << local_to_utf8(backup_log::no_backup(folder)) << '\n';
     return kExitNoBackup;
   }
   if (options.repair && photos_to_repair(check) > 0) {
-    if (repair(options, check, *stop, lines).cancelled) return told_interrupted(io);
-    check = check_backup(folder, workers, &stop->requested);
+    if (repair(options, session, check, *stop, io, lines).cancelled) return told_interrupted(io);
+    check = check_backup(folder, workers, &stop->requested, session.hosts);
     if (check.stopped) return told_interrupted(io);
   }
   if (options.json) {

@@ -1,28 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/album_download.h"
 
-#include <algorithm>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/album_protocol.h"
+#include "catalogue/download_requests.h"
 #include "catalogue/pacing.h"
+#include "download/album_folder_session.h"
 #include "download/download_log.h"
-#include "download/folder_lock.h"
 #include "download/folder_naming.h"
 #include "download/part_files.h"
-#include "download/photo_body.h"
-#include "download/photo_fetch.h"
+#include "download/photo_fetcher.h"
 #include "download/photo_file.h"
-#include "download/photo_writer.h"
-#include "download/saved_record.h"
 #include "download/sha256.h"
-#include "http/http_client.h"
-#include "http/request_forms.h"
 #include "http/transfer_gate.h"
-#include "text/encoding.h"
 #include "text/utf8_path.h"
 
 namespace tamberlo {
@@ -32,32 +25,6 @@ using std::chrono::milliseconds;
 
 constexpr int kAlbumDataAttempts = 10;
 constexpr milliseconds kAlbumDataRetryWait{2000};
-// How often a folder another process works on is looked at again.
-constexpr milliseconds kFolderLockRetryWait{250};
-
-RequestRoute route_of(const DownloadContext& context) {
-  return {context.http, context.gate, context.connection};
-}
-
-// An error page is no album data, so only a successful answer counts.
-Text fetch_album_text(const Text& url, DownloadContext& context) {
-  Answer answer = fetch_answer(url, AnswerKind::page, route_of(context));
-  if (!success_status(answer.status)) return {};
-  return utf8_to_local(answer.body);
-}
-
-// The service sends a GIF in place of the data of some albums; the remote call then names
-// where the data really is.
-Text fetch_album_data(const AlbumEntry& album, DownloadContext& context) {
-  Text data = fetch_album_text(album_data_document_address(album.data_address), context);
-  if (data != kPlaceholderAnswer) return data;
-  if (context.gate.cancelled()) return {};
-  const Text call_answer = fetch_album_text(album_data_call_download(album.id), context);
-  const Text address = data_address_from_download_answer(call_answer);
-  // Without an address there is nothing to ask for: the attempt has failed.
-  if (address.empty() || context.gate.cancelled()) return {};
-  return fetch_album_text(album_data_document_address(address), context);
-}
 
 // The album folder, created when missing; a folder that cannot be made is logged with the
 // system's reason, since every photo of the album would be lost without a word otherwise.
@@ -69,11 +36,18 @@ bool prepare_folder(std::filesystem::path& folder, DownloadContext& context) {
   return false;
 }
 
+// One album's download: its data, its folder's session (AlbumFolderSession) and its photos,
+// fetched by a PhotoFetcher, each told to the observer and kept in the album's report.
 class AlbumRun final {
  public:
   AlbumRun(const AlbumEntry& album, const DownloadPlan& plan, DownloadContext& context)
-      : album_(album), plan_(plan), context_(context), observer_(context.observer) {
+      : album_(album),
+        plan_(plan),
+        context_(context),
+        observer_(context.observer),
+        fetcher_(context, plan.options.photo_attempts) {
     report_.album = album;
+    report_.album_page = album_page_address(context.hosts, plan.owner_account, album.id);
     // With several albums at once their photo lines interleave in the log: each names its album.
     if (plan.options.albums_at_once > 1) photo_lines_album_ = trim_text(album.name);
   }
@@ -95,38 +69,11 @@ class AlbumRun final {
     report_.folder = folder;
 
     if (report_.folder_ready) {
-      if (!lock_folder(album_name, folder)) return report_;
-      // What a killed run left half-written goes; what it saved is known from the record. Both
-      // only under the folder's lock: another process's photo in flight is never taken, and
-      // what it saved meanwhile is known.
-      remove_leftover_part_files(folder);
-      open_record(folder);
-      const int count = static_cast<int>(entries.size());
-      report_.photos_listed = count;
-      observer_.photos_found(number_, count);
-      // A truncated or damaged answer loses photos without a sign but this one.
-      if (report_.data_found && count < leading_integer(album_.listed_count)) {
-        observer_.log(download_log::fewer_photos_found(album_name, album_.listed_count, count));
-      }
-      if (report_.data_found && !ends_as_whole_script(data)) {
-        report_.data_cut_short = true;
-        observer_.log(download_log::album_data_cut_short(album_name));
-      }
-      for (int photo_number = 1; photo_number <= count; ++photo_number) {
-        if (batch_stopped()) {
-          report_.stopped = true;
-          break;
-        }
-        photo(photo_number, entries[static_cast<std::size_t>(photo_number - 1)], folder);
-        if (report_.cancelled) break;
-      }
-      if (report_.photos_saved > 0) flush_photo_names(folder);
+      session_.emplace(folder, observer_, *context_.part_files);
+      if (!session_->lock(album_name, context_.pacing)) return cancel_report();
+      session_->open(plan_.options.skip_saved);
+      save_photos(album_name, data, entries);
       if (report_.cancelled) return report_;
-      if (!report_.stopped) keep_album();
-      if (report_.photos_skipped > 0) {
-        observer_.log(download_log::naming_album(
-            photo_lines_album_, download_log::saved_photos_skipped(report_.photos_skipped)));
-      }
     }
 
     observer_.log(report_.failed() || report_.stopped ? download_log::album_failed(folder_name)
@@ -139,6 +86,36 @@ class AlbumRun final {
 
  private:
   bool wait(milliseconds duration) { return context_.pacing.wait(duration); }
+
+  // Under the folder's lock, every photo the album data names, then what is kept beside them.
+  void save_photos(const Text& album_name, const Text& data, const std::vector<Text>& entries) {
+    const int count = static_cast<int>(entries.size());
+    report_.photos_listed = count;
+    observer_.photos_found(number_, count);
+    // A truncated or damaged answer loses photos without a sign but this one.
+    if (report_.data_found && count < leading_integer(album_.listed_count)) {
+      observer_.log(download_log::fewer_photos_found(album_name, album_.listed_count, count));
+    }
+    if (report_.data_found && !ends_as_whole_script(data)) {
+      report_.data_cut_short = true;
+      observer_.log(download_log::album_data_cut_short(album_name));
+    }
+    for (int photo_number = 1; photo_number <= count; ++photo_number) {
+      if (batch_stopped()) {
+        report_.stopped = true;
+        break;
+      }
+      photo(photo_number, entries[static_cast<std::size_t>(photo_number - 1)]);
+      if (report_.cancelled) break;
+    }
+    if (report_.photos_saved > 0) flush_photo_names(session_->folder());
+    if (report_.cancelled) return;
+    if (!report_.stopped) keep_album();
+    if (report_.photos_skipped > 0) {
+      observer_.log(download_log::naming_album(
+          photo_lines_album_, download_log::saved_photos_skipped(report_.photos_skipped)));
+    }
+  }
 
   // The folder an earlier backup keeps the album in, found by its id whatever it is called now,
   // never renamed; else a new one named after the album as it is listed now.
@@ -178,8 +155,8 @@ class AlbumRun final {
     if (!kept.log.empty()) observer_.log(kept.log);
   }
 
-  void kept(int number, const Text& source, const std::filesystem::path& file,
-            std::uintmax_t size, std::string sha256) {
+  void kept(int number, const Text& source, const std::filesystem::path& file, std::uintmax_t size,
+            std::string sha256) {
     PhotoOutcome outcome;
     outcome.number = number;
     add_facts(outcome, path_);
@@ -199,56 +176,32 @@ class AlbumRun final {
     observer_.log(download_log::stopped_disk_full());
   }
 
-  // Waits, told once, while another process works on the folder; false when cancelled.
-  bool lock_folder(const Text& album_name, const std::filesystem::path& folder) {
-    bool told = false;
-    while (folder_lock_.try_lock(folder) == FolderLock::Attempt::busy) {
-      if (!told) observer_.log(download_log::album_folder_busy(album_name));
-      told = true;
-      if (!wait(kFolderLockRetryWait)) {
-        cancel();
-        return false;
-      }
-    }
-    return true;
-  }
-
-  void open_record(const std::filesystem::path& folder) {
-    record_ = read_saved_record(folder);
-    if (record_.damaged) {
-      observer_.log(download_log::saved_record_damaged(folder / kSavedRecordName,
-                                                       utf8_to_local(record_.problem)));
-    } else if (record_.bad_lines > 0) {
-      observer_.log(
-          download_log::saved_record_lines_dropped(folder / kSavedRecordName, record_.bad_lines));
-    }
-    writer_.emplace(folder, record_);
-    if (plan_.options.skip_saved) earlier_photo_files_ = photo_files_by_number(folder);
+  // A photo saved by this or an earlier run, not saved again: told and counted.
+  void skipped(int number, const Text& path, const SavedPhoto& found) {
+    kept(number, photo_address(context_.hosts, path), found.path, found.size, found.sha256);
+    ++report_.photos_skipped;
+    observer_.photo_skipped(number_, number, found.path);
   }
 
   // Saved by an earlier run and still whole: told, counted, not asked for again.
-  bool skip_saved(int number, const Text& path, const std::filesystem::path& folder) {
+  bool skip_saved(int number, const Text& path) {
     if (!plan_.options.skip_saved) return false;
-    const SavedPhotoEntry* entry = saved_entry_of(record_, folder, path);
+    const SavedPhotoEntry* entry = session_->saved_entry(path);
     if (entry == nullptr) return false;
-    const std::filesystem::path file = folder / entry->file_name;
-    if (!entry->sha256.empty()) {
-      kept(number, photo_address(path), file, entry->size, entry->sha256);
-    } else {
+    SavedPhoto found;
+    found.saved = true;
+    found.path = session_->folder() / entry->file_name;
+    found.size = entry->size;
+    found.sha256 = entry->sha256;
+    if (found.sha256.empty()) {
       // A line from before the record kept digests: the file is read this once, and its digest
       // recorded, so the next run need not read it again.
-      SavedPhoto found;
-      Outcome<std::string> digest = sha256_of_file(file);
+      Outcome<std::string> digest = sha256_of_file(found.path);
       if (!digest) return false;
       found.sha256 = std::move(digest).value();
-      found.saved = true;
-      found.path = file;
-      found.size = entry->size;
       record_saved(path, found);
-      kept(number, photo_address(path), file, found.size, found.sha256);
     }
-    ++report_.photos_skipped;
-    observer_.photo_skipped(number_, number, file);
+    skipped(number, path, found);
     return true;
   }
 
@@ -256,9 +209,7 @@ class AlbumRun final {
   // (and recorded again) rather than saved a second time beside it; the staged copy goes.
   bool take_same_photo(int number, const Text& path, const StagedPhoto& staged) {
     if (!plan_.options.skip_saved) return false;
-    const auto candidates = earlier_photo_files_.find(number);
-    if (candidates == earlier_photo_files_.end()) return false;
-    const std::filesystem::path file = file_with_same_bytes(candidates->second, staged);
+    const std::filesystem::path file = session_->earlier_file_with_same_bytes(number, staged);
     if (file.empty()) return false;
     SavedPhoto found;
     found.saved = true;
@@ -266,28 +217,19 @@ class AlbumRun final {
     found.size = staged.size();
     found.sha256 = staged.sha256();
     record_saved(path, found);
-    kept(number, photo_address(path), file, found.size, found.sha256);
-    ++report_.photos_skipped;
-    observer_.photo_skipped(number_, number, file);
+    skipped(number, path, found);
     return true;
   }
 
-  // Only once the photo is in place, so the record never names a photo that is not there.
   void record_saved(const Text& path, const SavedPhoto& saved) {
-    const WriteOutcome written =
-        writer_->append({path, saved.path.filename().string(), saved.size, saved.sha256});
-    if (written) return;
-    report_.record_not_written = true;
-    if (record_failure_told_) return;
-    record_failure_told_ = true;
-    observer_.log(download_log::saved_record_not_written(
-        saved.path.parent_path() / kSavedRecordName, download_log::file_reason(written.kind())));
+    if (!session_->record(path, saved)) report_.record_not_written = true;
   }
 
   Text album_data(const Text& album_name) {
+    const RequestRoute route{context_.http, context_.gate, context_.connection};
     for (int attempt = 1; attempt <= kAlbumDataAttempts; ++attempt) {
       if (!context_.gate.pass()) return cancel();
-      Text data = fetch_album_data(album_, context_);
+      Text data = fetch_album_data(context_.hosts, album_, route);
       if (context_.gate.cancelled()) return cancel();
       if (!data.empty()) {
         report_.data_found = true;
@@ -299,12 +241,12 @@ class AlbumRun final {
     return {};
   }
 
-  void failed(int number, const Text& reason, const Text& log_line) {
+  void failed(int number, const Text& source, const Text& reason, const Text& log_line) {
     ++report_.photos_failed;
     PhotoOutcome outcome;
     outcome.number = number;
     add_facts(outcome, path_);
-    outcome.source = source_;
+    outcome.source = source;
     outcome.failed = true;
     outcome.reason = reason;
     report_.photos.push_back(std::move(outcome));
@@ -312,59 +254,49 @@ class AlbumRun final {
     observer_.photo_failed(number_, number, reason);
   }
 
-  void photo(int number, const Text& entry, const std::filesystem::path& folder) {
-    if (!context_.gate.pass()) return static_cast<void>(cancel());
+  // A photo that cannot be asked for: a blank entry, or an address that would leave the image
+  // hosts.
+  void refused(int number, const Text& source, const Text& reason) {
+    observer_.photo_started(number_, number);
+    failed(number, source, reason, download_log::photo_failed(number, reason));
+  }
 
-    source_.clear();
+  void photo(int number, const Text& entry) {
+    if (!context_.gate.pass()) return static_cast<void>(cancel());
     path_.clear();
-    if (entry.empty()) {
-      observer_.photo_started(number_, number);
-      const Text reason = download_log::blank_photo_entry();
-      return failed(number, reason, download_log::photo_failed(number, reason));
-    }
+    if (entry.empty()) return refused(number, {}, download_log::blank_photo_entry());
     const Text path = photo_path(entry);
     path_ = path;
-    source_ = photo_address(path);
-    if (!photo_stays_on_image_hosts(path)) {
-      observer_.photo_started(number_, number);
-      const Text reason = download_log::unsafe_photo_address();
-      return failed(number, reason, download_log::photo_failed(number, reason));
+    if (!photo_stays_on_image_hosts(context_.hosts, path)) {
+      return refused(number, photo_address(context_.hosts, path),
+                     download_log::unsafe_photo_address());
     }
-    if (skip_saved(number, path, folder)) return;
+    if (skip_saved(number, path)) return;
     observer_.photo_started(number_, number);
-    PhotoAnswer fetched;
-    // Dropped on a cancellation, the staged photo takes its temporary file with it.
-    std::future<StagedPhoto> staging;
-    const int attempts = std::max(1, plan_.options.photo_attempts);
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-      if (attempt > 1 && !wait(kPhotoRetryWait * (attempt - 1))) {
-        return static_cast<void>(cancel());
-      }
-      if (!context_.gate.pass()) return static_cast<void>(cancel());
-      fetched = fetch_photo(path, folder, route_of(context_));
-      source_ = fetched.source;
-      if (context_.gate.cancelled()) return static_cast<void>(cancel());
-      if (fetched.ok) staging = photo_writer_.stage(std::move(*fetched.photo));
-      if (!wait(kPhotoWait)) return static_cast<void>(cancel());
-      if (fetched.ok) break;
-    }
-
-    if (!fetched.ok) {
-      return failed(number, fetched.reason, download_log::photo_failed(number, fetched.reason));
+    FetchedPhoto fetched = fetcher_.fetch(path, session_->folder());
+    if (fetched.cancelled) return static_cast<void>(cancel());
+    const PhotoAnswer& answer = fetched.answer;
+    if (!answer.ok) {
+      return failed(number, answer.source, answer.reason,
+                    download_log::photo_failed(number, answer.reason));
     }
     // A pause holds the photo here, before it appears under its name.
     if (!context_.gate.pass()) return static_cast<void>(cancel());
-    StagedPhoto staged = staging.get();
+    StagedPhoto staged = fetched.staging.get();
     if (take_same_photo(number, path, staged)) return;
+    place(number, path, answer.source, std::move(staged));
+  }
+
+  void place(int number, const Text& path, const Text& source, StagedPhoto staged) {
     const SavedPhoto saved = place_photo(std::move(staged), number, plan_.options.draw_suffix);
     if (saved.saved) {
       ++report_.photos_saved;
       record_saved(path, saved);
-      kept(number, source_, saved.path, saved.size, saved.sha256);
+      kept(number, source, saved.path, saved.size, saved.sha256);
       observer_.photo_saved(number_, number, saved.path, saved.size);
     } else {
       const Text reason = download_log::file_reason(saved.error);
-      failed(number, reason, download_log::photo_not_written(number, saved.path, reason));
+      failed(number, source, reason, download_log::photo_not_written(number, saved.path, reason));
       if (saved.error == std::errc::no_space_on_device) stop_for_full_disk();
     }
   }
@@ -374,31 +306,36 @@ class AlbumRun final {
     return {};
   }
 
+  AlbumReport cancel_report() {
+    cancel();
+    return report_;
+  }
+
   const AlbumEntry& album_;
   const DownloadPlan& plan_;
   DownloadContext& context_;
   DownloadObserver& observer_;
-  // Held until the run and its photo writer are done with the folder (destroyed after them).
-  FolderLock folder_lock_;
-  // Flushes each photo to the disk during the pause that follows its request.
-  PhotoWriter photo_writer_;
-  Text photo_lines_album_;  // empty: the photo lines need not name the album
-  Text source_;             // the address of the photo being fetched
-  Text path_;               // its path on the service
+  // Held until the run and its photo fetcher's writer are done with the folder (destroyed
+  // after them).
+  std::optional<AlbumFolderSession> session_;
+  PhotoFetcher fetcher_;
+  Text photo_lines_album_;         // empty: the photo lines need not name the album
+  Text path_;                      // the path on the service of the photo being gone through
   std::vector<PhotoFacts> facts_;  // per photo entry, as the album data gives them
-  int number_ = 0;          // among the albums of the batch
+  int number_ = 0;                 // among the albums of the batch
   AlbumReport report_;
-  SavedRecord record_;
-  std::optional<SavedRecordWriter> writer_;
-  PhotoFilesByNumber earlier_photo_files_;  // as the folder held them when the album began
-  bool record_failure_told_ = false;
 };
 
 }  // namespace
 
 AlbumReport download_album(const AlbumEntry& album, int number, const DownloadPlan& plan,
                            DownloadContext& context) {
-  return AlbumRun(album, plan, context).run(number);
+  if (context.part_files != nullptr) return AlbumRun(album, plan, context).run(number);
+  // Without the downloader's own, the album keeps its temporary files to itself.
+  PartFiles part_files;
+  DownloadContext own = context;
+  own.part_files = &part_files;
+  return AlbumRun(album, plan, own).run(number);
 }
 
 }  // namespace tamberlo

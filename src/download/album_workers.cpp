@@ -21,8 +21,12 @@ class AlbumWorkers final {
  public:
   AlbumWorkers(const std::vector<AlbumJob>& jobs, const DownloadPlan& plan,
                DownloadContext& context)
-      : jobs_(jobs), plan_(plan), context_(context), observer_(context.observer),
-        taken_(jobs.size(), false), reports_(jobs.size()) {
+      : jobs_(jobs),
+        plan_(plan),
+        context_(context),
+        observer_(context.observer),
+        taken_(jobs.size(), false),
+        reports_(jobs.size()) {
     for (const AlbumJob& job : jobs) {
       folders_.push_back(album_folder_name(*job.album));
     }
@@ -48,9 +52,9 @@ class AlbumWorkers final {
 
  private:
   void work() {
-    DownloadContext own{observer_,       context_.http,         context_.gate,
-                        context_.pacing, make_request_object(), context_.disk_full,
-                        context_.keeper};
+    DownloadContext own{observer_,       context_.http,     context_.gate,
+                        context_.pacing, make_connection(), context_.disk_full,
+                        context_.keeper, context_.hosts,    context_.part_files};
     while (const std::optional<std::size_t> at = take()) {
       AlbumReport report = download_album(*jobs_[*at].album, jobs_[*at].number, plan_, own);
       const bool cancelled = report.cancelled || report.stopped;

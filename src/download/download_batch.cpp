@@ -9,6 +9,7 @@
 #include "download/album_workers.h"
 #include "download/download_log.h"
 #include "download/folder_naming.h"
+#include "download/part_files.h"
 
 namespace tamberlo {
 
@@ -86,6 +87,9 @@ DownloadReport download_batch(const DownloadPlan& plan, DownloadContext& context
   std::atomic<bool> disk_full{false};
   DownloadContext batch_context = context;
   batch_context.disk_full = &disk_full;
+  // Shared by the batch's albums: one album's clean-up never takes another's photo in flight.
+  PartFiles part_files;
+  if (batch_context.part_files == nullptr) batch_context.part_files = &part_files;
   std::vector<std::optional<AlbumReport>> done = download_albums(jobs, plan, batch_context);
   report.disk_full = disk_full;
   auto next_done = done.begin();

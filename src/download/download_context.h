@@ -4,13 +4,16 @@
 #include <atomic>
 #include <memory>
 
+#include "catalogue/service_hosts.h"
+
 namespace tamberlo {
 
 class AlbumKeeper;
 class DownloadObserver;
 class HttpClient;
+class Connection;
 class Pacing;
-class RequestObject;
+class PartFiles;
 class TransferGate;
 
 // What a download batch works with besides its plan. The front end owns all of it and keeps it
@@ -26,12 +29,17 @@ struct DownloadContext {
   Pacing& pacing;
   // The connection the album's requests go over, one after another; the batch gives each of
   // its album workers its own. Null: a connection of the process's pool for each request.
-  std::shared_ptr<RequestObject> connection = {};
+  std::shared_ptr<Connection> connection = {};
   // Set by the batch: once an album finds the disk full, every album stops and no other
   // starts, since every photo fetched after that would be lost all the same.
   std::atomic<bool>* disk_full = nullptr;
   // Told of each album whose photos were all gone through (album.json); null: nothing kept.
   AlbumKeeper* keeper = nullptr;
+  // Where the service is asked.
+  ServiceHosts hosts = {};
+  // The temporary files of the photos being written, so that the clean-up of leftovers in an
+  // album folder never takes one; null: the batch (or the album) keeps its own.
+  PartFiles* part_files = nullptr;
 };
 
 }  // namespace tamberlo

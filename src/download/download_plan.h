@@ -54,6 +54,7 @@ bool can_download(const AlbumEntry& album);
 
 struct AlbumReport {
   AlbumEntry album;
+  Text album_page;  // the album's page on the service (GBK)
   std::filesystem::path folder;
   bool skipped = false;       // access not obtained: nothing was asked for
   bool data_found = false;    // the album data came within its attempts
@@ -74,9 +75,7 @@ struct AlbumReport {
   bool data_not_kept = false;
   bool record_not_written = false;
   // No folder, no album data, or album data that names no photo: nothing could be saved.
-  bool failed() const {
-    return !skipped && (!folder_ready || !data_found || photos_listed == 0);
-  }
+  bool failed() const { return !skipped && (!folder_ready || !data_found || photos_listed == 0); }
   bool has_failures() const {
     return failed() || photos_failed > 0 || data_cut_short || stopped || data_not_kept ||
            record_not_written;
@@ -84,11 +83,11 @@ struct AlbumReport {
 };
 
 struct DownloadReport {
-  std::vector<AlbumReport> albums;  // one per album of the plan, in its order
-  int albums_downloaded = 0;        // albums that were not passed over
-  int albums_failed = 0;            // without a folder, without album data or without photos
-  int albums_skipped = 0;           // passed over: their access has not been obtained
-  int albums_cut_short = 0;         // downloaded, but their album data broke off
+  std::vector<AlbumReport> albums;    // one per album of the plan, in its order
+  int albums_downloaded = 0;          // albums that were not passed over
+  int albums_failed = 0;              // without a folder, without album data or without photos
+  int albums_skipped = 0;             // passed over: their access has not been obtained
+  int albums_cut_short = 0;           // downloaded, but their album data broke off
   bool album_list_cut_short = false;  // as the plan said
   bool disk_full = false;             // the batch stopped there: albums not begun count as failed
   int photos_saved = 0;
@@ -111,9 +110,9 @@ struct DownloadReport {
 // What a front end hears while a batch runs, in this order: batch_started, then per album
 // album_started, photos_found once its album data is read, photo_started / photo_saved /
 // photo_failed or photo_skipped for each photo, album_finished; then batch_finished (not after a
-// cancellation; without batch_started when nothing was chosen). Log texts come in between, as the operation log
-// shows them, each a whole line or more. `album` numbers the albums being downloaded, from 1,
-// in the plan's order. With one album at a time every event comes from the thread that runs
+// cancellation; without batch_started when nothing was chosen). Log texts come in between, as the
+// operation log shows them, each a whole line or more. `album` numbers the albums being downloaded,
+// from 1, in the plan's order. With one album at a time every event comes from the thread that runs
 // the batch; with several, the albums' events interleave and come from their workers' threads,
 // but one at a time, never two at once, and each album's in the order above.
 class DownloadObserver {

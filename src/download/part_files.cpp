@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "download/part_files.h"
 
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "download/folder_entries.h"
@@ -14,16 +12,6 @@ namespace {
 constexpr std::string_view kPartPrefix = ".tamberlo-photo-";
 constexpr std::string_view kPartSuffix = ".part";
 
-struct OpenParts {
-  std::mutex mutex;
-  std::set<std::filesystem::path> paths;
-};
-
-OpenParts& open_parts() {
-  static OpenParts parts;
-  return parts;
-}
-
 }  // namespace
 
 bool is_part_file_name(std::string_view file_name) {
@@ -31,39 +19,35 @@ bool is_part_file_name(std::string_view file_name) {
          file_name.starts_with(kPartPrefix) && file_name.ends_with(kPartSuffix);
 }
 
-void part_file_opened(const std::filesystem::path& file) {
-  OpenParts& parts = open_parts();
-  std::lock_guard lock(parts.mutex);
-  parts.paths.insert(file.lexically_normal());
+void PartFiles::opened(const std::filesystem::path& file) {
+  std::lock_guard lock(mutex_);
+  paths_.insert(file.lexically_normal());
 }
 
-void part_file_closed(const std::filesystem::path& file) {
-  OpenParts& parts = open_parts();
-  std::lock_guard lock(parts.mutex);
-  parts.paths.erase(file.lexically_normal());
+void PartFiles::closed(const std::filesystem::path& file) {
+  std::lock_guard lock(mutex_);
+  paths_.erase(file.lexically_normal());
 }
 
-int remove_leftover_part_files(const std::filesystem::path& folder) {
+int PartFiles::remove_leftovers(const std::filesystem::path& folder) {
   int removed = 0;
-  OpenParts& parts = open_parts();
   for (const FolderEntry& entry : folder_entries(folder)) {
     if (!entry.regular_file || !is_part_file_name(utf8_from_path(entry.path.filename()))) {
       continue;
     }
-    std::lock_guard lock(parts.mutex);
-    if (parts.paths.contains(entry.path.lexically_normal())) continue;
+    std::lock_guard lock(mutex_);
+    if (paths_.contains(entry.path.lexically_normal())) continue;
     std::error_code error;
     if (remove_folder_file(entry.path, error)) ++removed;
   }
   return removed;
 }
 
-int remove_own_part_files() {
-  OpenParts& parts = open_parts();
-  std::lock_guard lock(parts.mutex);
+int PartFiles::remove_own() {
+  std::lock_guard lock(mutex_);
   int removed = 0;
   std::error_code error;
-  for (const std::filesystem::path& file : parts.paths) {
+  for (const std::filesystem::path& file : paths_) {
     if (remove_folder_file(file, error)) ++removed;
   }
   return removed;

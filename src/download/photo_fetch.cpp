@@ -3,16 +3,10 @@
 
 #include <utility>
 
-#include "catalogue/album_protocol.h"
 #include "download/download_log.h"
-#include "http/http_client.h"
-#include "http/request_forms.h"
-#include "http/transfer_gate.h"
 
 namespace tamberlo {
 namespace {
-
-constexpr int kAlternateHostStatus = 404;
 
 // A status of 200 does not make the body a photo: an error page, or an answer without a length
 // that broke off half-way, must not be saved as one.
@@ -28,7 +22,7 @@ PhotoAnswer judged(IncomingPhoto incoming, Text source, const Answer& answer) {
     photo.reason = download_log::not_a_picture();
   } else if (status == 0) {
     photo.reason = download_log::no_answer(failure_text(answer.error));
-  } else if (!success_status(status)) {
+  } else if (!is_success(status)) {
     photo.reason = download_log::status_reason(status);
   } else if (incoming.size() == 0) {
     photo.reason = download_log::empty_answer();
@@ -51,36 +45,16 @@ PhotoAnswer judged(IncomingPhoto incoming, Text source, const Answer& answer) {
 
 }  // namespace
 
-Answer fetch_answer(const Text& url, AnswerKind kind, const RequestRoute& route, BodySink* sink) {
-  HttpRequest request = object_get(url);
-  request.body_sink = sink;
-  request.cookies = CookiePolicy::browser_text;
-  request.gate = &route.gate;
-  request.connection = route.connection;
-  if (kind == AnswerKind::page) {
-    shape_as_page_request(request, route.http);
-  } else {
-    request.cookie_scope = CookieScope::service_domains;
-  }
-  HttpResult result = route.http.send(std::move(request));
-  return Answer{std::move(result.body), result.status, result.failure.error};
-}
-
-PhotoAnswer fetch_photo(const Text& path, const std::filesystem::path& folder,
+PhotoAnswer fetch_photo(const ServiceHosts& hosts, const Text& path, const PhotoTarget& target,
                         const RequestRoute& route) {
-  IncomingPhoto incoming(folder);
-  Text source = photo_address(path);
-  Answer answer = fetch_answer(source, AnswerKind::picture, route, &incoming);
-  if (answer.status == kAlternateHostStatus && !route.gate.cancelled()) {
-    source = alternate_photo_address(path);
-    answer = fetch_answer(source, AnswerKind::picture, route, &incoming);
-  }
-  return judged(std::move(incoming), std::move(source), answer);
+  IncomingPhoto incoming(target.folder, target.parts);
+  SourcedAnswer fetched = fetch_photo_answer(hosts, path, route, incoming);
+  return judged(std::move(incoming), std::move(fetched.source), fetched.answer);
 }
 
-PhotoAnswer fetch_photo_at(const Text& address, const std::filesystem::path& folder,
+PhotoAnswer fetch_photo_at(const Text& address, const PhotoTarget& target,
                            const RequestRoute& route) {
-  IncomingPhoto incoming(folder);
+  IncomingPhoto incoming(target.folder, target.parts);
   const Answer answer = fetch_answer(address, AnswerKind::picture, route, &incoming);
   return judged(std::move(incoming), address, answer);
 }

@@ -40,7 +40,7 @@ StagedPhoto::~StagedPhoto() = default;
 StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view body) {
   StagedPhoto staged;
   staged.folder_ = folder;
-  staged.file_ = std::make_unique<TemporaryPhotoFile>(folder);
+  staged.file_ = std::make_unique<TemporaryPhotoFile>(folder, nullptr);
   staged.file_->write_all(body);
   staged.size_ = body.size();
   // Without a digest (the system would not hash) the photo is kept without one, as the saved
@@ -49,8 +49,8 @@ StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view bo
   return staged;
 }
 
-IncomingPhoto::IncomingPhoto(std::filesystem::path folder, std::size_t held_limit)
-    : folder_(std::move(folder)), held_limit_(held_limit) {}
+IncomingPhoto::IncomingPhoto(std::filesystem::path folder, PartFiles* parts, std::size_t held_limit)
+    : folder_(std::move(folder)), parts_(parts), held_limit_(held_limit) {}
 IncomingPhoto::IncomingPhoto(IncomingPhoto&&) noexcept = default;
 IncomingPhoto& IncomingPhoto::operator=(IncomingPhoto&&) noexcept = default;
 IncomingPhoto::~IncomingPhoto() = default;
@@ -58,9 +58,9 @@ IncomingPhoto::~IncomingPhoto() = default;
 namespace {
 
 // The temporary file made with what was held so far; false when it cannot take them.
-bool spill(const std::filesystem::path& folder, std::string& held,
+bool spill(const std::filesystem::path& folder, PartFiles* parts, std::string& held,
            std::unique_ptr<TemporaryPhotoFile>& file) {
-  file = std::make_unique<TemporaryPhotoFile>(folder);
+  file = std::make_unique<TemporaryPhotoFile>(folder, parts);
   const bool written = held.empty() || file->append(held);
   std::string().swap(held);
   return written;
@@ -84,7 +84,7 @@ bool IncomingPhoto::take(std::string_view bytes) {
   }
   if (!file_) {
     hash_.update(held_);
-    write_failed_ = !spill(folder_, held_, file_);
+    write_failed_ = !spill(folder_, parts_, held_, file_);
   }
   hash_.update(bytes);
   if (!write_failed_) write_failed_ = !file_->append(bytes);
@@ -99,7 +99,7 @@ StagedPhoto finish_photo(IncomingPhoto incoming) {
   if (written && !incoming.file_ && incoming.size() > 0) {
     // A body held in memory is hashed here, off the request's path.
     incoming.hash_.update(incoming.held_);
-    written = spill(staged.folder_, incoming.held_, incoming.file_);
+    written = spill(staged.folder_, incoming.parts_, incoming.held_, incoming.file_);
   }
   staged.file_ = std::move(incoming.file_);
   if (staged.file_ && written && staged.file_->finish()) {

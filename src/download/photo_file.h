@@ -18,6 +18,8 @@
 
 namespace tamberlo {
 
+class PartFiles;
+
 // Draws the random part of a photo file name, 1 to 2000.
 using SuffixSource = std::function<int()>;
 SuffixSource clock_suffix_source();
@@ -61,7 +63,8 @@ class StagedPhoto final {
   std::string sha256_;
 };
 
-// Writes every byte of the photo to a temporary file in the folder, taking their SHA-256.
+// Writes every byte of the photo to a temporary file in the folder, taking their SHA-256. The
+// file is made known to no downloader's PartFiles.
 StagedPhoto stage_photo(const std::filesystem::path& folder, std::string_view body);
 
 // Bytes of a photo's body kept in memory before its temporary file is made: a photo of the usual
@@ -73,9 +76,11 @@ inline constexpr std::size_t kHeldPhotoBytes = std::size_t{1} << 20;
 // limit, beyond it written to a temporary file in its album folder as it comes, so that no body
 // is ever held whole in memory. A body whose leading bytes are no picture's is refused at once,
 // as is the rest of a body the file cannot take. Dropped, it takes its temporary file with it.
+// The file is made known to `parts` (null: to none) while it exists.
 class IncomingPhoto final : public BodySink {
  public:
-  explicit IncomingPhoto(std::filesystem::path folder, std::size_t held_limit = kHeldPhotoBytes);
+  IncomingPhoto(std::filesystem::path folder, PartFiles* parts,
+                std::size_t held_limit = kHeldPhotoBytes);
   IncomingPhoto(IncomingPhoto&&) noexcept;
   IncomingPhoto& operator=(IncomingPhoto&&) noexcept;
   ~IncomingPhoto() override;
@@ -90,6 +95,7 @@ class IncomingPhoto final : public BodySink {
  private:
   friend StagedPhoto finish_photo(IncomingPhoto);
   std::filesystem::path folder_;
+  PartFiles* parts_;
   std::size_t held_limit_;
   std::string held_;  // the body so far, while no file is made
   std::unique_ptr<TemporaryPhotoFile> file_;

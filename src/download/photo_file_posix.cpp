@@ -26,7 +26,8 @@ std::error_code last_error() { return {errno, std::generic_category()}; }
 
 // ".tamberlo-photo-" and six random letters or digits, ".part".
 std::string part_file_name() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::mt19937 generator(std::random_device{}());
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
   std::string name = ".tamberlo-photo-";
@@ -45,18 +46,18 @@ struct TemporaryPhotoFile::Handle {
   int descriptor = -1;
 };
 
-TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder)
-    : handle_(std::make_unique<Handle>()) {
-  // Made known as this process's own before it exists, so that the clean-up of leftovers in
+TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder, PartFiles* parts)
+    : handle_(std::make_unique<Handle>()), parts_(parts) {
+  // Made known as the downloader's own before it exists, so that the clean-up of leftovers in
   // the folder (another album's download, at the same moment) never takes it.
   for (int draw = 0; draw < kNameDraws; ++draw) {
     handle_->path = (folder / part_file_name()).string();
-    part_file_opened(handle_->path);
+    if (parts_ != nullptr) parts_->opened(handle_->path);
     handle_->descriptor =
         ::open(handle_->path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPhotoFileMode);
     if (handle_->descriptor >= 0) break;
     error_ = last_error();
-    part_file_closed(handle_->path);
+    if (parts_ != nullptr) parts_->closed(handle_->path);
     if (error_ != std::errc::file_exists) break;
   }
   created_ = handle_->descriptor >= 0;
@@ -66,7 +67,7 @@ TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder)
 TemporaryPhotoFile::~TemporaryPhotoFile() {
   if (handle_->descriptor >= 0) ::close(handle_->descriptor);
   if (created_ && !placed_) ::unlink(handle_->path.c_str());
-  if (created_) part_file_closed(handle_->path);
+  if (created_ && parts_ != nullptr) parts_->closed(handle_->path);
 }
 
 bool TemporaryPhotoFile::append(std::string_view bytes) {

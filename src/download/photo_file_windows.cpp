@@ -44,22 +44,22 @@ struct TemporaryPhotoFile::Handle {
   HANDLE file = INVALID_HANDLE_VALUE;
 };
 
-TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder)
-    : handle_(std::make_unique<Handle>()) {
-  // Made known as this process's own before it exists, so that the clean-up of leftovers in
+TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder, PartFiles* parts)
+    : handle_(std::make_unique<Handle>()), parts_(parts) {
+  // Made known as the downloader's own before it exists, so that the clean-up of leftovers in
   // the folder (another album's download, at the same moment) never takes it.
   for (int draw = 0; draw < kNameDraws; ++draw) {
     handle_->path = folder / part_file_name();
-    part_file_opened(handle_->path);
+    if (parts_ != nullptr) parts_->opened(handle_->path);
     // CREATE_NEW fails on an existing name. No other program reads half a photo; deleting is
     // shared, so that a process ending at once can still mark its own photos for removal.
-    handle_->file = CreateFileW(extended_length_path(handle_->path).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    handle_->file =
+        CreateFileW(extended_length_path(handle_->path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_->file != INVALID_HANDLE_VALUE) break;
     const DWORD error = GetLastError();
     error_ = last_error();
-    part_file_closed(handle_->path);
+    if (parts_ != nullptr) parts_->closed(handle_->path);
     if (!is_name_taken(error)) break;
   }
   created_ = handle_->file != INVALID_HANDLE_VALUE;
@@ -69,7 +69,7 @@ TemporaryPhotoFile::TemporaryPhotoFile(const std::filesystem::path& folder)
 TemporaryPhotoFile::~TemporaryPhotoFile() {
   if (handle_->file != INVALID_HANDLE_VALUE) CloseHandle(handle_->file);
   if (created_ && !placed_) DeleteFileW(extended_length_path(handle_->path).c_str());
-  if (created_) part_file_closed(handle_->path);
+  if (created_ && parts_ != nullptr) parts_->closed(handle_->path);
 }
 
 bool TemporaryPhotoFile::append(std::string_view bytes) {

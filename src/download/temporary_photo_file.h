@@ -8,13 +8,16 @@
 
 namespace tamberlo {
 
+class PartFiles;
+
 // A photo written under a temporary name in its album folder (".tamberlo-photo-*.part") and
 // moved to its own name without replacing anything. Dropped before it was placed, it removes
 // its file. This is the download's one dealing with the operating system's files; a port to
 // another system gives it another implementation (photo_file_posix.cpp holds this one).
 class TemporaryPhotoFile final {
  public:
-  explicit TemporaryPhotoFile(const std::filesystem::path& folder);
+  // Made known to `parts` while it exists (null: to none).
+  TemporaryPhotoFile(const std::filesystem::path& folder, PartFiles* parts);
   ~TemporaryPhotoFile();
   TemporaryPhotoFile(const TemporaryPhotoFile&) = delete;
   TemporaryPhotoFile& operator=(const TemporaryPhotoFile&) = delete;
@@ -38,6 +41,7 @@ class TemporaryPhotoFile final {
  private:
   struct Handle;
   std::unique_ptr<Handle> handle_;
+  PartFiles* parts_;
   bool created_ = false;
   bool placed_ = false;
   bool written_ = false;

@@ -261,9 +261,4 @@ void CookieStore::notify(const std::vector<Change>& changes, int origin_listener
   }
 }
 
-CookieStore& process_cookie_store() {
-  static CookieStore store;
-  return store;
-}
-
 }  // namespace tamberlo

@@ -25,8 +25,8 @@ struct Cookie {
   bool http_only = false;
 };
 
-// The cookies of this process, shared by the embedded browser (through the cookie bridge) and
-// by every request. It holds them two ways, under one lock:
+// The cookies of a front end's run, shared by its embedded browser (through the cookie bridge)
+// and by every request of its client. It holds them two ways, under one lock:
 // - cookies by address, as a browser keeps them: the embedded browser's and those of requests
 //   that send and keep cookies per address. It keeps at most the cookies http/cookie_limits.h
 //   allows: a cookie too large is refused, and a new cookie over a limit pushes out the oldest
@@ -103,7 +103,5 @@ class CookieStore final {
   std::map<int, Listener> listeners_;
   int next_listener_ = 1;
 };
-
-CookieStore& process_cookie_store();
 
 }  // namespace tamberlo

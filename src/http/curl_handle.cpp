@@ -18,9 +18,9 @@ CurlEasy make_curl_easy() {
   return CurlEasy(curl_easy_init());
 }
 
-RequestObject::RequestObject() : handle_(make_curl_easy()) {}
+Connection::Connection() : handle_(make_curl_easy()) {}
 
-std::shared_ptr<RequestObject> make_request_object() { return std::make_shared<RequestObject>(); }
+std::shared_ptr<Connection> make_connection() { return std::make_shared<Connection>(); }
 
 CurlEasy HandlePool::take() {
   {
@@ -40,10 +40,10 @@ void HandlePool::give_back(CurlEasy handle) {
   if (idle_.size() < kIdleHandles) idle_.push_back(std::move(handle));
 }
 
-HandleLease::HandleLease(HandlePool& pool, std::shared_ptr<RequestObject> object)
-    : pool_(pool), object_(std::move(object)) {
-  if (object_) {
-    object_lock_ = std::unique_lock(object_->in_use());
+HandleLease::HandleLease(HandlePool& pool, std::shared_ptr<Connection> connection)
+    : pool_(pool), connection_(std::move(connection)) {
+  if (connection_) {
+    connection_lock_ = std::unique_lock(connection_->in_use());
   } else {
     pooled_ = pool_.take();
   }
@@ -51,6 +51,6 @@ HandleLease::HandleLease(HandlePool& pool, std::shared_ptr<RequestObject> object
 
 HandleLease::~HandleLease() { pool_.give_back(std::move(pooled_)); }
 
-CURL* HandleLease::get() const { return object_ ? object_->handle() : pooled_.get(); }
+CURL* HandleLease::get() const { return connection_ ? connection_->handle() : pooled_.get(); }
 
 }  // namespace tamberlo

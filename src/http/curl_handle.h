@@ -17,12 +17,12 @@ using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 // A new easy handle (libcurl initialised once per process first); null when libcurl fails.
 CurlEasy make_curl_easy();
 
-// A reusable transfer: one libcurl easy handle that keeps its live connections between calls,
-// so requests sent through the same object reuse them. Not for two threads at once (calls on
-// one object are serialised).
-class RequestObject final {
+// A caller's own connection: one libcurl easy handle that keeps its live connections between
+// calls, so requests sent through it reuse them. Not for two threads at once (calls on one
+// connection are serialised).
+class Connection final {
  public:
-  RequestObject();
+  Connection();
   CURL* handle() const { return handle_.get(); }
   std::mutex& in_use() { return in_use_; }
 
@@ -30,7 +30,7 @@ class RequestObject final {
   CurlEasy handle_;
   std::mutex in_use_;
 };
-std::shared_ptr<RequestObject> make_request_object();
+std::shared_ptr<Connection> make_connection();
 
 // A client's idle easy handles. Pooled handles keep their open connections, so one request
 // after another reaches the same host without a new handshake.
@@ -44,11 +44,11 @@ class HandlePool final {
   std::vector<CurlEasy> idle_;
 };
 
-// The easy handle one call works on: the caller's request object, held for the call, or an
+// The easy handle one call works on: the caller's connection, held for the call, or an
 // idle handle of the pool, given back afterwards.
 class HandleLease final {
  public:
-  HandleLease(HandlePool& pool, std::shared_ptr<RequestObject> object);
+  HandleLease(HandlePool& pool, std::shared_ptr<Connection> connection);
   ~HandleLease();
   HandleLease(const HandleLease&) = delete;
   HandleLease& operator=(const HandleLease&) = delete;
@@ -56,8 +56,8 @@ class HandleLease final {
 
  private:
   HandlePool& pool_;
-  std::shared_ptr<RequestObject> object_;
-  std::unique_lock<std::mutex> object_lock_;
+  std::shared_ptr<Connection> connection_;
+  std::unique_lock<std::mutex> connection_lock_;
   CurlEasy pooled_;
 };
 

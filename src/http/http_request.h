@@ -14,7 +14,7 @@
 
 namespace tamberlo {
 
-class RequestObject;
+class Connection;
 class TransferGate;
 
 enum class HttpMethod { get, post, head };
@@ -63,7 +63,7 @@ struct HttpRequest {
   BodySink* body_sink = nullptr;     // null: the body goes to the result
   std::optional<std::string> proxy;  // "host:port" or "http://host:port"; empty text: direct
   // A connection of the caller's to send through; null: one of the client's pool.
-  std::shared_ptr<RequestObject> connection;
+  std::shared_ptr<Connection> connection;
 };
 
 // What came back. A request that brought no whole final answer has status 0, no headers, no
@@ -72,12 +72,15 @@ struct HttpResult {
   int status = 0;
   std::string final_url;  // the address that gave the final answer, after any redirection
   std::string headers;    // status line and header lines of the final answer, each ended by "\r\n"
-  Bytes body;  // empty when a body sink took it
+  Bytes body;             // empty when a body sink took it
   TransferFailure failure;
 
   bool answered() const { return failure.error == TransferError::none; }
   // The header lines without the status line.
   std::string header_lines() const;
 };
+
+// A status that reports success (2xx).
+inline bool is_success(int status) { return status >= 200 && status < 300; }
 
 }  // namespace tamberlo

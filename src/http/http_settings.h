@@ -33,8 +33,8 @@ struct HttpSettings {
   std::size_t page_body_limit = kDefaultPageBodyLimit;
   TransferLimits limits;
   // The domains whose hosts may receive the user's login cookies when a request asks for that
-  // scope: the album service's own; the front ends add the hosts they were pointed at. Lower case.
-  std::vector<std::string> cookie_domains{"163.com", "126.net"};
+  // scope; the front ends give the service's (none until then). Lower case.
+  std::vector<std::string> cookie_domains;
 
   // A host matches a domain when it is the domain or ends with "." + domain.
   bool in_cookie_domains(std::string_view host) const;

@@ -15,9 +15,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr std::string_view kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-constexpr std::string_view kDefaultAgentLine =
-    "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 // The library's own limits apply where the caller sets none; these keep a stalled server from
 // holding a request for ever.
 constexpr milliseconds kInternetConnectTimeout{60000};
@@ -33,9 +30,9 @@ void append_unless_present(Text& block, std::string_view name, std::string_view 
 }
 
 // The value of the caller's first "User-Agent:" (any case), up to the end of its line.
-Text agent_for(const Text& headers) {
+Text agent_for(const Text& headers, const HeaderDefaults& defaults) {
   const int at = find_text(headers, "User-Agent:", 1, true);
-  if (at == -1) return Text(kDefaultAgent);
+  if (at == -1) return defaults.agent;
   const int value_at = at + static_cast<int>(std::string_view("User-Agent:").size());
   const int line_end = find_text(headers, "\r\n", value_at);
   const std::size_t from = static_cast<std::size_t>(value_at) - 1;
@@ -95,16 +92,19 @@ std::vector<std::string> object_lines(const std::vector<NamedHeader>& headers) {
 
 }  // namespace
 
-Text complete_headers(const Text& headers, const Text& url, HeaderForm form, const Text& cookies) {
+Text complete_headers(const Text& headers, const Text& url, HeaderForm form, const Text& cookies,
+                      const HeaderDefaults& defaults) {
   Text block = headers;
   if (block.empty()) {
     block = "Accept: */*";
   } else {
     append_unless_present(block, "Accept:", "Accept: */*");
   }
-  append_unless_present(block, "Referer:", "Referer: " + url);
-  append_unless_present(block, "Accept-Language:", "Accept-Language: zh-cn");
-  if (form == HeaderForm::object) append_unless_present(block, "User-Agent:", kDefaultAgentLine);
+  if (defaults.refer_to_own_address) append_unless_present(block, "Referer:", "Referer: " + url);
+  append_unless_present(block, "Accept-Language:", "Accept-Language: " + defaults.language);
+  if (form == HeaderForm::object) {
+    append_unless_present(block, "User-Agent:", "User-Agent: " + defaults.agent);
+  }
   append_unless_present(block, "Content-Type:", "Content-Type: application/x-www-form-urlencoded");
   if (form == HeaderForm::internet && !cookies.empty()) block += "\r\nCookie: " + cookies;
   return block;
@@ -124,7 +124,8 @@ Text header_value(std::string_view line) {
 
 std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method, const Text& headers,
                                            const Bytes& body,
-                                           const std::optional<Text>& cookie_text) {
+                                           const std::optional<Text>& cookie_text,
+                                           const HeaderDefaults& defaults) {
   const bool secure = to_lower_ascii(std::string_view(url).substr(0, 5)) == "https";
   const Text host = url_host(url, false);
   const int port = url_port(url);
@@ -135,19 +136,20 @@ std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method, c
   request.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
                 escape_unsafe_bytes(url_path(url));
   request.method = method;
-  request.user_agent = agent_for(headers);
+  request.user_agent = agent_for(headers, defaults);
   request.connect_timeout = kInternetConnectTimeout;
   request.idle_timeout = kInternetIdleTimeout;
   request.cookies = cookie_text ? CookiePolicy::own_lines_only : CookiePolicy::per_address;
   formed.completed_headers =
-      complete_headers(headers, url, HeaderForm::internet, cookie_text.value_or(Text{}));
+      complete_headers(headers, url, HeaderForm::internet, cookie_text.value_or(Text{}), defaults);
   request.header_lines = internet_lines(formed.completed_headers);
   if (method != HttpMethod::get) request.body = body;
   return formed;
 }
 
 FormedRequest object_form(const Text& url, HttpMethod method, const Text& headers,
-                          const Bytes& body, const Text& cookie_text, int timeout_s) {
+                          const Bytes& body, const Text& cookie_text,
+                          const HeaderDefaults& defaults, int timeout_s) {
   FormedRequest formed;
   HttpRequest& request = formed.request;
   request.url = wire_url(url);
@@ -157,7 +159,7 @@ FormedRequest object_form(const Text& url, HttpMethod method, const Text& header
     request.connect_timeout = limit;
     request.idle_timeout = limit;
   }
-  formed.completed_headers = complete_headers(headers, url, HeaderForm::object, Text{});
+  formed.completed_headers = complete_headers(headers, url, HeaderForm::object, Text{}, defaults);
   std::vector<NamedHeader> named;
   if (!cookie_text.empty()) set_header(named, "Cookie", cookie_text);
   for (const Text& piece : split_text(formed.completed_headers, "\r\n")) {
@@ -168,14 +170,14 @@ FormedRequest object_form(const Text& url, HttpMethod method, const Text& header
   return formed;
 }
 
-HttpRequest internet_get(const Text& url, const Text& headers) {
-  auto formed = internet_form(url, HttpMethod::get, headers, Bytes{}, std::nullopt);
+HttpRequest internet_get(const Text& url, const HeaderDefaults& defaults, const Text& headers) {
+  auto formed = internet_form(url, HttpMethod::get, headers, Bytes{}, std::nullopt, defaults);
   // An address no connection could be opened to fails as a bad address, with nothing sent.
   return formed ? std::move(formed->request) : HttpRequest{};
 }
 
-HttpRequest object_get(const Text& url) {
-  return object_form(url, HttpMethod::get, Text{}, Bytes{}, Text{}).request;
+HttpRequest object_get(const Text& url, const HeaderDefaults& defaults) {
+  return object_form(url, HttpMethod::get, Text{}, Bytes{}, Text{}, defaults).request;
 }
 
 }  // namespace tamberlo

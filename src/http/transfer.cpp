@@ -92,7 +92,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     long status = 0;
     curl_easy_getinfo(exchange.handle, CURLINFO_RESPONSE_CODE, &status);
-    exchange.sink = status >= 200 && status < 300 ? exchange.request_sink : nullptr;
+    exchange.sink = is_success(static_cast<int>(status)) ? exchange.request_sink : nullptr;
     if (exchange.sink == nullptr) reserve_body(exchange, length);
   } else {
     exchange.headers.append(line);
@@ -128,8 +128,7 @@ int stop(Exchange& exchange, TransferError why) {
   return 1;
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t,
-                curl_off_t uploaded) {
+int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
   auto& exchange = *static_cast<Exchange*>(user);
   if (uploaded != exchange.uploaded) {
     exchange.uploaded = uploaded;

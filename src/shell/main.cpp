@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "sample-service/sample_service.h"
@@ -81,7 +82,10 @@ int main(int argc, char* argv[]) {
   tamberlo::apply_program_identity();
   // Every request of the window goes through this client; its cookies are those the embedded
   // browser shares.
-  tamberlo::HttpClient http(tamberlo::process_cookie_store());
+  tamberlo::CookieStore cookies;
+  tamberlo::HttpClient http(cookies);
+  const tamberlo::ServiceHosts hosts;
+  tamberlo::admit_service_hosts(http, hosts);
   std::unique_ptr<tamberlo::sample::SampleService> demo_service;
   if (options.isSet(demo)) {
     try {
@@ -105,6 +109,7 @@ int main(int argc, char* argv[]) {
   window_options.settings_file = tamberlo::WindowSettings::user_file();
   window_options.cover_cache_folder = tamberlo::CoverCache::user_folder();
   window_options.http = &http;
+  window_options.hosts = hosts;
   tamberlo::MainWindow window(window_options);
   window.show();
   window.run_startup_sequence();

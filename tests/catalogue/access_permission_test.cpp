@@ -26,26 +26,26 @@ class AlbumAccess : public ::testing::Test {
 };
 
 TEST_F(AlbumAccess, GrantedOnceTheUserUnlockedTheAlbumInTheBrowser) {
-  const AccessAnswer withheld = request_album_access(test::http_client(), "1002");
+  const AccessAnswer withheld = request_album_access(test::http_client(), ServiceHosts{}, "1002");
   EXPECT_EQ(withheld.data_address, "");
   EXPECT_FALSE(withheld.granted());
   EXPECT_EQ(reason_of(withheld), "服务器仍未开放这个相册");
   catalogue_test::unlock_album("abc", "1002", "1234");
-  const AccessAnswer granted = request_album_access(test::http_client(), "1002");
+  const AccessAnswer granted = request_album_access(test::http_client(), ServiceHosts{}, "1002");
   EXPECT_EQ(granted.data_address, kFamilyAddress);
   EXPECT_TRUE(granted.granted());
   EXPECT_EQ(granted.reason, "");
 }
 
 TEST_F(AlbumAccess, ALoginOpensTheAlbumsThatNeedOne) {
-  EXPECT_EQ(request_album_access(test::http_client(), "1003").data_address, "");
+  EXPECT_EQ(request_album_access(test::http_client(), ServiceHosts{}, "1003").data_address, "");
   catalogue_test::log_in();
-  EXPECT_EQ(request_album_access(test::http_client(), "1003").data_address,
+  EXPECT_EQ(request_album_access(test::http_client(), ServiceHosts{}, "1003").data_address,
             "s1.ph.126.net/photo/abc/data/1003.js");
 }
 
 TEST_F(AlbumAccess, NoAlbumIdAsksNothing) {
-  const AccessAnswer answer = request_album_access(test::http_client(), "");
+  const AccessAnswer answer = request_album_access(test::http_client(), ServiceHosts{}, "");
   EXPECT_EQ(answer.data_address, "");
   EXPECT_EQ(reason_of(answer), "地址里没有相册编号");
   EXPECT_TRUE(test::sample_service().received().empty());
@@ -68,7 +68,7 @@ TEST_F(AlbumAccess, AnAnswerThatCouldNotBeReadSaysWhy) {
     test::sample_service().faults().album_call_status = c.status;
     // Nothing listens on the discard port of the loopback address.
     if (c.unreachable) test::http_client().set_proxy("http://127.0.0.1:9");
-    const AccessAnswer answer = request_album_access(test::http_client(), "1002");
+    const AccessAnswer answer = request_album_access(test::http_client(), ServiceHosts{}, "1002");
     catalogue_test::reset_service();
 
     EXPECT_EQ(answer.data_address, "") << c.title;
@@ -84,8 +84,7 @@ TEST(AlbumPageAddress, NamesTheAlbumBetweenAidAndTheNextParameter) {
   };
   for (const Case& c : {Case{"http://photo.163.com/abc/#m=1&aid=1002&p=1", "1002"},
                         Case{"http://photo.163.com/abc/#m=0&p=1", ""},
-                        Case{"http://photo.163.com/abc/#m=1&aid=77", ""},
-                        Case{"", ""}}) {
+                        Case{"http://photo.163.com/abc/#m=1&aid=77", ""}, Case{"", ""}}) {
     EXPECT_EQ(album_id_in_page_address(c.address), c.id) << c.address;
   }
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "catalogue/service_hosts.h"
-#include "support/shared_http_client.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -19,16 +18,14 @@ Text gbk_of(std::string_view utf8) { return utf8_to_local(utf8); }
 // Distinct host names, so an address built from the wrong host cannot pass for the right one.
 class AlbumProtocol : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ServiceHosts hosts;
-    hosts.web_host = "w.example";
-    hosts.cover_host = "c.example";
-    hosts.alternate_cover_host = "ac.example";
-    hosts.image_host = "p.example";
-    hosts.alternate_image_host = "a.example";
-    set_service_hosts(hosts, test::http_client());
+  AlbumProtocol() {
+    hosts_.web_host = "w.example";
+    hosts_.cover_host = "c.example";
+    hosts_.alternate_cover_host = "ac.example";
+    hosts_.image_host = "p.example";
+    hosts_.alternate_image_host = "a.example";
   }
-  void TearDown() override { set_service_hosts(ServiceHosts{}, test::http_client()); }
+  ServiceHosts hosts_;
 };
 
 struct InputCase {
@@ -44,7 +41,7 @@ class OwnerAccountFromInput : public AlbumProtocol,
 
 TEST_P(OwnerAccountFromInput, TakesTheAccountOrRefuses) {
   const InputCase& c = GetParam();
-  const OwnerAccount owner = owner_account_from_input(gbk_of(c.input_utf8));
+  const OwnerAccount owner = owner_account_from_input(hosts_, gbk_of(c.input_utf8));
   EXPECT_EQ(owner.accepted, c.accepted) << c.input_utf8;
   EXPECT_EQ(owner.account, gbk_of(c.account_utf8)) << c.input_utf8;
 }
@@ -72,20 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"w.example/abc", false, ""}));
 
 TEST_F(AlbumProtocol, PageAddressesAreJoinedFromTheWebHost) {
-  EXPECT_EQ(service_home_page(), "http://w.example/");
-  EXPECT_EQ(owner_home_page("abc"), "http://w.example/abc/#m=0&p=1");
-  EXPECT_EQ(owner_home_page(""), "http://w.example//#m=0&p=1");
-  EXPECT_EQ(album_page_address("abc", "123"), "http://w.example/abc/#m=1&aid=123&p=1");
+  EXPECT_EQ(service_home_page(hosts_), "http://w.example/");
+  EXPECT_EQ(owner_home_page(hosts_, "abc"), "http://w.example/abc/#m=0&p=1");
+  EXPECT_EQ(owner_home_page(hosts_, ""), "http://w.example//#m=0&p=1");
+  EXPECT_EQ(album_page_address(hosts_, "abc", "123"), "http://w.example/abc/#m=1&aid=123&p=1");
 }
 
 TEST_F(AlbumProtocol, BothGetAlbumDataFormsCarryTheIdWithTheirOwnFixedValues) {
-  EXPECT_EQ(album_data_call_catalogue("123"),
+  EXPECT_EQ(album_data_call_catalogue(hosts_, "123"),
             "http://w.example/photo/qelvannu/dwr/call/plaincall/AlbumBean.getAlbumData.dwr"
             "?callCount=1&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
             "&c0-methodName=getAlbumData&c0-id=0&c0-param0=number%3A123&c0-param1=string%3A"
             "&c0-param2=string%3Afromblog&c0-param3=string%3A24881696&c0-param4=boolean%3Afalse"
             "&batchId=530377");
-  EXPECT_EQ(album_data_call_download("123"),
+  EXPECT_EQ(album_data_call_download(hosts_, "123"),
             "http://w.example/photo/mop4481/dwr/call/plaincall/AlbumBean.getAlbumData.dwr"
             "?callCount=1&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
             "&c0-methodName=getAlbumData&c0-id=0&c0-param0=string%3A123&c0-param1=string%3A"
@@ -144,8 +141,8 @@ TEST_F(AlbumProtocol, TextWithoutRecordsGivesNone) {
 // no album could be read from.
 struct AlbumListCase {
   const char* title;
-  const char* script;                   // UTF-8
-  std::vector<std::string> names;       // UTF-8, in order
+  const char* script;              // UTF-8
+  std::vector<std::string> names;  // UTF-8, in order
   int unreadable;
 };
 
@@ -170,29 +167,35 @@ INSTANTIATE_TEST_SUITE_P(
                       "var g_albums = [\n{id:1,name:'春游',s:0,count:1,t:'0',lurl:'8/a',dmt:1,"
                       "purl:'h/1.js'},\n{ID:2,NAME:'家人',S:0,COUNT:1,T:'0',LURL:'8/b',DMT:1,"
                       "PURL:''}\n];\n",
-                      {"春游", "家人"}, 0},
+                      {"春游", "家人"},
+                      0},
         AlbumListCase{"NameWithLineBreaks",
                       "var g_albums = [\n{id:1,name:'春\n游',s:0,count:1,t:'0',lurl:'8/a',dmt:1,"
                       "purl:'h/1.js'},\n{id:2,name:'家\r\n人',s:0,count:1,t:'0',lurl:'8/b',"
                       "dmt:1,purl:''}\n];\n",
-                      {"春\n游", "家\r\n人"}, 0},
+                      {"春\n游", "家\r\n人"},
+                      0},
         AlbumListCase{"NameHoldingWhatLooksLikeAnEntry",
                       "[{id:1,name:'{id: 7}',s:0,count:1,t:'0',lurl:'8/a',dmt:1,purl:''}];",
-                      {"{id: 7}"}, 0},
+                      {"{id: 7}"},
+                      0},
         AlbumListCase{"EntryWithoutPurlBetweenTwo",
                       "var g_albums = [\n{id:1,name:'a',s:0,count:1,t:'0',lurl:'8/a',dmt:1,"
                       "purl:''},\n{id:2,name:'b',s:0,count:1,t:'0',lurl:'8/b',dmt:1},\n"
                       "{ id:3,name:'c',s:0,count:1,t:'0',lurl:'8/c',dmt:1,purl:''}\n];\n",
-                      {"a", "c"}, 1},
+                      {"a", "c"},
+                      1},
         AlbumListCase{"LastEntryWithoutPurl",
                       "[{id:1,name:'a',s:0,count:1,t:'0',lurl:'8/a',dmt:1,purl:''},\n"
                       "{id:2,name:'b',s:0,count:1}];",
-                      {"a"}, 1},
+                      {"a"},
+                      1},
         // Without its count the first entry runs on into the second: one record read of two.
         AlbumListCase{"EntryRunningIntoTheNext",
                       "[{id:1,name:'a',s:0,t:'0',lurl:'8/a',dmt:1,purl:''},"
                       "{id:2,name:'b',s:0,count:1,t:'0',lurl:'8/b',dmt:1,purl:''}];",
-                      {"a"}, 1}),
+                      {"a"},
+                      1}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(AlbumProtocol, DataAddressIsCutFromTheCallbackWrapper) {
@@ -218,11 +221,12 @@ TEST_F(AlbumProtocol, DataAddressIsCutFromTheCallbackWrapper) {
 }
 
 TEST_F(AlbumProtocol, CoverAddressesUseTheCoverHostsAndRewriteEveryOccurrence) {
-  EXPECT_EQ(cover_address("b/c.jpg"), "http://c.example/b/c.jpg");
-  EXPECT_EQ(alternate_cover_address("http://c.example/b/c.jpg"), "http://ac.example/b/c.jpg");
-  EXPECT_EQ(alternate_cover_address("http://c.example/c.example/x.jpg"),
+  EXPECT_EQ(cover_address(hosts_, "b/c.jpg"), "http://c.example/b/c.jpg");
+  EXPECT_EQ(alternate_cover_address(hosts_, "http://c.example/b/c.jpg"),
+            "http://ac.example/b/c.jpg");
+  EXPECT_EQ(alternate_cover_address(hosts_, "http://c.example/c.example/x.jpg"),
             "http://ac.example/ac.example/x.jpg");
-  EXPECT_EQ(alternate_cover_address("http://C.EXAMPLE/x.jpg"), "http://C.EXAMPLE/x.jpg");
+  EXPECT_EQ(alternate_cover_address(hosts_, "http://C.EXAMPLE/x.jpg"), "http://C.EXAMPLE/x.jpg");
 }
 
 TEST_F(AlbumProtocol, PhotoEntriesOfAlbumDataWithChineseText) {
@@ -263,8 +267,8 @@ TEST_F(AlbumProtocol, PhotoFactsPairWithTheEntries) {
 TEST_F(AlbumProtocol, PhotoAddressesFromAnEntry) {
   EXPECT_EQ(photo_path("7/a/b.jpg"), "/a/b.jpg");
   EXPECT_EQ(photo_path(""), "");
-  EXPECT_EQ(photo_address("/a/b.jpg"), "http://p.example//a/b.jpg");
-  EXPECT_EQ(alternate_photo_address("/a/b.jpg"), "http://a.example/a/b.jpg");
+  EXPECT_EQ(photo_address(hosts_, "/a/b.jpg"), "http://p.example//a/b.jpg");
+  EXPECT_EQ(alternate_photo_address(hosts_, "/a/b.jpg"), "http://a.example/a/b.jpg");
   EXPECT_EQ(album_data_document_address("h/p.js"), "http://h/p.js");
 }
 

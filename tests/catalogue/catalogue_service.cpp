@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "catalogue/service_hosts.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "support/sample_service_environment.h"
@@ -36,10 +35,9 @@ sample::Fixture catalogue_fixture() {
 }
 
 void reset_service() {
-  set_service_hosts(ServiceHosts{}, test::http_client());
   test::http_client().set_proxy(test::sample_service().proxy_url());
   test::reset_sample_service();
-  process_cookie_store().clear();
+  test::cookie_store().clear();
 }
 
 void unlock_album(std::string_view account, std::string_view album_id, std::string_view password) {
@@ -47,8 +45,6 @@ void unlock_album(std::string_view account, std::string_view album_id, std::stri
                   "aid=" + std::string(album_id) + "&password=" + std::string(password));
 }
 
-void log_in() {
-  test::post_form("http://photo.163.com/login", "user=viewer&password=demo");
-}
+void log_in() { test::post_form("http://photo.163.com/login", "user=viewer&password=demo"); }
 
 }  // namespace tamberlo::catalogue_test

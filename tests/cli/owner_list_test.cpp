@@ -7,7 +7,7 @@ namespace tamberlo::cli {
 namespace {
 
 TEST(OwnerListTest, LinesTakenAndLeftOut) {
-  const OwnerList list = parse_owner_list(
+  const OwnerList list = parse_owner_list(ServiceHosts{}, 
       "\xEF\xBB\xBF# owners to back up\r\n"
       "http://photo.163.com/demo/\r\n"
       "\n"
@@ -36,11 +36,11 @@ TEST(OwnerListTest, TheFirstBadLineByItsNumber) {
        "cannot be asked with (GBK)"},
   };
   for (const auto& c : cases) {
-    const OwnerList list = parse_owner_list(c.text);
+    const OwnerList list = parse_owner_list(ServiceHosts{}, c.text);
     EXPECT_EQ(list.bad_line, c.line) << c.text;
     EXPECT_EQ(list.problem, c.problem) << c.text;
   }
-  EXPECT_TRUE(parse_owner_list("# nothing\n\n").addresses.empty());
+  EXPECT_TRUE(parse_owner_list(ServiceHosts{}, "# nothing\n\n").addresses.empty());
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(AlbumDownload, EveryRequestCarriesTheBrowserCookieText) {
   start({sample::Owner{"spring", {album("101", "春游", 2)}}});
   choose_albums("spring");
   service->clear_received();
-  process_cookie_store().set_browser_cookie_text("NTES_SESS=from-the-browser; P_INFO=spring");
+  test::cookie_store().set_browser_cookie_text("NTES_SESS=from-the-browser; P_INFO=spring");
   service->faults().primary_image_404 = true;
 
   ASSERT_EQ(download_first_album().photos_saved, 2);

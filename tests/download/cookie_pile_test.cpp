@@ -28,7 +28,7 @@ TEST_F(CookiePile, EveryPhotoRequestCarriesABoundedCookieTextAndEveryPhotoIsSave
   const int photos = static_cast<int>(kMaxCookieTextItems) / new_cookies_per_photo + 5;
   start({sample::Owner{"pile", {album("301", "cookies", photos)}}});
   choose_albums("pile");
-  process_cookie_store().set_browser_cookie_text("login=1");
+  test::cookie_store().set_browser_cookie_text("login=1");
   service->faults().photo_new_cookies = new_cookies_per_photo;
 
   const DownloadReport result = run_batch();
@@ -59,7 +59,7 @@ TEST_F(CookiePile, EveryPhotoRequestCarriesABoundedCookieTextAndEveryPhotoIsSave
   EXPECT_EQ(cookie_name(last.back()),
             "pile" + std::to_string(oldest_kept_answer * new_cookies_per_photo));
   EXPECT_EQ(std::find(last.begin(), last.end(), "login=1"), last.end());
-  EXPECT_EQ(split_text(process_cookie_store().browser_cookie_text(), "; ").size(),
+  EXPECT_EQ(split_text(test::cookie_store().browser_cookie_text(), "; ").size(),
             kMaxCookieTextItems);
 }
 

@@ -24,7 +24,7 @@ void DownloadServiceTest::start(std::vector<sample::Owner> owners) {
 }
 
 void DownloadServiceTest::choose_albums(const std::string& account, std::vector<int> chosen) {
-  const Text home = fetch_owner_home_page(test::http_client(), account).text;
+  const Text home = fetch_owner_home_page(test::http_client(), ServiceHosts{}, account).text;
   const std::vector<ListedAlbumFields> records = read_listed_album_fields(
       fetch_album_list(test::http_client(), album_list_address(home)).text);
   ASSERT_FALSE(records.empty()) << "the service gave no album list for " << account;

@@ -24,7 +24,7 @@ namespace tamberlo::testing {
 class DownloadServiceTest : public ::testing::Test {
  protected:
   // Each test starts without cookies, its browser cookie text empty.
-  DownloadServiceTest() { process_cookie_store().clear(); }
+  DownloadServiceTest() { test::cookie_store().clear(); }
 
   // Starts the service with these owners; the first owner's account becomes the plan's.
   void start(std::vector<sample::Owner> owners);

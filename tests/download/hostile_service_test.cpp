@@ -177,7 +177,7 @@ TEST_F(HostileService, PhotoPathsThatCouldNameAnotherHostAreNeverRequested) {
   start({sample::Owner{"spring", {mixed}}});
   choose_albums("spring");
   service->faults().primary_image_404 = true;  // every photo also asks the alternate host
-  process_cookie_store().set_browser_cookie_text("NTES_SESS=secret");
+  test::cookie_store().set_browser_cookie_text("NTES_SESS=secret");
 
   const AlbumReport result = download_first_album();
 
@@ -195,7 +195,7 @@ TEST_F(HostileService, PhotoPathsThatCouldNameAnotherHostAreNeverRequested) {
 TEST_F(HostileService, ARedirectAwayFromTheImageHostCarriesNoLoginCookie) {
   start({sample::Owner{"spring", {album("101", "春游", 1)}}});
   choose_albums("spring");
-  process_cookie_store().set_browser_cookie_text("NTES_SESS=secret");
+  test::cookie_store().set_browser_cookie_text("NTES_SESS=secret");
   service->faults().photo_redirect_away = true;
 
   const AlbumReport result = download_first_album();
@@ -205,7 +205,8 @@ TEST_F(HostileService, ARedirectAwayFromTheImageHostCarriesNoLoginCookie) {
   int foreign_requests = 0;
   for (const sample::ReceivedRequest& request : service->received()) {
     if (request.host == service->hosts().primary_image) {
-      image_host_had_cookie = request.header("Cookie").find("NTES_SESS=secret") != std::string::npos;
+      image_host_had_cookie =
+          request.header("Cookie").find("NTES_SESS=secret") != std::string::npos;
     }
     if (request.host == "elsewhere.example") {
       ++foreign_requests;

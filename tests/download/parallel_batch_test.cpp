@@ -192,14 +192,16 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
                                                          "第2张照片下载失败：照片地址无效",
                                                          "第2张照片下载失败：照片地址无效"}));
     } else {
-      EXPECT_EQ(photo_lines, (std::multiset<std::string>{"相册《相册1》第2张照片下载失败：照片地址无效",
-                                                         "相册《相册2》第2张照片下载失败：照片地址无效",
-                                                         "相册《相册3》第2张照片下载失败：照片地址无效"}));
+      EXPECT_EQ(photo_lines,
+                (std::multiset<std::string>{"相册《相册1》第2张照片下载失败：照片地址无效",
+                                            "相册《相册2》第2张照片下载失败：照片地址无效",
+                                            "相册《相册3》第2张照片下载失败：照片地址无效"}));
     }
     // Whole lines: every album's opening and closing line stands on a line of its own.
     for (int i = 1; i <= 3; ++i) {
       const std::string name = "相册" + std::to_string(i);
-      EXPECT_EQ(std::count(lines.begin(), lines.end(), utf8_to_local("准备下载相册《" + name + "》")), 1);
+      EXPECT_EQ(
+          std::count(lines.begin(), lines.end(), utf8_to_local("准备下载相册《" + name + "》")), 1);
       EXPECT_EQ(std::count(lines.begin(), lines.end(),
                            utf8_to_local("---相册《" + name + "3》下载结束，1张照片失败")),
                 1);
@@ -273,9 +275,10 @@ TEST_F(ParallelBatch, AFailedAlbumDoesNotStopTheOthers) {
   const std::vector<std::string> found = files_below(save.path());
   EXPECT_EQ(found.size(), 1u + 13u) << "the file in the way, and every other album's photos";
   // The batch went on to its end, and says that it did not save everything.
-  EXPECT_NE(observer.log_utf8().find("-------下载结束，未能全部保存--------\r\n\r\n"
-                                     "共保存照片13张，失败0张，1个相册未能下载；有失败的相册：《秋游》"),
-            std::string::npos)
+  EXPECT_NE(
+      observer.log_utf8().find("-------下载结束，未能全部保存--------\r\n\r\n"
+                               "共保存照片13张，失败0张，1个相册未能下载；有失败的相册：《秋游》"),
+      std::string::npos)
       << observer.log_utf8();
 }
 
@@ -327,15 +330,17 @@ TEST_F(ParallelBatch, AlbumsSavingIntoOneFolderTakeTurns) {
 
   ASSERT_TRUE(run_paced_batch().complete()) << observer.log_utf8();
 
-  std::map<std::string, std::pair<std::chrono::steady_clock::time_point,
-                                  std::chrono::steady_clock::time_point>> spans;
+  std::map<std::string,
+           std::pair<std::chrono::steady_clock::time_point, std::chrono::steady_clock::time_point>>
+      spans;
   for (const sample::PhotoTransfer& transfer : service->photo_transfers()) {
     const std::string id = transfer.path.substr(7, 3);  // "/photo/421/1.jpg"
     auto [found, first] = spans.try_emplace(id, transfer.began, transfer.ended);
     if (!first) found->second.second = transfer.ended;
   }
   ASSERT_EQ(spans.size(), 3u);
-  EXPECT_TRUE(spans["421"].second <= spans["422"].first || spans["422"].second <= spans["421"].first)
+  EXPECT_TRUE(spans["421"].second <= spans["422"].first ||
+              spans["422"].second <= spans["421"].first)
       << "one album of the shared folder after the other";
   EXPECT_LT(spans["423"].first, std::max(spans["421"].first, spans["422"].first))
       << "the album with its own folder did not wait";
@@ -346,13 +351,13 @@ TEST_F(ParallelBatch, AlbumsSavingIntoOneFolderTakeTurns) {
 TEST_F(ParallelBatch, EveryAnswersCookiesAreKeptWhenAlbumsRunAtOnce) {
   start_five_albums();
   plan.options.albums_at_once = 3;
-  process_cookie_store().set_browser_cookie_text("login=1");
+  test::cookie_store().set_browser_cookie_text("login=1");
   service->faults().photo_new_cookies = 1;  // cookie "pile<k>" from the k-th photo answer
 
   ASSERT_TRUE(run_batch().complete());
 
   std::set<std::string> kept;
-  for (const Text& cookie : split_text(process_cookie_store().browser_cookie_text(), "; ")) {
+  for (const Text& cookie : split_text(test::cookie_store().browser_cookie_text(), "; ")) {
     kept.insert(cookie_name(cookie));
   }
   EXPECT_TRUE(kept.contains("login"));

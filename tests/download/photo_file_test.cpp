@@ -148,7 +148,7 @@ TEST(StagedPhoto, StaysOutOfSightUntilPlacedAndLeavesNothingWhenDropped) {
 TEST(PhotoWriter, WritesEveryPhotoHandedOverAndLeavesNothingOfADroppedOne) {
   testing::ScratchFolder scratch;
   const auto received = [&](std::string_view bytes) {
-    IncomingPhoto photo(scratch.path());
+    IncomingPhoto photo(scratch.path(), nullptr);
     EXPECT_TRUE(photo.take(bytes));
     return photo;
   };
@@ -195,7 +195,7 @@ TEST(IncomingPhoto, TakesABodyPieceByPieceIntoItsTemporaryFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Nothing held in memory: every piece goes to the file as it comes.
-    IncomingPhoto photo(scratch.path(), 0);
+    IncomingPhoto photo(scratch.path(), nullptr, 0);
     std::size_t given = 0;
     bool taken = true;
     while (given < c.body.size() && taken) {
@@ -222,7 +222,7 @@ TEST(IncomingPhoto, TakesABodyPieceByPieceIntoItsTemporaryFile) {
   }
   EXPECT_TRUE(files_below(scratch.path()).empty()) << "dropped photos leave nothing";
 
-  IncomingPhoto kept(scratch.path());
+  IncomingPhoto kept(scratch.path(), nullptr);
   ASSERT_TRUE(kept.take(kJpeg));
   const SavedPhoto saved = place_photo(finish_photo(std::move(kept)), 2, suffixes({5}));
   ASSERT_TRUE(saved.saved) << saved.error.message();
@@ -236,8 +236,8 @@ TEST(IncomingPhoto, TakesABodyPieceByPieceIntoItsTemporaryFile) {
 TEST(IncomingPhoto, HoldsABodyUpToItsLimitAndWritesTheRestAsItComes) {
   testing::ScratchFolder scratch;
   const std::size_t limit = kJpeg.size() / 2;
-  IncomingPhoto held(scratch.path(), kJpeg.size());
-  IncomingPhoto spilled(scratch.path(), limit);
+  IncomingPhoto held(scratch.path(), nullptr, kJpeg.size());
+  IncomingPhoto spilled(scratch.path(), nullptr, limit);
   for (std::size_t given = 0; given < kJpeg.size(); given += 100) {
     const std::string_view piece = std::string_view(kJpeg).substr(given, 100);
     ASSERT_TRUE(held.take(piece));
@@ -259,7 +259,7 @@ TEST(IncomingPhoto, AFolderThatCannotTakeItRefusesTheBodyAndPlacingSaysWhy) {
   // finished. Either way placing it says why.
   for (const std::size_t held_limit : {std::size_t{0}, kHeldPhotoBytes}) {
     SCOPED_TRACE(held_limit);
-    IncomingPhoto photo(scratch.path() / "missing", held_limit);
+    IncomingPhoto photo(scratch.path() / "missing", nullptr, held_limit);
     EXPECT_EQ(photo.take(kJpeg), held_limit > 0);
     EXPECT_EQ(photo.write_failed(), held_limit == 0);
     const SavedPhoto saved = place_photo(finish_photo(std::move(photo)), 1, suffixes({1}));
@@ -275,7 +275,7 @@ TEST(IncomingPhoto, IsFoundAmongEarlierFilesOnlyWhenItsBytesAreTheSame) {
   const SavedPhoto same = save_photo(scratch.path(), 3, kJpeg, suffixes({11}));
   const SavedPhoto alike = save_photo(scratch.path(), 3, other, suffixes({12}));
   ASSERT_TRUE(same.saved && alike.saved);
-  IncomingPhoto photo(scratch.path());
+  IncomingPhoto photo(scratch.path(), nullptr);
   ASSERT_TRUE(photo.take(kJpeg));
   const StagedPhoto staged = finish_photo(std::move(photo));
   EXPECT_EQ(file_with_same_bytes({alike.path, same.path}, staged), same.path);

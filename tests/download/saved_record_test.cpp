@@ -244,10 +244,11 @@ TEST(PartFiles, LeftoversGoButAFileBeingWrittenStays) {
   std::ofstream(folder.path() / ".tamberlo-photo-Ab3xYz.part") << "half a photo";
   std::ofstream(folder.path() / "1_5.jpg") << "a photo";
   std::ofstream(folder.path() / ".tamberlo-photo-.part") << "not one of ours";
-  TemporaryPhotoFile live(folder.path());
+  PartFiles part_files;
+  TemporaryPhotoFile live(folder.path(), &part_files);
   ASSERT_EQ(files_below(folder.path()).size(), 4u);
 
-  EXPECT_EQ(remove_leftover_part_files(folder.path()), 1);
+  EXPECT_EQ(part_files.remove_leftovers(folder.path()), 1);
 
   const std::vector<std::string> left = files_below(folder.path());
   ASSERT_EQ(left.size(), 3u);
@@ -268,7 +269,7 @@ TEST(PartFiles, LeftoversGoInAFolderBeyondMaxPath) {
   const std::filesystem::path leftover = deep / ".tamberlo-photo-Ab3xYz.part";
   ASSERT_TRUE(replace_plain_file(leftover, "half a photo", error)) << error.message();
 
-  EXPECT_EQ(remove_leftover_part_files(deep), 1);
+  EXPECT_EQ(PartFiles().remove_leftovers(deep), 1);
   const ReadOutcome<std::string> gone = read_plain_file(leftover, 100);
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.kind(), ReadFailure::missing);
@@ -282,11 +283,12 @@ TEST(PartFiles, LeftoversGoInAFolderBeyondMaxPath) {
 TEST(PartFiles, OwnFilesGoBeforeAnImmediateEnd) {
   testing::ScratchFolder folder;
   std::ofstream(folder.path() / "1_5.jpg") << "a photo";
-  TemporaryPhotoFile first(folder.path());
-  TemporaryPhotoFile second(folder.path());
+  PartFiles part_files;
+  TemporaryPhotoFile first(folder.path(), &part_files);
+  TemporaryPhotoFile second(folder.path(), &part_files);
   ASSERT_EQ(files_below(folder.path()).size(), 3u);
 
-  EXPECT_EQ(remove_own_part_files(), 2);
+  EXPECT_EQ(part_files.remove_own(), 2);
 
 #ifndef _WIN32
   // Windows takes a file marked for removal away once its handle closes, as an immediate end

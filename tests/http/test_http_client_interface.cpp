@@ -40,6 +40,8 @@ class HttpClientService : public testing::Test {
   void SetUp() override {
     service_->clear_received();
     client_.set_proxy(service_->proxy_url());
+    // The login may go to the service's domains, as a front end gives them.
+    client_.set_cookie_domains({"163.com", "126.net"});
   }
 
   std::vector<std::string> cookie_lines_received() const {
@@ -58,14 +60,16 @@ class HttpClientService : public testing::Test {
 std::unique_ptr<SampleService> HttpClientService::service_;
 
 TEST_F(HttpClientService, AResultCarriesStatusHeadersBodyOrTheReasonForNoAnswer) {
-  HttpResult found = client_.send(object_get(std::string(kWeb) + "/_test/status?code=404"));
+  HttpResult found = client_.send(
+      object_get(std::string(kWeb) + "/_test/status?code=404", test::header_defaults()));
   EXPECT_TRUE(found.answered());
   EXPECT_EQ(found.status, 404);
   EXPECT_EQ(found.body, "status 404");
   EXPECT_EQ(found.headers.rfind("HTTP/1.1 404", 0), 0u) << found.headers;
   EXPECT_EQ(found.header_lines().find("HTTP/"), std::string::npos);
 
-  HttpResult dropped = client_.send(object_get(std::string(kWeb) + "/_test/drop"));
+  HttpResult dropped =
+      client_.send(object_get(std::string(kWeb) + "/_test/drop", test::header_defaults()));
   EXPECT_FALSE(dropped.answered());
   EXPECT_EQ(dropped.failure.error, TransferError::connection_lost);
   EXPECT_FALSE(dropped.failure.detail.empty()) << "libcurl's words for the log";
@@ -73,7 +77,8 @@ TEST_F(HttpClientService, AResultCarriesStatusHeadersBodyOrTheReasonForNoAnswer)
   EXPECT_EQ(dropped.headers, "");
 
   const std::size_t sent_before = service_->received().size();
-  HttpResult nowhere = client_.send(internet_get("http://photo.163.com?x=1"));
+  HttpResult nowhere =
+      client_.send(internet_get("http://photo.163.com?x=1", test::header_defaults()));
   EXPECT_EQ(nowhere.failure.error, TransferError::bad_address);
   EXPECT_EQ(service_->received().size(), sent_before)
       << "nothing sent for an address without a host";
@@ -83,23 +88,34 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
   // The default client knows nothing of this client's proxy: the service is reached through
   // one and not the other.
   test::http_client().set_proxy("http://127.0.0.1:9");
-  EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/status?code=201")).status, 201);
-  EXPECT_EQ(test::http_client().send(object_get(std::string(kWeb) + "/_test/status")).failure.error,
+  EXPECT_EQ(
+      client_
+          .send(object_get(std::string(kWeb) + "/_test/status?code=201", test::header_defaults()))
+          .status,
+      201);
+  EXPECT_EQ(test::http_client()
+                .send(object_get(std::string(kWeb) + "/_test/status", test::header_defaults()))
+                .failure.error,
             TransferError::connection_refused);
   test::http_client().set_proxy("");
 
   client_.set_body_limit(1000);
-  EXPECT_EQ(client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1000")).body.size(), 1000u);
-  HttpResult over = client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1001"));
+  EXPECT_EQ(
+      client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1000", test::header_defaults()))
+          .body.size(),
+      1000u);
+  HttpResult over =
+      client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1001", test::header_defaults()));
   EXPECT_EQ(over.failure.error, TransferError::too_large);
-  HttpRequest own_limit = object_get(std::string(kWeb) + "/_test/bytes?n=1001");
+  HttpRequest own_limit =
+      object_get(std::string(kWeb) + "/_test/bytes?n=1001", test::header_defaults());
   own_limit.body_limit = 2000;
   EXPECT_EQ(client_.send(own_limit).body.size(), 1001u) << "a request's own limit wins";
   EXPECT_EQ(test::http_client().settings().body_limit, kDefaultBodyLimit);
 
   // Login cookies go only to the client's own cookie domains.
   store_.store_from_header("http://photo.163.com/", "login=1; Domain=163.com");
-  HttpRequest scoped = internet_get(std::string(kWeb) + "/_test/cookies");
+  HttpRequest scoped = internet_get(std::string(kWeb) + "/_test/cookies", test::header_defaults());
   scoped.cookie_scope = CookieScope::service_domains;
   EXPECT_EQ(client_.send(scoped).body, "login=1");
   client_.set_cookie_domains({"126.net"});
@@ -125,16 +141,17 @@ class KeepingSink final : public BodySink {
 TEST_F(HttpClientService, ABodySinkTakesASuccessfulBodyAsItArrivesWithinTheLimit) {
   const std::string bytes_url = std::string(kWeb) + "/_test/bytes?n=300000";
   KeepingSink whole;
-  HttpRequest streamed = object_get(bytes_url);
+  HttpRequest streamed = object_get(bytes_url, test::header_defaults());
   streamed.body_sink = &whole;
   const HttpResult taken = client_.send(streamed);
   EXPECT_EQ(taken.status, 200);
   EXPECT_EQ(taken.body, "") << "the body went to the sink, not into the result";
-  EXPECT_EQ(whole.kept, client_.send(object_get(bytes_url)).body);
+  EXPECT_EQ(whole.kept, client_.send(object_get(bytes_url, test::header_defaults())).body);
 
   // An error page is no photo: it stays in the result, the sink hears nothing of it.
   KeepingSink untouched;
-  HttpRequest error_page = object_get(std::string(kWeb) + "/_test/status?code=404");
+  HttpRequest error_page =
+      object_get(std::string(kWeb) + "/_test/status?code=404", test::header_defaults());
   error_page.body_sink = &untouched;
   EXPECT_EQ(client_.send(error_page).body, "status 404");
   EXPECT_EQ(untouched.kept, "");
@@ -143,7 +160,8 @@ TEST_F(HttpClientService, ABodySinkTakesASuccessfulBodyAsItArrivesWithinTheLimit
   service_->faults().photo_endless = true;
   constexpr std::size_t kLimit = std::size_t{1} << 20;
   KeepingSink endless;
-  HttpRequest photo = object_get("http://img.ph.126.net/photo/demo/1001/1.jpg");
+  HttpRequest photo =
+      object_get("http://img.ph.126.net/photo/demo/1001/1.jpg", test::header_defaults());
   photo.body_limit = kLimit;
   photo.body_sink = &endless;
   const HttpResult over = client_.send(photo);
@@ -164,7 +182,7 @@ TEST_F(HttpClientService, ABodySinkTakesASuccessfulBodyAsItArrivesWithinTheLimit
 TEST_F(HttpClientService, TheBrowserTextGoesFirstAndTakesEachAnswersCookies) {
   store_.set_browser_cookie_text("login=1; P_INFO=a");
   for (const char* cookie : {"a=1", "login=2; Path=/", "a=deleted"}) {
-    HttpRequest request = object_get(setting(cookie));
+    HttpRequest request = object_get(setting(cookie), test::header_defaults());
     request.cookies = CookiePolicy::browser_text;
     client_.send(request);
   }
@@ -187,7 +205,8 @@ TEST_F(HttpClientService, OnlyTheServicesHostsSetCookiesInTheBrowserText) {
     service_->clear_received();
     const std::string target =
         set_cookie_url(host, host == cases[0].first ? "planted=1" : "kept=1");
-    HttpRequest request = object_get(std::string(kWeb) + "/_test/redirect?to=" + encoded(target));
+    HttpRequest request = object_get(std::string(kWeb) + "/_test/redirect?to=" + encoded(target),
+                                     test::header_defaults());
     request.cookies = CookiePolicy::browser_text;
     request.cookie_scope = CookieScope::service_domains;
     const HttpResult result = client_.send(request);
@@ -212,9 +231,10 @@ TEST_F(HttpClientService, CookiesSetByRequestsAtOnceAreAllKept) {
         int answered = 0;
         for (int i = 0; i < kRequests; ++i) {
           const std::string name = "t" + std::to_string(t) + "_" + std::to_string(i);
-          HttpRequest request = policy == CookiePolicy::browser_text
-                                    ? object_get(setting(name + "=1"))
-                                    : internet_get(setting(name + "=1; Path=/"));
+          HttpRequest request =
+              policy == CookiePolicy::browser_text
+                  ? object_get(setting(name + "=1"), test::header_defaults())
+                  : internet_get(setting(name + "=1; Path=/"), test::header_defaults());
           request.cookies = policy;
           if (client_.send(request).status == 200) ++answered;
         }

@@ -11,6 +11,8 @@ namespace {
 constexpr const char* kUrl = "http://photo.163.com/demo/";
 constexpr const char* kAgentLine = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 constexpr const char* kTypeLine = "Content-Type: application/x-www-form-urlencoded";
+// What a service hands the forms when its requests leave these lines out.
+const HeaderDefaults kDefaults{"Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)", "zh-cn", true};
 
 struct CompletionCase {
   const char* name;
@@ -26,7 +28,7 @@ class HttpHeaderCompletion : public testing::TestWithParam<CompletionCase> {};
 
 TEST_P(HttpHeaderCompletion, AppendsOnlyTheDefaultsTheBlockLacks) {
   const CompletionCase& c = GetParam();
-  EXPECT_EQ(complete_headers(c.headers, kUrl, c.form, c.cookies), c.expected);
+  EXPECT_EQ(complete_headers(c.headers, kUrl, c.form, c.cookies, kDefaults), c.expected);
 }
 
 const std::string kDefaultsAfterAccept =

@@ -32,7 +32,7 @@ class HostileAnswers : public testing::Test {
   static void TearDownTestSuite() { service_.reset(); }
   void SetUp() override {
     service_->clear_received();
-    process_cookie_store().clear();
+    test::cookie_store().clear();
   }
   void TearDown() override {
     test::http_client().set_body_limit(kDefaultBodyLimit);
@@ -70,8 +70,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class TransportFailures : public HostileAnswers,
-                          public testing::WithParamInterface<FailureCase> {};
+class TransportFailures : public HostileAnswers, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   const FailureCase& c = GetParam();
@@ -79,12 +78,13 @@ TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   test::http_client().set_transfer_limits(c.limits);
   for (const bool object : {true, false}) {
     const std::string url = "http://photo.163.com" + c.path;
-    const HttpResult r =
-        send(object ? object_form(url, HttpMethod::get, {}, Bytes{}, Text{}, c.timeout_s).request
-                    : internet_get(url));
+    const HttpResult r = send(object ? object_form(url, HttpMethod::get, {}, Bytes{}, Text{},
+                                                   test::header_defaults(), c.timeout_s)
+                                           .request
+                                     : internet_get(url, test::header_defaults()));
     EXPECT_EQ(r.body, "") << (object ? "object" : "internet");
-    EXPECT_EQ(r.failure.error, c.expected) << (object ? "object: " : "internet: ")
-                                           << r.failure.detail;
+    EXPECT_EQ(r.failure.error, c.expected)
+        << (object ? "object: " : "internet: ") << r.failure.detail;
     EXPECT_FALSE(failure_text(r.failure.error).empty());
   }
 }
@@ -129,7 +129,7 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
     sample::SampleService gone;
     closed_port = gone.start();
   }
-  HttpRequest refused = object_get("http://photo.163.com/_test/echo");
+  HttpRequest refused = object_get("http://photo.163.com/_test/echo", test::header_defaults());
   refused.proxy = "http://127.0.0.1:" + std::to_string(closed_port);
   const HttpResult result = send(refused);
   EXPECT_EQ(result.body, "");
@@ -139,7 +139,8 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
 TEST_F(HostileAnswers, AnEndlessBodyWithoutALengthStopsAtTheLimit) {
   test::http_client().set_body_limit(std::size_t{1} << 20);
   service_->faults().photo_endless = true;
-  const HttpResult photo = send(object_get("http://img.ph.126.net/photo/demo/1001/1.jpg"));
+  const HttpResult photo =
+      send(object_get("http://img.ph.126.net/photo/demo/1001/1.jpg", test::header_defaults()));
   service_->faults().photo_endless = false;
   EXPECT_EQ(photo.body, "");
   EXPECT_EQ(photo.failure.error, TransferError::too_large);
@@ -154,7 +155,8 @@ TEST_F(HostileAnswers, PausedTimeCountsAgainstNoLimit) {
   TransferGate gate;
   gate.pause();
   auto transfer = std::async(std::launch::async, [&gate] {
-    HttpRequest r = object_get("http://photo.163.com/_test/trickle?bytes=4000&chunk=1000&ms=50");
+    HttpRequest r = object_get("http://photo.163.com/_test/trickle?bytes=4000&chunk=1000&ms=50",
+                               test::header_defaults());
     r.gate = &gate;
     HttpResult result = send(r);
     return std::make_pair(result.body, result.failure.error);
@@ -185,14 +187,16 @@ TEST_F(HostileAnswers, LoginCookiesStayWithTheServicesHosts) {
       {"http://elsewhere.example/_test/cookies", CookieScope::any_host, "NTES_SESS=secret"},
   };
   for (const Case& c : cases) {
-    HttpRequest r = object_form(c.url, HttpMethod::get, {}, Bytes{}, "NTES_SESS=secret").request;
+    HttpRequest r = object_form(c.url, HttpMethod::get, {}, Bytes{}, "NTES_SESS=secret",
+                                test::header_defaults())
+                        .request;
     r.cookie_scope = c.scope;
     EXPECT_EQ(send(r).body, c.expected) << c.url;
 
-    HttpRequest page =
-        internet_form(c.url, HttpMethod::get, "Cookie: NTES_SESS=secret", Bytes{}, Text{})
-            .value()
-            .request;
+    HttpRequest page = internet_form(c.url, HttpMethod::get, "Cookie: NTES_SESS=secret", Bytes{},
+                                     Text{}, test::header_defaults())
+                           .value()
+                           .request;
     page.cookie_scope = c.scope;
     EXPECT_EQ(send(page).body, c.expected) << "internet form " << c.url;
   }
@@ -204,15 +208,16 @@ TEST_F(HostileAnswers, ForeignHostsNeitherGetNorSetBrowserCookies) {
   login.value = "secret";
   login.domain = "163.com";
   login.host_only = false;
-  process_cookie_store().set(login);
+  test::cookie_store().set(login);
 
   HttpRequest foreign = internet_get(
-      "http://elsewhere.example/_test/headers?line=Set-Cookie%3A%20planted%3D1%3B%20Path%3D%2F");
+      "http://elsewhere.example/_test/headers?line=Set-Cookie%3A%20planted%3D1%3B%20Path%3D%2F",
+      test::header_defaults());
   foreign.cookie_scope = CookieScope::service_domains;
   EXPECT_EQ(send(foreign).body, "headers");
-  EXPECT_EQ(process_cookie_store().cookie_header_for("http://elsewhere.example/"), "");
+  EXPECT_EQ(test::cookie_store().cookie_header_for("http://elsewhere.example/"), "");
 
-  HttpRequest home = internet_get("http://photo.163.com/_test/cookies");
+  HttpRequest home = internet_get("http://photo.163.com/_test/cookies", test::header_defaults());
   home.cookie_scope = CookieScope::service_domains;
   EXPECT_EQ(send(home).body, "NTES_SESS=secret");
   EXPECT_EQ(cookies_received_by("elsewhere.example"), "");
@@ -221,9 +226,9 @@ TEST_F(HostileAnswers, ForeignHostsNeitherGetNorSetBrowserCookies) {
 // A cookie, or a caller's cookie text, with a line break in it would add a header line of the
 // server's choosing to every later request.
 TEST_F(HostileAnswers, ControlCharactersNeverReachAHeaderLine) {
-  process_cookie_store().store_from_header("http://photo.163.com/", "a\rInjected: yes=1");
-  process_cookie_store().store_from_header("http://photo.163.com/", "b=1\x01");
-  EXPECT_EQ(process_cookie_store().cookie_header_for("http://photo.163.com/"), "");
+  test::cookie_store().store_from_header("http://photo.163.com/", "a\rInjected: yes=1");
+  test::cookie_store().store_from_header("http://photo.163.com/", "b=1\x01");
+  EXPECT_EQ(test::cookie_store().cookie_header_for("http://photo.163.com/"), "");
 
   Text cookies = "x=1";
   Text answer = "evil\r\nInjected:=1;y=2";
@@ -232,7 +237,7 @@ TEST_F(HostileAnswers, ControlCharactersNeverReachAHeaderLine) {
   EXPECT_NE(cookies.find("y=2"), Text::npos);
 
   send(object_form("http://photo.163.com/_test/echo", HttpMethod::get, {}, Bytes{},
-                   "a=1\r\nInjected: yes")
+                   "a=1\r\nInjected: yes", test::header_defaults())
            .request);
   const auto received = service_->received();
   ASSERT_FALSE(received.empty());
@@ -245,9 +250,14 @@ TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
     bool inside;
   };
   const Case cases[] = {
-      {"photo.163.com", true},       {"163.com", true},         {"IMG1.PH.126.NET", true},
-      {"evil163.com", false},        {"163.com.evil.example", false},
-      {"elsewhere.example", false},  {"", false},              {"126.net.", false},
+      {"photo.163.com", true},
+      {"163.com", true},
+      {"IMG1.PH.126.NET", true},
+      {"evil163.com", false},
+      {"163.com.evil.example", false},
+      {"elsewhere.example", false},
+      {"", false},
+      {"126.net.", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(test::http_client().host_in_cookie_domains(c.host), c.inside) << c.host;

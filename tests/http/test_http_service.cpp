@@ -47,7 +47,7 @@ class HttpService : public testing::Test {
 
   void SetUp() override {
     service_->clear_received();
-    process_cookie_store().clear();
+    test::cookie_store().clear();
     test::http_client().set_proxy("");
   }
   void TearDown() override {
@@ -65,7 +65,7 @@ class HttpService : public testing::Test {
   static FormedRequest internet(const std::string& url, HttpMethod method = HttpMethod::get,
                                 const Text& headers = {}, const Bytes& body = {},
                                 const std::optional<Text>& cookies = std::nullopt) {
-    return internet_form(url, method, headers, body, cookies).value();
+    return internet_form(url, method, headers, body, cookies, test::header_defaults()).value();
   }
 
   // The cookies the final answer set, "; "-joined.
@@ -131,9 +131,10 @@ TEST_F(HttpService, InternetFormTakesTheCallersAgentOnce) {
 
 TEST_F(HttpService, ObjectFormSendsCookieFirstThenTheBlockInOrder) {
   const std::string url = std::string(kWeb) + "/_test/echo";
-  const HttpResult result = send(object_form(url, HttpMethod::get,
-                                             "X-First: 1\r\nno colon line\r\n", Bytes{}, "a=1; b=2")
-                                     .request);
+  const HttpResult result =
+      send(object_form(url, HttpMethod::get, "X-First: 1\r\nno colon line\r\n", Bytes{}, "a=1; b=2",
+                       test::header_defaults())
+               .request);
 
   EXPECT_EQ(result.status, 200);
   std::vector<std::string> names;
@@ -155,7 +156,8 @@ TEST_F(HttpService, ObjectFormSendsCookieFirstThenTheBlockInOrder) {
 
 TEST_F(HttpService, ObjectFormSendsEachHeaderNameOnce) {
   send(object_form(std::string(kWeb) + "/_test/echo", HttpMethod::get,
-                   "user-agent: Own\r\nX-Twice: 1\r\nX-Twice: 2", Bytes{}, Text{})
+                   "user-agent: Own\r\nX-Twice: 1\r\nX-Twice: 2", Bytes{}, Text{},
+                   test::header_defaults())
            .request);
   const ReceivedRequest sent = last_received();
   EXPECT_EQ(count_named(sent, "User-Agent"), 1);
@@ -180,16 +182,20 @@ TEST_F(HttpService, BodiesByVerb) {
     EXPECT_FALSE(r.request.body.has_value());
   }
   {
-    send(object_form(url, HttpMethod::post, {}, std::string("\0\x01\xFFzero", 7), Text{}).request);
+    send(object_form(url, HttpMethod::post, {}, std::string("\0\x01\xFFzero", 7), Text{},
+                     test::header_defaults())
+             .request);
     EXPECT_EQ(last_received().body, std::string("\0\x01\xFFzero", 7));
   }
   {
-    send(object_form(url, HttpMethod::get, {}, "a GET body", Text{}).request);
+    send(object_form(url, HttpMethod::get, {}, "a GET body", Text{}, test::header_defaults())
+             .request);
     EXPECT_EQ(last_received().method, "GET");
     EXPECT_EQ(last_received().body, "a GET body");
   }
   {
-    const HttpResult head = send(object_form(url, HttpMethod::head, {}, Bytes{}, Text{}).request);
+    const HttpResult head = send(
+        object_form(url, HttpMethod::head, {}, Bytes{}, Text{}, test::header_defaults()).request);
     EXPECT_EQ(last_received().method, "HEAD");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.body, "");
@@ -197,7 +203,8 @@ TEST_F(HttpService, BodiesByVerb) {
 }
 
 TEST_F(HttpService, BinaryAnswerArrivesWhole) {
-  const Bytes body = send(object_get(std::string(kWeb) + "/_test/bytes?n=300000")).body;
+  const Bytes body =
+      send(object_get(std::string(kWeb) + "/_test/bytes?n=300000", test::header_defaults())).body;
   ASSERT_EQ(body.size(), 300000u);
   for (std::size_t i = 0; i < body.size(); ++i) {
     ASSERT_EQ(static_cast<unsigned char>(body[i]), (i * 7 + 3) & 0xFF) << i;
@@ -206,19 +213,21 @@ TEST_F(HttpService, BinaryAnswerArrivesWhole) {
 
 TEST_F(HttpService, WithoutCallerCookiesTheProcessStoreSendsAndKeeps) {
   Cookie login{"NTES_SESS", "abc", "163.com", false, "/", std::nullopt, false, true};
-  process_cookie_store().set(login);
+  test::cookie_store().set(login);
 
-  const HttpResult set = send(internet_get(set_cookie_url(kWeb, "s=1; Path=/")));
+  const HttpResult set =
+      send(internet_get(set_cookie_url(kWeb, "s=1; Path=/"), test::header_defaults()));
   EXPECT_EQ(last_received().header("Cookie"), "NTES_SESS=abc");
   EXPECT_EQ(answer_cookies(set), "s=1");
 
   FormedRequest echo = internet(std::string(kWeb) + "/_test/cookies");
   EXPECT_EQ(send(echo.request).body, "NTES_SESS=abc; s=1");
   EXPECT_FALSE(contains_text(echo.completed_headers, "Cookie:")) << echo.completed_headers;
-  EXPECT_EQ(process_cookie_store().document_cookie("http://photo.163.com/"), "s=1");
+  EXPECT_EQ(test::cookie_store().document_cookie("http://photo.163.com/"), "s=1");
 
   // Another host of the service gets none of them.
-  EXPECT_EQ(send(internet_get("http://s1.ph.126.net/_test/cookies")).body, "");
+  EXPECT_EQ(send(internet_get("http://s1.ph.126.net/_test/cookies", test::header_defaults())).body,
+            "");
 }
 
 // An image host that sets new cookies with every photo: the store keeps its newest 50, the next
@@ -227,7 +236,8 @@ TEST_F(HttpService, EverNewCookiesOfOneHostStayWithinItsLimitOnTheWire) {
   service_->faults().photo_new_cookies = 40;
   std::vector<Text> set_in_order;
   for (int i = 0; i < 3; ++i) {
-    const HttpResult photo = send(internet_get("http://img.ph.126.net/photo/demo/1001/1.jpg"));
+    const HttpResult photo =
+        send(internet_get("http://img.ph.126.net/photo/demo/1001/1.jpg", test::header_defaults()));
     EXPECT_FALSE(photo.body.empty());
     for (Text& item : split_text(answer_cookies(photo), "; ")) set_in_order.push_back(item);
   }
@@ -235,19 +245,23 @@ TEST_F(HttpService, EverNewCookiesOfOneHostStayWithinItsLimitOnTheWire) {
   ASSERT_EQ(set_in_order.size(), 120u);
   const std::vector<Text> newest(set_in_order.end() - kMaxCookiesPerDomain, set_in_order.end());
 
-  EXPECT_EQ(split_text(send(internet_get("http://img.ph.126.net/_test/cookies")).body, "; "),
-            newest);
-  EXPECT_EQ(send(internet_get("http://img1.ph.126.net/_test/cookies")).body, "");
+  EXPECT_EQ(
+      split_text(
+          send(internet_get("http://img.ph.126.net/_test/cookies", test::header_defaults())).body,
+          "; "),
+      newest);
+  EXPECT_EQ(
+      send(internet_get("http://img1.ph.126.net/_test/cookies", test::header_defaults())).body, "");
 }
 
 TEST_F(HttpService, SuppliedCookiesEvenEmptySwitchTheProcessStoreOff) {
-  process_cookie_store().store_from_header("http://photo.163.com/", "s=1");
+  test::cookie_store().store_from_header("http://photo.163.com/", "s=1");
 
   const HttpResult empty =
       send(internet(set_cookie_url(kWeb, "fresh=2"), HttpMethod::get, {}, {}, Text{}).request);
   EXPECT_EQ(count_named(last_received(), "Cookie"), 0);
   EXPECT_EQ(merged("", empty), "fresh=2");
-  EXPECT_EQ(process_cookie_store().cookie_header_for("http://photo.163.com/"), "s=1");
+  EXPECT_EQ(test::cookie_store().cookie_header_for("http://photo.163.com/"), "s=1");
 
   const Text own_cookies = "a=1; b = 2; old=deleted";
   const HttpResult own =
@@ -258,41 +272,43 @@ TEST_F(HttpService, SuppliedCookiesEvenEmptySwitchTheProcessStoreOff) {
 }
 
 TEST_F(HttpService, ObjectFormMergesAndKeepsNothingItself) {
-  const auto object = make_request_object();
-  HttpRequest first =
-      object_form(set_cookie_url(kWeb, "b=2; Path=/"), HttpMethod::get, {}, Bytes{}, "a=1").request;
-  first.connection = object;
+  const auto connection = make_connection();
+  HttpRequest first = object_form(set_cookie_url(kWeb, "b=2; Path=/"), HttpMethod::get, {}, Bytes{},
+                                  "a=1", test::header_defaults())
+                          .request;
+  first.connection = connection;
   const HttpResult first_result = send(first);
   EXPECT_EQ(last_received().header("Cookie"), "a=1");
   EXPECT_EQ(merged("a=1", first_result), "b=2; a=1");
   EXPECT_EQ(answer_cookies(first_result), "b=2");
 
-  HttpRequest second = object_get(std::string(kWeb) + "/_test/cookies");
-  second.connection = object;
+  HttpRequest second = object_get(std::string(kWeb) + "/_test/cookies", test::header_defaults());
+  second.connection = connection;
   const HttpResult second_result = send(second);
   EXPECT_EQ(second_result.body, "");
   EXPECT_EQ(second_result.status, 200);
-  EXPECT_TRUE(process_cookie_store().all().empty());
+  EXPECT_TRUE(test::cookie_store().all().empty());
 }
 
 TEST_F(HttpService, RedirectsFollowedUnlessSwitchedOff) {
   const std::string target = set_cookie_url(kWeb, "hop=1");
   const std::string url = std::string(kWeb) + "/_test/redirect?to=" + encoded(target);
 
-  const HttpResult followed = send(object_get(url));
+  const HttpResult followed = send(object_get(url, test::header_defaults()));
   EXPECT_EQ(followed.body, "headers");
   EXPECT_EQ(followed.status, 200);
   EXPECT_EQ(answer_cookies(followed), "hop=1");
-  EXPECT_FALSE(contains_text(followed.headers, "Location", true)) << "only the last answer's headers";
+  EXPECT_FALSE(contains_text(followed.headers, "Location", true))
+      << "only the last answer's headers";
 
-  HttpRequest held = object_get(url);
+  HttpRequest held = object_get(url, test::header_defaults());
   held.follow_redirects = false;
   const HttpResult held_result = send(held);
   EXPECT_EQ(held_result.body, "redirect");
   EXPECT_EQ(held_result.status, 302);
   EXPECT_TRUE(contains_text(held_result.headers, "Location: " + target));
 
-  HttpRequest moved = internet_get(url + "&code=301");
+  HttpRequest moved = internet_get(url + "&code=301", test::header_defaults());
   moved.follow_redirects = false;
   const HttpResult moved_result = send(moved);
   EXPECT_EQ(moved_result.headers.rfind("HTTP/1.1 301", 0), 0u) << moved_result.headers;
@@ -303,15 +319,14 @@ TEST_F(HttpService, RedirectHopsKeepBrowserCookiesAndPostTurnsIntoGet) {
                              "/_test/redirect?to=" + encoded(std::string(kWeb) + "/_test/cookies") +
                              "&x=" + encoded("unused");
   // A cookie set by an intermediate answer reaches the next hop, as in a browser.
-  process_cookie_store().store_from_header("http://photo.163.com/", "before=1");
-  EXPECT_EQ(send(internet_get(setter)).body, "before=1");
+  test::cookie_store().store_from_header("http://photo.163.com/", "before=1");
+  EXPECT_EQ(send(internet_get(setter, test::header_defaults())).body, "before=1");
 
-  const Bytes body =
-      send(internet(std::string(kWeb) + "/_test/redirect?to=" +
-                        encoded(std::string(kWeb) + "/_test/echo"),
-                    HttpMethod::post, {}, "form=1")
-               .request)
-          .body;
+  const Bytes body = send(internet(std::string(kWeb) + "/_test/redirect?to=" +
+                                       encoded(std::string(kWeb) + "/_test/echo"),
+                                   HttpMethod::post, {}, "form=1")
+                              .request)
+                         .body;
   EXPECT_EQ(body.rfind("GET ", 0), 0u) << body;
   EXPECT_EQ(last_received().body, "");
 }
@@ -322,10 +337,10 @@ TEST_F(HttpService, CallerCookiesDoNotFollowARedirectToAnotherHost) {
       {"http://s1.ph.126.net/_test/cookies", ""},
   };
   for (const auto& [target, expected] : cases) {
-    const HttpResult result = send(object_form(std::string(kWeb) + "/_test/redirect?to=" +
-                                                   encoded(target),
-                                               HttpMethod::get, {}, Bytes{}, "a=1")
-                                       .request);
+    const HttpResult result =
+        send(object_form(std::string(kWeb) + "/_test/redirect?to=" + encoded(target),
+                         HttpMethod::get, {}, Bytes{}, "a=1", test::header_defaults())
+                 .request);
     EXPECT_EQ(result.body, expected) << target;
     EXPECT_EQ(result.status, 200);
   }
@@ -333,44 +348,51 @@ TEST_F(HttpService, CallerCookiesDoNotFollowARedirectToAnotherHost) {
 
 TEST_F(HttpService, RedirectToAnotherSchemeFails) {
   const HttpResult foreign =
-      send(object_get(std::string(kWeb) + "/_test/redirect?to=" + encoded("file:///etc/passwd")));
+      send(object_get(std::string(kWeb) + "/_test/redirect?to=" + encoded("file:///etc/passwd"),
+                      test::header_defaults()));
   EXPECT_EQ(foreign.body, "");
   EXPECT_EQ(foreign.status, 0);
 }
 
 TEST_F(HttpService, ErrorStatusReturnsThePage) {
-  const HttpResult missing = send(object_get(std::string(kWeb) + "/_test/status?code=404"));
+  const HttpResult missing =
+      send(object_get(std::string(kWeb) + "/_test/status?code=404", test::header_defaults()));
   EXPECT_EQ(missing.body, "status 404");
   EXPECT_EQ(missing.status, 404);
 
-  const HttpResult failing = send(internet_get(std::string(kWeb) + "/_test/status?code=500"));
+  const HttpResult failing =
+      send(internet_get(std::string(kWeb) + "/_test/status?code=500", test::header_defaults()));
   EXPECT_EQ(failing.body, "status 500");
   EXPECT_EQ(failing.headers.rfind("HTTP/1.1 500", 0), 0u);
 }
 
 TEST_F(HttpService, AddressesWithoutSchemeAreHttpAndOtherSchemesFail) {
-  const HttpResult bare = send(object_get("photo.163.com/_test/status?code=201"));
+  const HttpResult bare =
+      send(object_get("photo.163.com/_test/status?code=201", test::header_defaults()));
   EXPECT_EQ(bare.body, "status 201");
   EXPECT_EQ(bare.status, 201);
 
   // Double-byte characters and blanks in an address go out percent-encoded.
   const std::string gbk = std::string(kWeb) + "/_test/echo?n=\xC3\xFB x";
-  EXPECT_EQ(send(internet_get(gbk)).body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ",
-                                               0),
+  EXPECT_EQ(send(internet_get(gbk, test::header_defaults()))
+                .body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0),
             0u);
-  EXPECT_EQ(send(object_get(gbk)).body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ",
-                                             0),
+  EXPECT_EQ(send(object_get(gbk, test::header_defaults()))
+                .body.rfind("GET http://photo.163.com/_test/echo?n=%C3%FB%20x ", 0),
             0u);
 
-  const HttpResult ftp = send(object_get("ftp://photo.163.com/_test/status?code=201"));
+  const HttpResult ftp =
+      send(object_get("ftp://photo.163.com/_test/status?code=201", test::header_defaults()));
   EXPECT_EQ(ftp.body, "");
   EXPECT_EQ(ftp.status, 0);
 }
 
 TEST_F(HttpService, InternetFormOfAnAddressWithoutHostSendsNothing) {
   const std::string url = "http://photo.163.com?x=1";
-  EXPECT_FALSE(internet_form(url, HttpMethod::post, "X-A: 1", "t", Text("a=1;  a=2")).has_value());
-  const HttpResult result = send(internet_get(url));
+  EXPECT_FALSE(internet_form(url, HttpMethod::post, "X-A: 1", "t", Text("a=1;  a=2"),
+                             test::header_defaults())
+                   .has_value());
+  const HttpResult result = send(internet_get(url, test::header_defaults()));
   EXPECT_EQ(result.body, "");
   EXPECT_EQ(result.headers, "");
   EXPECT_EQ(result.failure.error, TransferError::bad_address);
@@ -378,16 +400,17 @@ TEST_F(HttpService, InternetFormOfAnAddressWithoutHostSendsNothing) {
 }
 
 TEST_F(HttpService, TimeoutFailsAStalledAnswerButNotAMovingOne) {
-  const HttpResult stalled = send(object_form(std::string(kWeb) + "/_test/slow?ms=4000",
-                                              HttpMethod::get, {}, Bytes{}, Text{}, 1)
-                                      .request);
+  const HttpResult stalled =
+      send(object_form(std::string(kWeb) + "/_test/slow?ms=4000", HttpMethod::get, {}, Bytes{},
+                       Text{}, test::header_defaults(), 1)
+               .request);
   EXPECT_EQ(stalled.body, "");
   EXPECT_EQ(stalled.status, 0);
 
   // Twelve pieces 250 ms apart: three seconds in all, never a second without a byte.
   const HttpResult moving =
       send(object_form(std::string(kWeb) + "/_test/trickle?bytes=1200&chunk=100&ms=250",
-                       HttpMethod::get, {}, Bytes{}, Text{}, 1)
+                       HttpMethod::get, {}, Bytes{}, Text{}, test::header_defaults(), 1)
                .request);
   EXPECT_EQ(moving.body, std::string(1200, 'a'));
   EXPECT_EQ(moving.status, 200);
@@ -395,13 +418,19 @@ TEST_F(HttpService, TimeoutFailsAStalledAnswerButNotAMovingOne) {
 
 TEST_F(HttpService, DefaultProxyCarriesRequestsThatNameNone) {
   test::http_client().set_proxy(service_->proxy_url());
-  EXPECT_EQ(test::http_client().send(object_get(std::string(kWeb) + "/_test/status?code=202")).body,
-            "status 202");
   EXPECT_EQ(
-      test::http_client().send(internet_get(std::string(kWeb) + "/_test/status?code=203")).body,
+      test::http_client()
+          .send(object_get(std::string(kWeb) + "/_test/status?code=202", test::header_defaults()))
+          .body,
+      "status 202");
+  EXPECT_EQ(
+      test::http_client()
+          .send(internet_get(std::string(kWeb) + "/_test/status?code=203", test::header_defaults()))
+          .body,
       "status 203");
 
-  HttpRequest bare = object_get(std::string(kWeb) + "/_test/status?code=200");
+  HttpRequest bare =
+      object_get(std::string(kWeb) + "/_test/status?code=200", test::header_defaults());
   bare.proxy = "127.0.0.1:" + std::to_string(service_->port());
   EXPECT_EQ(send(bare).body, "status 200");
 }
@@ -417,7 +446,9 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
       {std::string(kWeb) + "/_test/echo", "http://127.0.0.1:" + std::to_string(closed_port)},
   };
   for (const auto& [url, proxy] : failures) {
-    HttpRequest o = object_form(url, HttpMethod::get, {}, Bytes{}, "a=1; a=2; x=deleted").request;
+    HttpRequest o = object_form(url, HttpMethod::get, {}, Bytes{}, "a=1; a=2; x=deleted",
+                                test::header_defaults())
+                        .request;
     o.proxy = proxy;
     const HttpResult object = send(o);
     EXPECT_EQ(object.body, "") << url;
@@ -432,7 +463,8 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
     EXPECT_EQ(page.body, "") << url;
     EXPECT_EQ(page.headers, "");
     EXPECT_EQ(merged("b=1;  b=1", page), "b=1");
-    EXPECT_TRUE(contains_text(i.completed_headers, "Cookie: b=1;  b=1")) << "the block was completed";
+    EXPECT_TRUE(contains_text(i.completed_headers, "Cookie: b=1;  b=1"))
+        << "the block was completed";
   }
 }
 
@@ -444,17 +476,22 @@ TEST_F(HttpService, LongHeaderBlocksKeepTheirCookies) {
   EXPECT_EQ(answer_cookies(own), "big=1");
   EXPECT_EQ(merged("", own), "big=1");
 
-  send(internet_get(url));
-  EXPECT_EQ(process_cookie_store().cookie_header_for("http://photo.163.com/"), "big=1");
+  send(internet_get(url, test::header_defaults()));
+  EXPECT_EQ(test::cookie_store().cookie_header_for("http://photo.163.com/"), "big=1");
 }
 
 TEST_F(HttpService, AnswersOverTheBodyLimitFail) {
   test::http_client().set_body_limit(1000);
-  EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/bytes?n=1000")).body.size(), 1000u);
-  const HttpResult over = send(object_get(std::string(kWeb) + "/_test/bytes?n=1001"));
+  EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/bytes?n=1000", test::header_defaults()))
+                .body.size(),
+            1000u);
+  const HttpResult over =
+      send(object_get(std::string(kWeb) + "/_test/bytes?n=1001", test::header_defaults()));
   EXPECT_EQ(over.body, "");
   EXPECT_EQ(over.status, 0);
-  EXPECT_EQ(send(internet_get(std::string(kWeb) + "/_test/trickle?bytes=2000&chunk=500&ms=0")).body,
+  EXPECT_EQ(send(internet_get(std::string(kWeb) + "/_test/trickle?bytes=2000&chunk=500&ms=0",
+                              test::header_defaults()))
+                .body,
             "");
 }
 
@@ -468,7 +505,9 @@ TEST_F(HttpService, RequestsFromSeveralThreadsAtOnce) {
         const std::string url = std::string(kWeb) + "/_test/bytes?n=" + n;
         const Text cookies = "t=" + std::to_string(t);
         const HttpResult result =
-            send(i % 2 == 0 ? object_form(url, HttpMethod::get, {}, Bytes{}, cookies).request
+            send(i % 2 == 0 ? object_form(url, HttpMethod::get, {}, Bytes{}, cookies,
+                                          test::header_defaults())
+                                  .request
                             : internet(url, HttpMethod::get, {}, {}, cookies).request);
         if (result.body.size() == std::stoul(n) && merged(cookies, result) == cookies) ++good;
       }
@@ -481,7 +520,8 @@ TEST_F(HttpService, RequestsFromSeveralThreadsAtOnce) {
 TEST_F(HttpService, PausedTransferStandsStillUntilResumed) {
   TransferGate gate;
   gate.pause();
-  HttpRequest r = object_get(std::string(kWeb) + "/_test/trickle?bytes=400&chunk=100&ms=20");
+  HttpRequest r = object_get(std::string(kWeb) + "/_test/trickle?bytes=400&chunk=100&ms=20",
+                             test::header_defaults());
   r.gate = &gate;
   auto running = std::async(std::launch::async, [&r] { return send(r); });
   // Unpaused, the whole answer takes well under this wait.
@@ -495,10 +535,9 @@ TEST_F(HttpService, PausedTransferStandsStillUntilResumed) {
 TEST_F(HttpService, CancelStopsATransferInFlightAndAPausedOne) {
   for (const bool paused_first : {false, true}) {
     TransferGate gate;
-    HttpRequest r =
-        object_form(std::string(kWeb) + "/_test/trickle?bytes=100000&chunk=100&ms=20",
-                    HttpMethod::get, {}, Bytes{}, "c=1")
-            .request;
+    HttpRequest r = object_form(std::string(kWeb) + "/_test/trickle?bytes=100000&chunk=100&ms=20",
+                                HttpMethod::get, {}, Bytes{}, "c=1", test::header_defaults())
+                        .request;
     r.gate = &gate;
     auto running = std::async(std::launch::async, [&r] { return send(r); });
     for (int wait = 0; wait < 1000 && service_->received().empty(); ++wait) {
@@ -519,7 +558,8 @@ TEST_F(HttpService, CancelStopsATransferInFlightAndAPausedOne) {
 TEST_F(HttpService, CancelledGateStopsAnInternetFormRequestBeforeItMoves) {
   TransferGate gate;
   gate.cancel();
-  HttpRequest r = internet_get(std::string(kWeb) + "/_test/status?code=200");
+  HttpRequest r =
+      internet_get(std::string(kWeb) + "/_test/status?code=200", test::header_defaults());
   r.gate = &gate;
   const HttpResult result = send(r);
   EXPECT_EQ(result.body, "");

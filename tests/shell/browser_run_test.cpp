@@ -82,7 +82,7 @@ class BrowserRunTest : public ::testing::Test {
     return cookies.toStdString();
   }
   bool store_has_cookie(const std::string& name) {
-    for (const Cookie& cookie : process_cookie_store().all()) {
+    for (const Cookie& cookie : test::cookie_store().all()) {
       if (cookie.name == name) return true;
     }
     return false;
@@ -147,7 +147,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   from_answer.name = "from_answer";
   from_answer.value = "1";
   from_answer.domain = "photo.163.com";
-  process_cookie_store().set(from_answer);
+  test::cookie_store().set(from_answer);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return browser_cookies().find("from_answer=1") != std::string::npos; }, 10000));
 
@@ -196,7 +196,8 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
   // The address box follows the browser to the form's answer, which names no album: the button
   // asks for the album the double-click opened.
   auto* address = window->login_page().address;
-  EXPECT_TRUE(address->text().endsWith(QStringLiteral("/demo/unlock"))) << address->text().toStdString();
+  EXPECT_TRUE(address->text().endsWith(QStringLiteral("/demo/unlock")))
+      << address->text().toStdString();
   EXPECT_TRUE(window->login_page().back->isEnabled());
   click(window->login_page().access);
   // The service is asked on a worker; the answer switches to the catalogue page.
@@ -277,7 +278,7 @@ TEST_F(BrowserRunTest, LogInFetchUnlockDownloadWithPauseAndResume) {
 TEST_F(BrowserRunTest, CookiesStayTheSameOnBothSidesWhenAValueIsReplaced) {
   open(QStringLiteral("http://photo.163.com/"));
   const auto store_value = [&](const std::string& name) {
-    for (const Cookie& cookie : process_cookie_store().all()) {
+    for (const Cookie& cookie : test::cookie_store().all()) {
       if (cookie.name == name) return cookie.value;
     }
     return std::string("(none)");
@@ -289,12 +290,12 @@ TEST_F(BrowserRunTest, CookiesStayTheSameOnBothSidesWhenAValueIsReplaced) {
   replaced.name = "replaced";
   replaced.value = "old";
   replaced.domain = "photo.163.com";
-  process_cookie_store().set(replaced);
+  test::cookie_store().set(replaced);
   ASSERT_TRUE(QTest::qWaitFor([&] { return browser_sees("replaced=old"); }, 10000));
   // The browser reports the old cookie as removed when the new one takes its place; that report
   // must not take the new value out of the process store.
   replaced.value = "new";
-  process_cookie_store().set(replaced);
+  test::cookie_store().set(replaced);
   ASSERT_TRUE(QTest::qWaitFor([&] { return browser_sees("replaced=new"); }, 10000));
   QTest::qWait(300);
   EXPECT_EQ(store_value("replaced"), "new");
@@ -302,7 +303,7 @@ TEST_F(BrowserRunTest, CookiesStayTheSameOnBothSidesWhenAValueIsReplaced) {
   // A cookie a page script sets reaches the store; one the store drops leaves the browser.
   run_script(QStringLiteral("document.cookie = 'from_page=42; path=/';"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return store_value("from_page") == "42"; }, 10000));
-  process_cookie_store().remove("replaced", "photo.163.com", "/");
+  test::cookie_store().remove("replaced", "photo.163.com", "/");
   EXPECT_TRUE(QTest::qWaitFor([&] { return !browser_sees("replaced="); }, 10000));
   EXPECT_TRUE(browser_sees("from_page=42"));
 }

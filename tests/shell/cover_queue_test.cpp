@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue/pacing.h"
+#include "catalogue/service_hosts.h"
 #include "http/transfer_gate.h"
 #include "sample-service/sample_service.h"
 #include "shell/covers/cover_cache.h"
@@ -58,11 +59,12 @@ class CoverQueueTest : public ::testing::Test {
   std::vector<int> run(CoverQueue& queue, Pacing& pacing, TransferGate* gate = nullptr,
                        const std::function<void(int row)>& on_delivery = {}) {
     std::vector<int> delivered;
-    queue.run(test::http_client(), pacing, gate, [&](int row, const QByteArray& thumbnail) {
-      EXPECT_EQ(QImage::fromData(thumbnail).size(), QSize(100, 100)) << row;
-      delivered.push_back(row);
-      if (on_delivery) on_delivery(row);
-    });
+    queue.run(test::http_client(), ServiceHosts{}, pacing, gate,
+              [&](int row, const QByteArray& thumbnail) {
+                EXPECT_EQ(QImage::fromData(thumbnail).size(), QSize(100, 100)) << row;
+                delivered.push_back(row);
+                if (on_delivery) on_delivery(row);
+              });
     return delivered;
   }
 

@@ -3,17 +3,26 @@
 
 #include <string>
 
+#include "http/cookie_store.h"
 #include "http/http_client.h"
+#include "http/request_forms.h"
 
 namespace tamberlo::test {
 
+// The cookie store of http_client(), which a window under test shares with its browser.
+CookieStore& cookie_store();
+
 // The client a test program's requests go through, as a front end owns one for its run: made
-// once over the process cookie store (which the window's browser shares), so tests that point it
-// at the sample service (set_proxy) or change its limits set them back when they end.
+// once over cookie_store() with the service's default hosts admitted, so tests that point it at
+// the sample service (set_proxy) or change its limits set them back when they end.
 HttpClient& http_client();
 
+// The header defaults the album service is sent (catalogue/album_protocol.h), for tests that
+// form requests themselves.
+HeaderDefaults header_defaults();
+
 // What a form in the browser's page sends: a POST of the body in the browser library's form
-// through http_client(), with the process cookie store sending and keeping the cookies.
+// through http_client(), with cookie_store() sending and keeping the cookies.
 HttpResult post_form(const std::string& url, const Bytes& body);
 
 }  // namespace tamberlo::test

@@ -51,14 +51,15 @@ Cookie from_network_cookie(const QNetworkCookie& cookie) {
   return result;
 }
 
-CookieBridge::CookieBridge(QWebEngineCookieStore& browser_store) : browser_store_(browser_store) {
+CookieBridge::CookieBridge(QWebEngineCookieStore& browser_store, CookieStore& cookies)
+    : browser_store_(browser_store), cookies_(cookies) {
   connect(&browser_store_, &QWebEngineCookieStore::cookieAdded, this, &CookieBridge::browser_added);
   connect(&browser_store_, &QWebEngineCookieStore::cookieRemoved, this,
           &CookieBridge::browser_removed);
   // The store calls back on whatever thread changed it (a worker's request, usually); the browser
   // may only be touched on the window thread, so every change is posted there in order.
   QPointer<CookieBridge> self(this);
-  listener_id_ = process_cookie_store().add_listener([self](const Cookie& cookie, bool removed) {
+  listener_id_ = cookies_.add_listener([self](const Cookie& cookie, bool removed) {
     QMetaObject::invokeMethod(
         self.data(),
         [self, cookie, removed] {
@@ -66,11 +67,11 @@ CookieBridge::CookieBridge(QWebEngineCookieStore& browser_store) : browser_store
         },
         Qt::QueuedConnection);
   });
-  for (const Cookie& cookie : process_cookie_store().all()) push_to_browser(cookie, false);
+  for (const Cookie& cookie : cookies_.all()) push_to_browser(cookie, false);
   browser_store_.loadAllCookies();
 }
 
-CookieBridge::~CookieBridge() { process_cookie_store().remove_listener(listener_id_); }
+CookieBridge::~CookieBridge() { cookies_.remove_listener(listener_id_); }
 
 QString CookieBridge::echo_key(const Cookie& cookie) {
   return QString::fromStdString(cookie.name + '\n' + cookie.value + '\n' + cookie.domain + '\n' +
@@ -92,17 +93,17 @@ void CookieBridge::push_to_browser(const Cookie& cookie, bool removed) {
 void CookieBridge::browser_added(const QNetworkCookie& cookie) {
   const Cookie plain = from_network_cookie(cookie);
   if (expected_echoes_.remove(echo_key(plain))) return;
-  process_cookie_store().set(plain, listener_id_);
+  cookies_.set(plain, listener_id_);
 }
 
 void CookieBridge::browser_removed(const QNetworkCookie& cookie) {
   // The browser also reports the old cookie when a newer one replaces it; the store may already
   // hold that newer value, which must stay.
   const Cookie plain = from_network_cookie(cookie);
-  for (const Cookie& held : process_cookie_store().all()) {
+  for (const Cookie& held : cookies_.all()) {
     if (held.name == plain.name && held.domain == plain.domain && held.path == plain.path &&
         held.value == plain.value) {
-      process_cookie_store().remove(plain.name, plain.domain, plain.path, listener_id_);
+      cookies_.remove(plain.name, plain.domain, plain.path, listener_id_);
       return;
     }
   }

@@ -8,12 +8,13 @@
 
 class QWebEngineCookieStore;
 
-// Keeps the browser's cookies and the process cookie store the same, both ways: the login made
-// in the browser goes with the program's own requests, and cookies their answers set reach the
+// Keeps the browser's cookies and the window client's cookie store the same, both ways: the login
+// made in the browser goes with the program's own requests, and cookies their answers set reach the
 // browser. Lives on the window thread.
 namespace tamberlo {
 
 struct Cookie;
+class CookieStore;
 
 QNetworkCookie to_network_cookie(const Cookie& cookie);
 Cookie from_network_cookie(const QNetworkCookie& cookie);
@@ -22,7 +23,7 @@ class CookieBridge final : public QObject {
   Q_OBJECT
 
  public:
-  explicit CookieBridge(QWebEngineCookieStore& browser_store);
+  CookieBridge(QWebEngineCookieStore& browser_store, CookieStore& cookies);
   ~CookieBridge() override;
 
  private:
@@ -32,6 +33,7 @@ class CookieBridge final : public QObject {
   static QString echo_key(const Cookie& cookie);
 
   QWebEngineCookieStore& browser_store_;
+  CookieStore& cookies_;  // the window's client's
   int listener_id_ = 0;
   // Cookies this bridge handed to the browser; their echo is not sent back.
   QSet<QString> expected_echoes_;

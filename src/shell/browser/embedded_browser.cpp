@@ -13,11 +13,12 @@
 
 namespace tamberlo {
 
-EmbeddedBrowser::EmbeddedBrowser(QWidget* parent, bool with_engine) : QWidget(parent) {
+EmbeddedBrowser::EmbeddedBrowser(QWidget* parent, bool with_engine, CookieStore& cookies)
+    : QWidget(parent) {
   if (!with_engine) return;
   // A profile of its own, kept in memory only: the program saves nothing between runs.
   profile_ = std::make_unique<QWebEngineProfile>();
-  cookie_bridge_ = std::make_unique<CookieBridge>(*profile_->cookieStore());
+  cookie_bridge_ = std::make_unique<CookieBridge>(*profile_->cookieStore(), cookies);
   page_ = std::make_unique<QWebEnginePage>(profile_.get());
   view_ = std::make_unique<QWebEngineView>(this);
   view_->setPage(page_.get());

@@ -16,12 +16,14 @@ class QWebEngineView;
 namespace tamberlo {
 
 class CookieBridge;
+class CookieStore;
 
 class EmbeddedBrowser final : public QWidget {
   Q_OBJECT
 
  public:
-  EmbeddedBrowser(QWidget* parent, bool with_engine);
+  // Its cookies are kept the same as `cookies` (the window's client's).
+  EmbeddedBrowser(QWidget* parent, bool with_engine, CookieStore& cookies);
   ~EmbeddedBrowser() override;
 
   // Starts loading the address; an empty one shows a blank page.

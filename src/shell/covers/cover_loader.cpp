@@ -60,9 +60,9 @@ void CoverLoader::start(const std::vector<AlbumEntry>& albums) {
   };
   HttpClient& http = host_.http();
   host_.workers().start_worker_thread(
-      [&thread, &http, queue = queue_, gate = gate_, arrived, take_in] {
+      [&thread, &http, hosts = host_.hosts(), queue = queue_, gate = gate_, arrived, take_in] {
         GatePacing pacing(*gate);
-        queue->run(http, pacing, gate.get(),
+        queue->run(http, hosts, pacing, gate.get(),
                    [&thread, arrived, take_in](int row, const QByteArray& cover) {
                      std::lock_guard lock(arrived->mutex);
                      if (arrived->covers.empty()) thread.post(take_in);

@@ -61,8 +61,8 @@ std::optional<std::size_t> CoverQueue::take_next() {
   return next_in_order_;
 }
 
-void CoverQueue::run(HttpClient& http, Pacing& pacing, TransferGate* gate,
-                     const Delivery& deliver) {
+void CoverQueue::run(HttpClient& http, const ServiceHosts& hosts, Pacing& pacing,
+                     TransferGate* gate, const Delivery& deliver) {
   const auto cancelled = [gate] { return gate != nullptr && gate->cancelled(); };
   while (const std::optional<std::size_t> row = take_next()) {
     if (cancelled()) return;
@@ -76,7 +76,7 @@ void CoverQueue::run(HttpClient& http, Pacing& pacing, TransferGate* gate,
     }
     Bytes picture;
     if (!turns_->take_turn(pacing, kCoverPause,
-                           [&] { picture = fetch_cover(http, address, gate); })) {
+                           [&] { picture = fetch_cover(http, hosts, address, gate); })) {
       return;
     }
     if (cancelled()) return;

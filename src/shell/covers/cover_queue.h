@@ -22,6 +22,7 @@ namespace tamberlo {
 class CoverCache;
 class HttpClient;
 class Pacing;
+struct ServiceHosts;
 class TransferGate;
 
 // One cover request at a time for the whole window: a new list's first cover waits until the
@@ -56,7 +57,8 @@ class CoverQueue final {
 
   // On a worker: every cover in turn, until each row has had its turn or the pacing or the gate
   // tell that the work was cancelled.
-  void run(HttpClient& http, Pacing& pacing, TransferGate* gate, const Delivery& deliver);
+  void run(HttpClient& http, const ServiceHosts& hosts, Pacing& pacing, TransferGate* gate,
+           const Delivery& deliver);
 
  private:
   std::optional<std::size_t> take_next();

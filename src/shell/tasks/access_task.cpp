@@ -42,7 +42,8 @@ void AccessTask::album_double_clicked(const QModelIndex& index) {
   if (!index.isValid()) return;
   const AlbumEntry& album = list_.albums().album(index.row());
   if (album.access != AlbumAccess::needs_access) return;
-  const QString address = to_qt(album_page_address(host_.session().owner_account(), album.id));
+  const QString address =
+      to_qt(album_page_address(host_.hosts(), host_.session().owner_account(), album.id));
   page_.address->setText(address);
   page_.browser->set_address(address);
   host_.set_page(TaskHost::kLoginPage);
@@ -67,10 +68,11 @@ void AccessTask::access_button_pressed() {
   set_pending({}, {});
   WindowThread& thread = host_.window_thread();
   HttpClient& http = host_.http();
-  host_.workers().start_worker_thread([this, &thread, &http, album_id, album_name, gate = gate_] {
+  host_.workers().start_worker_thread([this, &thread, &http, hosts = host_.hosts(), album_id,
+                                       album_name, gate = gate_] {
     GatePacing pacing(*gate);
     if (!pacing.wait(kSettlePause)) return;
-    AccessAnswer answer = request_album_access(http, album_id, gate.get());
+    AccessAnswer answer = request_album_access(http, hosts, album_id, gate.get());
     if (gate->cancelled()) return;
     thread.post([this, album_id, album_name, answer = std::move(answer)] {
       answered(album_id, album_name, answer);

@@ -54,7 +54,7 @@ void BackupTask::check() {
   // emptied or mistyped since; the typed owner while no list is shown.
   OwnerAccount owner{true, host_.session().owner_account()};
   if (owner.account.empty()) {
-    owner = owner_account_from_input(to_local(page_.owner_address->text()));
+    owner = owner_account_from_input(host_.hosts(), to_local(page_.owner_address->text()));
   }
   if (!owner.accepted || owner.account.empty()) {
     const QString text = utf8("请先在“用户主页”中填写相册主人的主页地址，才能检查其备份");
@@ -84,9 +84,9 @@ void BackupTask::start_check(const std::filesystem::path& folder, bool after_rep
   WindowThread& thread = host_.window_thread();
   const std::atomic<bool>& stop = host_.stop_signal().flag();
   host_.workers().start_worker_thread(
-      [this, &thread, &stop, folder, after_repair, alive = alive_] {
+      [this, &thread, &stop, hosts = host_.hosts(), folder, after_repair, alive = alive_] {
         // One processor is left to the window and to a download that may be running.
-        auto check = std::make_shared<const BackupCheck>(check_backup(folder, 1, &stop));
+        auto check = std::make_shared<const BackupCheck>(check_backup(folder, 1, &stop, hosts));
         if (stop) return;
         thread.post([this, alive, folder, check, after_repair] {
           if (*alive) show_check(folder, check, after_repair);
@@ -121,13 +121,14 @@ void BackupTask::repair(const std::filesystem::path& folder,
   WindowThread& thread = host_.window_thread();
   HttpClient& http = host_.http();
   host_.workers().start_worker_thread(
-      [this, &thread, &http, folder, check, gate, alive = alive_] {
+      [this, &thread, &http, hosts = host_.hosts(), folder, check, gate, alive = alive_] {
         GatePacing pacing(*gate);
         RepairContext context{http, *gate, pacing, [&thread, this, alive](const Text& line) {
                                 thread.post([this, alive, line] {
                                   if (*alive) host_.append_log(line + "\r\n");
                                 });
                               }};
+        context.hosts = hosts;
         const RepairReport report = repair_backup(*check, context);
         thread.post([this, alive, folder, cancelled = report.cancelled] {
           if (!*alive) return;

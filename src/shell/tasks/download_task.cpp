@@ -199,6 +199,7 @@ void DownloadTask::start() {
     PostingDownloadObserver observer(thread, host, *this);
     GatePacing pacing(*gate);
     DownloadContext context{observer, host.http(), *gate, pacing};
+    context.hosts = host.hosts();
     AlbumManifestKeeper album_data;
     context.keeper = &album_data;
     download_batch(batch, context);

@@ -12,6 +12,7 @@
 #include "catalogue/catalogue_log.h"
 #include "catalogue/pacing.h"
 #include "http/cookie_store.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "shell/browser/embedded_browser.h"
 #include "shell/covers/cover_loader.h"
@@ -127,13 +128,14 @@ void RetrievalTask::begin(int run, const QString& cookies) {
     set_running(false);
     return;
   }
-  process_cookie_store().set_browser_cookie_text(to_local(cookies));
+  host_.http().cookies().set_browser_cookie_text(to_local(cookies));
   page_.status->setText(utf8("温馨提示：正在获取相册列表..."));
   host_.append_log(catalogue_log::retrieval_starting());
   page_.canvas->setVisible(false);
 
   request_.owner_input = to_local(page_.owner_address->text());
   request_.own_albums = page_.own_albums->isChecked();
+  request_.hosts = host_.hosts();
   with_covers_ = page_.with_covers->isChecked();
   // The retrieval a new press replaces stops where it is.
   gate_->cancel();
@@ -236,7 +238,7 @@ void RetrievalTask::finished(int run, const AlbumListResult& result) {
 void RetrievalTask::show_refusal(const AlbumListResult& result) {
   Text text = result.message;
   if (result.outcome == AlbumListOutcome::bad_input) {
-    text += "\n" + catalogue_log::accepted_form();
+    text += "\n" + catalogue_log::accepted_form(host_.hosts());
   }
   host_.messages().show(to_qt(text), false, {}, MessageKind::warning);
 }

@@ -18,6 +18,7 @@ class QUrl;
 namespace tamberlo {
 
 class HttpClient;
+struct ServiceHosts;
 class SessionState;
 class StopSignal;
 class WindowThread;
@@ -36,6 +37,8 @@ class TaskHost {
   virtual StopSignal& stop_signal() = 0;
   // Every request of the window goes through this client.
   virtual HttpClient& http() = 0;
+  // The service's hosts every address of the window's requests is made on.
+  virtual const ServiceHosts& hosts() const = 0;
   virtual SessionState& session() = 0;
   // The save location's default, where an empty box saves.
   virtual const QString& program_folder() const = 0;

@@ -4,21 +4,16 @@
 #include <utility>
 
 #include "catalogue/catalogue_log.h"
+#include "catalogue/catalogue_requests.h"
 #include "catalogue/gbk_literal.h"
-#include "catalogue/service_hosts.h"
 #include "http/http_client.h"
-#include "http/request_forms.h"
 #include "text/encoding.h"
 #include "text/text.h"
 
 namespace tamberlo {
 
-std::string update_page_address() {
-  return "http://" + service_hosts().maker_host + "/download/softzuixinv/index.html";
-}
-
-UpdatePage fetch_update_page(HttpClient& http, TransferGate* gate) {
-  HttpRequest request = internet_get(update_page_address());
+UpdatePage fetch_update_page(HttpClient& http, const ServiceHosts& hosts, TransferGate* gate) {
+  HttpRequest request = update_page_request(hosts);
   request.gate = gate;
   request.body_limit = http.page_body_limit();
   HttpResult result = http.send(std::move(request));
@@ -26,7 +21,7 @@ UpdatePage fetch_update_page(HttpClient& http, TransferGate* gate) {
   page.text = take_body_as_text(std::move(result.body));
   if (result.status == 0) {
     page.failure = catalogue_log::no_answer(failure_text(result.failure.error));
-  } else if (result.status < 200 || result.status >= 300) {
+  } else if (!is_success(result.status)) {
     page.failure = catalogue_log::status_reason(result.status);
   }
   return page;

@@ -8,6 +8,7 @@
 namespace tamberlo {
 
 class HttpClient;
+struct ServiceHosts;
 class TransferGate;
 
 enum class UpdateOutcome {
@@ -28,10 +29,10 @@ struct UpdatePage {
   std::string failure;  // GBK: why no page came (no answer, an error status); empty when one did
 };
 
-std::string update_page_address();
 // Fetched with the browser's manner of request through the window's client. Blocks the calling
 // thread (a worker); a cancelled gate breaks the request off.
-UpdatePage fetch_update_page(HttpClient& http, TransferGate* gate = nullptr);
+UpdatePage fetch_update_page(HttpClient& http, const ServiceHosts& hosts,
+                             TransferGate* gate = nullptr);
 // The verdict on a page that came, or the failure of one that did not.
 UpdateVerdict judge_update_page(const UpdatePage& page, const std::string& current_version,
                                 const std::string& product_identifier);

@@ -21,7 +21,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogue/service_hosts.h"
+#include "catalogue/album_protocol.h"
+#include "http/http_client.h"
 #include "http/transfer_gate.h"
 #include "shell/browser/embedded_browser.h"
 #include "shell/covers/cover_loader.h"
@@ -74,6 +75,7 @@ QWidget* page(QTabWidget* tabs, const char* name, const char* caption) {
 
 MainWindow::MainWindow(Options options)
     : http_(*options.http),
+      hosts_(options.hosts),
       program_folder_(without_trailing_separator(
           options.program_folder.isEmpty() ? pictures_save_folder() : options.program_folder)),
       settings_(options.settings_file.isEmpty()
@@ -113,9 +115,10 @@ void MainWindow::build_layout(bool with_browser) {
   // The tab control at 5,8 923 wide; it takes the rest of the window's height.
   window_layout->setContentsMargins(5, 8, kStartWidth - 5 - 923, 8);
   window_layout->addWidget(tabs_);
-  login_ = build_login_page(page(tabs_, "登录页", "  第一步：登录  "), with_browser);
+  login_ = build_login_page(page(tabs_, "登录页", "  第一步：登录  "), with_browser,
+                            http_.cookies(), hosts_);
   catalogue_ = build_catalogue_page(page(tabs_, "相册页", "  第二步：获取相册    "));
-  help_ = build_help_page(page(tabs_, "帮助页", "  帮助"));
+  help_ = build_help_page(page(tabs_, "帮助页", "  帮助"), hosts_);
   tabs_->setCurrentIndex(0);
 
   move(50, 50);
@@ -207,8 +210,7 @@ void MainWindow::run_startup_sequence() {
       settings_->remembers() ? pictures_save_folder() : program_folder_));
   QTimer::singleShot(kHomePageDelayMs, this, [this] {
     if (!stop_.raised()) {
-      login_.browser->set_address(
-          QString::fromStdString("http://" + service_hosts().web_host + "/"));
+      login_.browser->set_address(QString::fromStdString(service_home_page(hosts_)));
     }
   });
 }
@@ -354,7 +356,7 @@ void MainWindow::check_for_update() {
   const std::string current = to_local(help_.version->text());
   workers_.start_worker_thread([this, current, product = product_identifier_, gate = update_gate_] {
     const UpdateVerdict verdict =
-        judge_update_page(fetch_update_page(http_, gate.get()), current, product);
+        judge_update_page(fetch_update_page(http_, hosts_, gate.get()), current, product);
     if (gate->cancelled()) return;
     window_thread_.post([this, verdict] { show_update_verdict(verdict); });
   });
@@ -381,12 +383,12 @@ void MainWindow::show_update_verdict(const UpdateVerdict& verdict) {
 }
 
 void MainWindow::open_home_page() {
-  const QString address = QString::fromStdString(service_hosts().maker_home_page);
+  const QString address = QString::fromStdString(hosts_.maker_home_page);
   open_or_tell(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
 }
 
 void MainWindow::open_support_page() {
-  const QString address = QString::fromStdString(service_hosts().maker_support_page);
+  const QString address = QString::fromStdString(hosts_.maker_support_page);
   open_or_tell(QUrl(address), utf8("没有能打开网页的浏览器，请自行访问：\n") + address);
 }
 

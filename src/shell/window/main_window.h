@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "catalogue/service_hosts.h"
 #include "shell/desktop_opener.h"
 #include "shell/settings/session_state.h"
 #include "shell/tasks/stop_signal.h"
@@ -56,6 +57,8 @@ class MainWindow final : public QWidget, public TaskHost {
     // request, covers, downloads, the update check). The program owns it and keeps it alive
     // beyond the window.
     HttpClient* http = nullptr;
+    // Where the service and the maker's pages are.
+    ServiceHosts hosts;
   };
   // Both replaceable, so tests need no person and no file manager. The chooser answers through
   // `chosen` (the empty text when cancelled), now or later; the opener calls `failed` when no
@@ -89,6 +92,7 @@ class MainWindow final : public QWidget, public TaskHost {
   WindowThread& window_thread() override { return window_thread_; }
   StopSignal& stop_signal() override { return stop_; }
   HttpClient& http() override { return http_; }
+  const ServiceHosts& hosts() const override { return hosts_; }
   SessionState& session() override { return session_; }
   const QString& program_folder() const override { return program_folder_; }
   void show_message(const QString& text, std::function<void()> answered = {},
@@ -142,6 +146,7 @@ class MainWindow final : public QWidget, public TaskHost {
   MessageRoutine messages_;
   SessionState session_;
   HttpClient& http_;
+  ServiceHosts hosts_;
   QString program_folder_;
   std::string product_identifier_;
   std::unique_ptr<WindowSettings> settings_;

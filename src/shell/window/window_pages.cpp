@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "catalogue/service_hosts.h"
+#include "catalogue/album_protocol.h"
 #include "download/download_plan.h"
 #include "shell/browser/embedded_browser.h"
 #include "shell/program_about.h"
@@ -104,9 +104,10 @@ Control* unlaid(Control* control, int x, int y, int width, int height) {
 
 }  // namespace
 
-LoginPage build_login_page(QWidget* login, bool with_browser) {
+LoginPage build_login_page(QWidget* login, bool with_browser, CookieStore& cookies,
+                           const ServiceHosts& hosts) {
   LoginPage page;
-  const QString home = QString::fromStdString("http://" + service_hosts().web_host + "/");
+  const QString home = QString::fromStdString(service_home_page(hosts));
   PlacedRow address_row(kPage);
   page.address = spoken(edit(login, "编辑框_url", home), "网页地址");
   address_row.stretching(page.address, 3, 592, 32, 200);
@@ -119,8 +120,8 @@ LoginPage build_login_page(QWidget* login, bool with_browser) {
   page.back->setEnabled(false);
   address_row.fixed(page.back, 881, 36, 32);
 
-  page.browser =
-      spoken(named(new EmbeddedBrowser(login, with_browser), "超文本浏览框1"), "网页浏览器");
+  page.browser = spoken(named(new EmbeddedBrowser(login, with_browser, cookies), "超文本浏览框1"),
+                        "网页浏览器");
   PlacedRow browser_row(kPage);
   // The old browser reached past the page's right edge; it keeps the same margin on both sides.
   browser_row.stretching(page.browser, 3, 916, 0, 320);
@@ -329,18 +330,17 @@ void build_version_box(QGroupBox* support, HelpPage& page) {
 }
 
 // The help and support frame keeps its size.
-QGroupBox* build_support_frame(QWidget* help, HelpPage& page) {
+QGroupBox* build_support_frame(QWidget* help, HelpPage& page, const ServiceHosts& hosts) {
   page.support = group(help, "分组框7", utf8("帮助与支持"));
   QGroupBox* support = page.support;
   support->setFixedSize(856, 256);
   unlaid(label(support, "标签6", "在线客服："), 7, 29, 64, 26);
   page.support_page = unlaid(button(support, "按钮2", "打开客服页面"), 77, 29, 96, 24);
   page.support_page->setToolTip(utf8("在浏览器中打开在线客服页面：") +
-                                QString::fromStdString(service_hosts().maker_support_page));
+                                QString::fromStdString(hosts.maker_support_page));
   unlaid(label(support, "标签9", "了解更多相册下载工具："), 7, 76, 159, 24);
   page.home_page =
-      named(new ClickableLabel(QString::fromStdString(service_hosts().maker_home_page), support),
-            "标签7");
+      named(new ClickableLabel(QString::fromStdString(hosts.maker_home_page), support), "标签7");
   page.home_page->setToolTip(utf8("在浏览器中打开作者主页"));
   // The old link was cut short; it shows the whole address.
   page.home_page->ensurePolished();
@@ -371,9 +371,9 @@ QGroupBox* build_usage_notes(QWidget* help, HelpPage& page) {
 
 }  // namespace
 
-HelpPage build_help_page(QWidget* help) {
+HelpPage build_help_page(QWidget* help, const ServiceHosts& hosts) {
   HelpPage page;
-  QGroupBox* support = build_support_frame(help, page);
+  QGroupBox* support = build_support_frame(help, page, hosts);
   QGroupBox* usage = build_usage_notes(help, page);
   PlacedRow support_row(kPage);
   constexpr int kMargin = 11;

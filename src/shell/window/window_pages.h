@@ -23,7 +23,9 @@ namespace tamberlo {
 
 class AlbumListView;
 class ClickableLabel;
+class CookieStore;
 class EmbeddedBrowser;
+struct ServiceHosts;
 
 // "  第一步：登录  ": the embedded browser and its address row.
 struct LoginPage {
@@ -90,8 +92,9 @@ struct HelpPage {
 
 // The three pages of the tab control 选择夹1, in its order. Each builder lays its page out on the
 // widget given and returns what it made.
-LoginPage build_login_page(QWidget* page, bool with_browser);
+LoginPage build_login_page(QWidget* page, bool with_browser, CookieStore& cookies,
+                           const ServiceHosts& hosts);
 CataloguePage build_catalogue_page(QWidget* page);
-HelpPage build_help_page(QWidget* page);
+HelpPage build_help_page(QWidget* page, const ServiceHosts& hosts);
 
 }  // namespace tamberlo
