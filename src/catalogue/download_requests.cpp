@@ -18,7 +18,7 @@ constexpr int kAlternateHostStatus = 404;
 Text fetch_album_text(const Text& url, const RequestRoute& route) {
   Answer answer = fetch_answer(url, AnswerKind::page, route);
   if (!is_success(answer.status)) return {};
-  return utf8_to_local(answer.body);
+  return utf8_to_gbk(answer.body);
 }
 
 }  // namespace

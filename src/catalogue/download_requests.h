@@ -39,7 +39,7 @@ enum class AnswerKind { page, picture };
 Answer fetch_answer(const Text& url, AnswerKind kind, const RequestRoute& route,
                     BodySink* sink = nullptr);
 
-// The album's data document as local text. Empty when this attempt failed: no answer, an error
+// The album's data document as GBK text. Empty when this attempt failed: no answer, an error
 // page (no album data), or the placeholder the service sends for the data of some albums when
 // the download form of the remote call names no other address.
 Text fetch_album_data(const ServiceHosts& hosts, const AlbumEntry& album,

@@ -122,13 +122,13 @@ class AlbumRun final {
   std::filesystem::path album_folder(const Text& album_name, const std::vector<Text>& entries,
                                      Text& folder_name) {
     const std::filesystem::path owner_folder = owner_folder_of(plan_);
-    if (context_.keeper == nullptr) return owner_folder / local_path(folder_name);
+    if (context_.keeper == nullptr) return owner_folder / path_from_gbk(folder_name);
     std::vector<Text> paths;
     for (const Text& entry : entries) {
       if (!entry.empty()) paths.push_back(photo_path(entry));
     }
     const KnownAlbumFolder known = context_.keeper->album_folder(plan_, album_, paths);
-    if (known.folder.empty()) return owner_folder / local_path(folder_name);
+    if (known.folder.empty()) return owner_folder / path_from_gbk(folder_name);
     const Text known_name = path_text(known.folder.filename());
     if (known_name != folder_name) {
       observer_.log(download_log::album_kept_in_folder(album_name, known.name_before, known_name));

@@ -37,7 +37,7 @@ void AlbumFolderSession::open(bool list_earlier_files) {
   record_ = read_saved_record(folder_);
   if (record_.damaged) {
     observer_.log(download_log::saved_record_damaged(folder_ / kSavedRecordName,
-                                                     utf8_to_local(record_.problem)));
+                                                     utf8_to_gbk(record_.problem)));
   } else if (record_.bad_lines > 0) {
     observer_.log(
         download_log::saved_record_lines_dropped(folder_ / kSavedRecordName, record_.bad_lines));

@@ -16,7 +16,7 @@ Text failure_text(TransferError error) {
       "应答过大", "重定向次数过多", "不允许的协议", "应答内容被拒收", "已取消", "请求失败",
   };
   static_assert(std::size(kWords) == static_cast<std::size_t>(TransferError::other));
-  return utf8_to_local(kWords[static_cast<std::size_t>(error) - 1]);
+  return utf8_to_gbk(kWords[static_cast<std::size_t>(error) - 1]);
 }
 
 }  // namespace tamberlo

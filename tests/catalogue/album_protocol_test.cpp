@@ -13,7 +13,7 @@
 namespace tamberlo {
 namespace {
 
-Text gbk_of(std::string_view utf8) { return utf8_to_local(utf8); }
+Text gbk_of(std::string_view utf8) { return utf8_to_gbk(utf8); }
 
 // Distinct host names, so an address built from the wrong host cannot pass for the right one.
 class AlbumProtocol : public ::testing::Test {
@@ -155,7 +155,7 @@ TEST_P(AlbumListEntries, EveryEntryIsReadOrCounted) {
   const std::vector<ListedAlbumFields> records =
       read_listed_album_fields(gbk_of(GetParam().script), &unreadable);
   std::vector<std::string> names;
-  for (const ListedAlbumFields& record : records) names.push_back(local_to_utf8(record.name));
+  for (const ListedAlbumFields& record : records) names.push_back(gbk_to_utf8(record.name));
   EXPECT_EQ(names, GetParam().names);
   EXPECT_EQ(unreadable, GetParam().unreadable);
 }

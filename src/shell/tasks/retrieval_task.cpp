@@ -128,12 +128,12 @@ void RetrievalTask::begin(int run, const QString& cookies) {
     set_running(false);
     return;
   }
-  host_.http().cookies().set_browser_cookie_text(to_local(cookies));
+  host_.http().cookies().set_browser_cookie_text(to_gbk(cookies));
   page_.status->setText(utf8("温馨提示：正在获取相册列表..."));
   host_.append_log(catalogue_log::retrieval_starting());
   page_.canvas->setVisible(false);
 
-  request_.owner_input = to_local(page_.owner_address->text());
+  request_.owner_input = to_gbk(page_.owner_address->text());
   request_.own_albums = page_.own_albums->isChecked();
   request_.hosts = host_.hosts();
   with_covers_ = page_.with_covers->isChecked();

@@ -49,7 +49,7 @@ class TaskHost {
   // The routine behind every message, for those that do not hold the window or offer more.
   virtual MessageRoutine& messages() = 0;
   // The operation log keeps exactly what was appended, "\r\n" included.
-  virtual void append_log(const std::string& local_text) = 0;
+  virtual void append_log(const std::string& gbk_text) = 0;
   virtual void set_progress(int position, int maximum) = 0;
   virtual void show_progress_shortfall(const QString& words) = 0;
   virtual void set_page(int page) = 0;

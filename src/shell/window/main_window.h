@@ -98,7 +98,7 @@ class MainWindow final : public QWidget, public TaskHost {
   void show_message(const QString& text, std::function<void()> answered = {},
                     MessageKind kind = MessageKind::information) override;
   MessageRoutine& messages() override { return messages_; }
-  void append_log(const std::string& local_text) override;
+  void append_log(const std::string& gbk_text) override;
   // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same. Takes
   // back a shortfall shown before.
   void set_progress(int position, int maximum) override;
