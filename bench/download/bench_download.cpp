@@ -54,7 +54,7 @@ double seconds_since(Clock::time_point start) {
 }
 
 std::vector<Text> photo_addresses(const AlbumEntry& album) {
-  const Text data = utf8_to_local(
+  const Text data = utf8_to_gbk(
       bench_http_client().send(object_get(album_data_document_address(album.data_address))).body);
   const std::vector<Text> entries = photo_entries(data);
   std::vector<Text> addresses;

@@ -23,7 +23,7 @@ const char* const kNames[] = {"我的相册", "旅行 2009 夏天", "家人照�
 
 std::string album_record(std::size_t k) {
   const std::string id = std::to_string(215667082 + k);
-  return "{id:" + id + ",name:'" + utf8_to_local(kNames[k % 8]) + " " + std::to_string(k) +
+  return "{id:" + id + ",name:'" + utf8_to_gbk(kNames[k % 8]) + " " + std::to_string(k) +
          "',s:" + std::to_string(k % 3) + ",count:" + std::to_string(k % 500) +
          ",t:'1262304000000',lurl:'" + std::to_string(k % 20) + "/photo/owner/" + id +
          "/cover.jpg',dmt:1262304000000,purl:'" + (k % 5 == 0 ? "" : "photo/data/" + id + ".js") +
@@ -43,8 +43,7 @@ Text album_list(std::size_t size, bool one_per_line) {
 // Record openings without the closing field: a backtracking engine would retry every "id:".
 Text hostile_list(std::size_t size) {
   Text list = "var g_a$1d = [";
-  const Text piece =
-      "id:1,name:'" + utf8_to_local("相册") + "',s:0,count:5,t:'1',lurl:'a/b',dmt:1,";
+  const Text piece = "id:1,name:'" + utf8_to_gbk("相册") + "',s:0,count:5,t:'1',lurl:'a/b',dmt:1,";
   while (list.size() < size) list += piece + "id:,name:'";
   return list;
 }
@@ -89,7 +88,7 @@ void BM_AlbumListHostile(benchmark::State& state) {
 void BM_TextBetweenMarkerNearEnd(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMegabyte;
   Text page;
-  const Text filler = utf8_to_local("<div class=\"album\">相册 albumUrl : \"x\" </div>\n");
+  const Text filler = utf8_to_gbk("<div class=\"album\">相册 albumUrl : \"x\" </div>\n");
   while (page.size() < size) page += filler;
   page += "albumUrl : 'http://s.example/list/a.js'</script>";
   for (auto _ : state) {
@@ -100,9 +99,9 @@ void BM_TextBetweenMarkerNearEnd(benchmark::State& state) {
 }
 
 // The conversion the matcher makes before the engine sees the subject, for comparison.
-void BM_LocalToUtf8(benchmark::State& state) {
+void BM_GbkToUtf8(benchmark::State& state) {
   const Text subject = album_list(static_cast<std::size_t>(state.range(0)) * kMegabyte, false);
-  for (auto _ : state) benchmark::DoNotOptimize(local_to_utf8(subject));
+  for (auto _ : state) benchmark::DoNotOptimize(gbk_to_utf8(subject));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(subject.size()));
 }
@@ -111,7 +110,7 @@ BENCHMARK(BM_AlbumListOneLine)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlbumListPerLine)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlbumListHostile)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextBetweenMarkerNearEnd)->Arg(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LocalToUtf8)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GbkToUtf8)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tamberlo

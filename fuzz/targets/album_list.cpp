@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Group texts are pieces of the list as the regex engine saw it (invalid GBK already
   // replaced), so each lies inside that form of the list.
-  const Text seen = utf8_to_local(local_to_utf8(answer));
+  const Text seen = utf8_to_gbk(gbk_to_utf8(answer));
   for (const AlbumRecord& record : read_album_records(answer)) {
     for (const Text* field : {&record.id, &record.name, &record.count, &record.cover_path,
                               &record.data_address}) {

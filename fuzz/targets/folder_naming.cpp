@@ -17,7 +17,7 @@ namespace {
 
 // What the file system sees: the UTF-8 form. One component, within the name limit.
 void check_component(const Text& gbk) {
-  const std::string name = local_to_utf8(gbk);
+  const std::string name = gbk_to_utf8(gbk);
   FUZZ_CHECK(!name.empty() && name != "." && name != "..");
   FUZZ_CHECK(name.size() <= kNameLimitBytes);
   for (const char c : name) {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(returned == cleaned && cleaned.size() <= name.size());
 
   const Text cut = cut_to_utf8_limit(name, limit);
-  FUZZ_CHECK(name.starts_with(cut) && local_to_utf8(cut).size() <= limit);
+  FUZZ_CHECK(name.starts_with(cut) && gbk_to_utf8(cut).size() <= limit);
 
   check_component(safe_folder_component(name));
   check_component(owner_folder_name(name));

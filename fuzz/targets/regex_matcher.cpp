@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(count >= 0 && (global || count <= 1));
 
   const Text local = body_as_text(subject);
-  const Text seen = utf8_to_local(local_to_utf8(local));
+  const Text seen = utf8_to_gbk(gbk_to_utf8(local));
   const bool lossless = seen == local;
   if (count == 0) FUZZ_CHECK(replaced == seen);
 

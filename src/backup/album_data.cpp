@@ -18,7 +18,7 @@ using nlohmann::json;
 // Written in the order the format describes, so a person reading the file finds the album first.
 using ordered = nlohmann::ordered_json;
 
-std::string utf8(const Text& gbk_text) { return local_to_utf8(gbk_text); }
+std::string utf8(const Text& gbk_text) { return gbk_to_utf8(gbk_text); }
 
 // A photo entry is about ten values; two million values is an album of 150 000 photos.
 constexpr JsonBounds kAlbumDataBounds{kAlbumDataMaxBytes, 8, 2'000'000};

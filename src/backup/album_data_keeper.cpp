@@ -39,7 +39,7 @@ void follow_list(const DownloadPlan& plan, const std::string& now, OwnerManifest
   if (plan.listed_albums.empty() || plan.album_list_cut_short) {
     // Only the albums of this batch were seen; the rest of the list is not known.
     for (const AlbumEntry& album : plan.albums) {
-      if (OwnerAlbum* entry = manifest.find(local_to_utf8(album.id))) {
+      if (OwnerAlbum* entry = manifest.find(gbk_to_utf8(album.id))) {
         entry->last_seen = now;
         entry->missing_since.clear();
         if (entry->first_seen.empty()) entry->first_seen = now;
@@ -49,7 +49,7 @@ void follow_list(const DownloadPlan& plan, const std::string& now, OwnerManifest
   }
   std::unordered_map<std::string, int> places;
   for (std::size_t at = 0; at < plan.listed_albums.size(); ++at) {
-    places.emplace(local_to_utf8(plan.listed_albums[at].id), static_cast<int>(at) + 1);
+    places.emplace(gbk_to_utf8(plan.listed_albums[at].id), static_cast<int>(at) + 1);
   }
   for (OwnerAlbum& entry : manifest.albums) {
     const auto listed = places.find(entry.album_id);
@@ -59,7 +59,7 @@ void follow_list(const DownloadPlan& plan, const std::string& now, OwnerManifest
     }
     const AlbumEntry& album = plan.listed_albums[static_cast<std::size_t>(listed->second - 1)];
     entry.place = listed->second;
-    entry.name = local_to_utf8(album.name);
+    entry.name = gbk_to_utf8(album.name);
     entry.listed_count = leading_integer(album.listed_count);
     entry.last_seen = now;
     entry.missing_since.clear();
@@ -77,7 +77,7 @@ Text AlbumDataKeeper::batch_starting(const DownloadPlan& plan) {
   changes_.clear();
   manifest_kept_aside_failed_ = false;
   OwnerManifestFile file = read_owner_manifest(owner_folder_);
-  const std::string owner = local_to_utf8(plan.owner_account);
+  const std::string owner = gbk_to_utf8(plan.owner_account);
   switch (file.outcome) {
     case OwnerManifestRead::read:
       manifest_ = std::move(file.manifest);
@@ -95,10 +95,10 @@ Text AlbumDataKeeper::batch_starting(const DownloadPlan& plan) {
   manifest_ = manifest_from_album_folders(owner, folders_on_disk());
   if (aside.empty()) {
     manifest_kept_aside_failed_ = true;
-    return backup_log::owner_manifest_not_set_aside(damaged, utf8_to_local(file.problem),
+    return backup_log::owner_manifest_not_set_aside(damaged, utf8_to_gbk(file.problem),
                                                     download_log::file_reason(error));
   }
-  return backup_log::owner_manifest_rebuilt(damaged, utf8_to_local(file.problem), aside);
+  return backup_log::owner_manifest_rebuilt(damaged, utf8_to_gbk(file.problem), aside);
 }
 
 const std::vector<AlbumFolder>& AlbumDataKeeper::folders_on_disk() {
@@ -109,9 +109,9 @@ const std::vector<AlbumFolder>& AlbumDataKeeper::folders_on_disk() {
 KnownAlbumFolder AlbumDataKeeper::album_folder(const DownloadPlan&, const AlbumEntry& album,
                                                const std::vector<Text>& photo_paths) {
   const std::lock_guard hold(mutex_);
-  const std::string id = local_to_utf8(album.id);
+  const std::string id = gbk_to_utf8(album.id);
   const auto found = [&](const std::string& folder, const std::string& name) {
-    return KnownAlbumFolder{owner_folder_ / path_from_utf8(folder), utf8_to_local(name)};
+    return KnownAlbumFolder{owner_folder_ / path_from_utf8(folder), utf8_to_gbk(name)};
   };
   if (const OwnerAlbum* entry = manifest_.find(id);
       entry != nullptr && is_album_folder(owner_folder_, entry->folder)) {
@@ -148,7 +148,7 @@ AlbumKept AlbumDataKeeper::album_downloaded(const DownloadPlan& plan, const Albu
     if (aside.empty()) {
       return {backup_log::album_data_not_written(file, download_log::file_reason(error)), true};
     }
-    told = backup_log::album_data_set_aside(file, utf8_to_local(before.problem), aside);
+    told = backup_log::album_data_set_aside(file, utf8_to_gbk(before.problem), aside);
   }
   AlbumChanges changes = carry_forward(
       before.outcome == AlbumDataRead::read ? &before.data : nullptr, data, report.photos_saved);
@@ -183,7 +183,7 @@ BatchKept AlbumDataKeeper::batch_ended(const DownloadPlan& plan, const DownloadR
   const std::lock_guard hold(mutex_);
   BatchKept kept;
   const std::string now = now_text();
-  if (manifest_.owner.empty()) manifest_.owner = local_to_utf8(plan.owner_account);
+  if (manifest_.owner.empty()) manifest_.owner = gbk_to_utf8(plan.owner_account);
   FolderLock owner_lock;
   hold_owner_folder(owner_lock, owner_folder_);
   // Another process may have written it since the batch began: none of its albums is lost.
@@ -206,11 +206,11 @@ BatchKept AlbumDataKeeper::batch_ended(const DownloadPlan& plan, const DownloadR
   }
   std::vector<std::pair<Text, AlbumChanges>> albums_changed;
   for (const AlbumChange& change : changes_) {
-    if (change.changes.any()) albums_changed.emplace_back(utf8_to_local(change.name), change.changes);
+    if (change.changes.any()) albums_changed.emplace_back(utf8_to_gbk(change.name), change.changes);
   }
   std::vector<std::pair<Text, Text>> missing;
   for (const OwnerAlbum* album : newly_missing) {
-    missing.emplace_back(utf8_to_local(album->name), utf8_to_local(album->folder));
+    missing.emplace_back(utf8_to_gbk(album->name), utf8_to_gbk(album->folder));
   }
   kept.log = backup_log::changes_since_last_backup(albums_changed, missing);
 

@@ -75,7 +75,7 @@ void plan_from_album_data(const AlbumData& data, AlbumPlan& plan) {
       ++plan.check.photos_failed_at_download;
       continue;
     }
-    plan.photos.push_back({photo.file, photo.size, photo.sha256, utf8_to_local(photo.source)});
+    plan.photos.push_back({photo.file, photo.size, photo.sha256, utf8_to_gbk(photo.source)});
   }
 }
 

@@ -12,7 +12,7 @@
 namespace tamberlo::backup_log {
 namespace {
 
-Text album_name(const AlbumCheck& album) { return utf8_to_local(album.name); }
+Text album_name(const AlbumCheck& album) { return utf8_to_gbk(album.name); }
 
 Text photo_fault(const PhotoFinding& finding) {
   switch (finding.fault) {
@@ -52,7 +52,7 @@ const char* photo_fault_kind(PhotoFault fault) {
 }
 
 Text photo_line(const AlbumCheck& album, const PhotoFinding& photo, const Text& what) {
-  return album_name(album) + gbk("：") + utf8_to_local(photo.file) + " " + what;
+  return album_name(album) + gbk("：") + utf8_to_gbk(photo.file) + " " + what;
 }
 
 Text megabytes(std::uintmax_t bytes) {
@@ -90,9 +90,9 @@ std::vector<FindingLine> finding_lines(const BackupCheck& check) {
         break;
     }
     if (!album.data_problem.empty()) {
-      lines.push_back({&album, nullptr, "album_data_unusable",
-                       name + gbk("album.json 无法使用（") + utf8_to_local(album.data_problem) +
-                           gbk("）")});
+      lines.push_back(
+          {&album, nullptr, "album_data_unusable",
+           name + gbk("album.json 无法使用（") + utf8_to_gbk(album.data_problem) + gbk("）")});
     }
     if (album.record_damaged) {
       lines.push_back({&album, nullptr, "record_damaged",
@@ -133,7 +133,7 @@ Text album_changes_text(const AlbumChanges& changes) {
   const auto add = [&text](const Text& part) { text += (text.empty() ? Text() : gbk("，")) + part; };
   if (changes.first_backup) add(gbk("首次备份"));
   if (!changes.renamed_from.empty()) {
-    add(gbk("原名《") + utf8_to_local(changes.renamed_from) + gbk("》"));
+    add(gbk("原名《") + utf8_to_gbk(changes.renamed_from) + gbk("》"));
   }
   if (changes.photos_added > 0) {
     add(gbk("新保存 ") + std::to_string(changes.photos_added) + gbk(" 张照片"));

@@ -86,7 +86,7 @@ class AlbumRepair final {
   bool lock_folder() {
     bool told = false;
     while (lock_.try_lock(album_.folder) == FolderLock::Attempt::busy) {
-      if (!told) context_.log(download_log::album_folder_busy(utf8_to_local(album_.name)));
+      if (!told) context_.log(download_log::album_folder_busy(utf8_to_gbk(album_.name)));
       told = true;
       if (!context_.pacing.wait(kFolderLockRetryWait)) {
         cancel();

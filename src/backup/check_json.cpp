@@ -40,7 +40,7 @@ ordered finding_json(const backup_log::FindingLine& finding) {
       {"folder", utf8_from_path(finding.album->folder)},
       {"file", finding.photo != nullptr ? ordered(finding.photo->file) : ordered(nullptr)},
       {"kind", finding.kind},
-      {"message", local_to_utf8(finding.line)},
+      {"message", gbk_to_utf8(finding.line)},
   };
   if (finding.photo != nullptr) {
     entry["expected_size"] = finding.photo->expected_size;
@@ -59,7 +59,7 @@ ordered album_json(const AlbumCheck& album) {
       {"checked_against", checked_against(album)},
       {"photos_checked", album.photos_checked},
       {"photos_failed_at_download", album.photos_failed_at_download},
-      {"message", local_to_utf8(backup_log::album_check_line(album))},
+      {"message", gbk_to_utf8(backup_log::album_check_line(album))},
   };
 }
 
@@ -86,7 +86,7 @@ std::string backup_check_json(const BackupCheck& check, const std::filesystem::p
            {"photos_checked", check.photos_checked},
            {"bytes_checked", check.bytes_checked},
            {"photos_failed_at_download", check.photos_failed_at_download()},
-           {"message", local_to_utf8(backup_log::check_total(check))},
+           {"message", gbk_to_utf8(backup_log::check_total(check))},
        }},
   };
   // Names from the disk may hold bytes that are no UTF-8: replaced, so every reader takes it.

@@ -5,6 +5,6 @@
 
 namespace tamberlo {
 
-Text gbk(std::string_view utf8_text) { return utf8_to_local(utf8_text); }
+Text gbk(std::string_view utf8_text) { return utf8_to_gbk(utf8_text); }
 
 }  // namespace tamberlo

@@ -43,8 +43,8 @@ std::string album_table(const std::vector<AlbumEntry>& albums) {
     // The service's texts, with nothing in them a terminal would obey; --json keeps them whole.
     lines.push_back(
         {std::to_string(album.serial),
-         replace_control_characters(local_to_utf8(album.name), LineBreaks::replaced),
-         replace_control_characters(local_to_utf8(album.listed_count), LineBreaks::replaced),
+         replace_control_characters(gbk_to_utf8(album.name), LineBreaks::replaced),
+         replace_control_characters(gbk_to_utf8(album.listed_count), LineBreaks::replaced),
          access_text(album)});
   }
   std::array<int, 4> widths{};
@@ -69,17 +69,17 @@ nlohmann::json album_json(const std::vector<AlbumEntry>& albums) {
   for (const AlbumEntry& album : albums) {
     // The count is the album list's text unchanged; it is a number whenever the service wrote
     // one, and stays text otherwise so nothing the service said is lost.
-    const std::string listed_count = local_to_utf8(album.listed_count);
+    const std::string listed_count = gbk_to_utf8(album.listed_count);
     nlohmann::json count = listed_count;
     if (all_digits(listed_count)) {
       count = std::stoi(listed_count);
     }
     array.push_back({{"index", album.serial},
-                     {"name", local_to_utf8(album.name)},
+                     {"name", gbk_to_utf8(album.name)},
                      {"count", count},
-                     {"id", local_to_utf8(album.id)},
+                     {"id", gbk_to_utf8(album.id)},
                      {"access", access_text(album)},
-                     {"data_address", local_to_utf8(album.data_address)}});
+                     {"data_address", gbk_to_utf8(album.data_address)}});
   }
   return array;
 }

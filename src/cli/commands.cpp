@@ -57,10 +57,10 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
     return std::nullopt;
   }
   RunInputs inputs;
-  inputs.input = utf8_to_local(options.address);
+  inputs.input = utf8_to_gbk(options.address);
   // An address GBK cannot hold would reach the service with "?" in place of what was typed,
   // which turns the rest of it into a query.
-  if (local_to_utf8(inputs.input) != options.address) {
+  if (gbk_to_utf8(inputs.input) != options.address) {
     io.err << "tamberlo-cli: the address " << shown_address(options.address)
            << " holds characters the album service cannot be asked with (GBK)\n";
     return std::nullopt;
@@ -71,15 +71,14 @@ std::optional<RunInputs> prepare_run(const CliOptions& options, CommandIo& io, i
   }
   if (!owner_account_from_input(inputs.input).accepted) {
     // The same refusal the retrieval shows, given before any request is made.
-    io.err << "你输入的格式不正确：" << shown_address(local_to_utf8(trim_text(inputs.input)))
-           << '\n';
+    io.err << "你输入的格式不正确：" << shown_address(gbk_to_utf8(trim_text(inputs.input))) << '\n';
     return std::nullopt;
   }
 
   if (options.out && !options.out->empty()) {
-    inputs.save_location = utf8_to_local(*options.out);
+    inputs.save_location = utf8_to_gbk(*options.out);
     // A folder whose name GBK cannot hold would be written somewhere else entirely.
-    if (local_to_utf8(inputs.save_location) != *options.out) {
+    if (gbk_to_utf8(inputs.save_location) != *options.out) {
       io.err << "tamberlo-cli: the folder name " << *options.out
              << " holds characters the album folders cannot be named with (GBK)\n";
       return std::nullopt;
@@ -130,7 +129,7 @@ std::optional<int> retrieve_album_list(Run& run, const CliOptions& options,
     run.output.finish();
     // The message may name the owner as typed, control characters and all.
     io.err << "tamberlo-cli: "
-           << replace_control_characters(local_to_utf8(run.albums.message), LineBreaks::replaced)
+           << replace_control_characters(gbk_to_utf8(run.albums.message), LineBreaks::replaced)
            << '\n';
     return kExitFailures;
   }

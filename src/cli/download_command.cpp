@@ -50,7 +50,7 @@ std::optional<Selection> choose_for_download(Run& run,
   if (!passed_over.empty()) run.output.finish();
   for (const AlbumEntry* album : passed_over) {
     io.err << "tamberlo-cli: album " << album->serial << " ("
-           << replace_control_characters(local_to_utf8(album->name), LineBreaks::replaced)
+           << replace_control_characters(gbk_to_utf8(album->name), LineBreaks::replaced)
            << ") is withheld by the service and is not downloaded\n";
   }
   return selection;
@@ -85,7 +85,7 @@ int download_ended(Run& run, const DownloadReport& report, CommandIo& io) {
   }
   // The photos are safe, but a backup whose pages could not all be written is not whole.
   if (made && !made->all_written()) {
-    io.err << "tamberlo-cli: " << local_to_utf8(pages::pages_missing(*made))
+    io.err << "tamberlo-cli: " << gbk_to_utf8(pages::pages_missing(*made))
            << " (see the log for why)\n";
     not_whole = true;
   }
@@ -124,7 +124,7 @@ int download_owner(const CliOptions& options, CommandIo& io, DownloadReport* rep
   }
 
   DownloadPlan plan;
-  plan.save_root = local_path(inputs->save_location);
+  plan.save_root = path_from_gbk(inputs->save_location);
   plan.owner_account = run->owner_account;
   plan.albums = selection->chosen;
   plan.options.albums_at_once = options.jobs;

@@ -26,9 +26,9 @@ std::string address_length_problem(const std::string& address) {
 
 std::string owner_address_problem(const std::string& address) {
   if (std::string problem = address_length_problem(address); !problem.empty()) return problem;
-  const Text input = utf8_to_local(address);
+  const Text input = utf8_to_gbk(address);
   // An address GBK cannot hold would reach the service with "?" in place of what was typed.
-  if (local_to_utf8(input) != address) {
+  if (gbk_to_utf8(input) != address) {
     return "it holds characters the album service cannot be asked with (GBK)";
   }
   if (trim_text(input).empty()) return "it is empty";

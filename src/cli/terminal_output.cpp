@@ -24,7 +24,7 @@ std::string terminal_lines(std::string_view utf8) {
 }  // namespace
 
 void TerminalOutput::log(const std::string& gbk_text) {
-  const std::string utf8 = local_to_utf8(gbk_text);
+  const std::string utf8 = gbk_to_utf8(gbk_text);
   std::lock_guard lock(mutex_);
   if (setup_.log == nullptr || utf8.empty()) {
     return;
@@ -69,9 +69,9 @@ void TerminalOutput::message(const std::string& gbk_text) {
   if (setup_.progress != nullptr) {
     setup_.progress->clear();
   }
-  write_locked(setup_.messages,
-               replace_control_characters(terminal_lines(local_to_utf8(gbk_text)) + '\n',
-                                          LineBreaks::kept));
+  write_locked(
+      setup_.messages,
+      replace_control_characters(terminal_lines(gbk_to_utf8(gbk_text)) + '\n', LineBreaks::kept));
   redraw_locked();
 }
 

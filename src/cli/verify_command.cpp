@@ -60,7 +60,7 @@ RepairReport repair(const CliOptions& options, const BackupCheck& check, VerifyS
   if (options.proxy) http.set_proxy(*options.proxy);
   GatePacing pacing{stop.gate};
   RepairContext context{http, stop.gate, pacing, [&lines](const Text& line) {
-                          lines << local_to_utf8(line) << '\n';
+                          lines << gbk_to_utf8(line) << '\n';
                           lines.flush();
                         }};
   return repair_backup(check, context);
@@ -86,12 +86,12 @@ int run_verify(const CliOptions& options, CommandIo& io) {
     });
   }
   if (!holds_backup(folder)) {
-    io.err << "tamberlo-cli: " << local_to_utf8(backup_log::no_backup(folder)) << '\n';
+    io.err << "tamberlo-cli: " << gbk_to_utf8(backup_log::no_backup(folder)) << '\n';
     return kExitNoBackup;
   }
   // With --json, standard output holds the document alone.
   std::ostream& lines = options.json ? io.err : io.out;
-  lines << local_to_utf8(backup_log::check_starting(folder)) << '\n';
+  lines << gbk_to_utf8(backup_log::check_starting(folder)) << '\n';
   lines.flush();
 
   // The photos are read on both processors: reading a warm cache, hashing is the work.
@@ -99,7 +99,7 @@ int run_verify(const CliOptions& options, CommandIo& io) {
   BackupCheck check = check_backup(folder, workers, &stop->requested);
   if (check.stopped) return told_interrupted(io);
   if (!check.is_backup) {
-    io.err << "tamberlo-cli: " << local_to_utf8(backup_log::no_backup(folder)) << '\n';
+    io.err << "tamberlo-cli: " << gbk_to_utf8(backup_log::no_backup(folder)) << '\n';
     return kExitNoBackup;
   }
   if (options.repair && photos_to_repair(check) > 0) {
@@ -110,7 +110,7 @@ int run_verify(const CliOptions& options, CommandIo& io) {
   if (options.json) {
     io.out << backup_check_json(check, folder);
   } else {
-    for (const Text& line : backup_log::check_lines(check)) io.out << local_to_utf8(line) << '\n';
+    for (const Text& line : backup_log::check_lines(check)) io.out << gbk_to_utf8(line) << '\n';
   }
   io.out.flush();
   return exit_status_of(check.verdict());

@@ -43,7 +43,7 @@ RequestRoute route_of(const DownloadContext& context) {
 Text fetch_album_text(const Text& url, DownloadContext& context) {
   Answer answer = fetch_answer(url, AnswerKind::page, route_of(context));
   if (!success_status(answer.status)) return {};
-  return utf8_to_local(answer.body);
+  return utf8_to_gbk(answer.body);
 }
 
 // The service sends a GIF in place of the data of some albums; the remote call then names
@@ -145,13 +145,13 @@ class AlbumRun final {
   std::filesystem::path album_folder(const Text& album_name, const std::vector<Text>& entries,
                                      Text& folder_name) {
     const std::filesystem::path owner_folder = owner_folder_of(plan_);
-    if (context_.keeper == nullptr) return owner_folder / local_path(folder_name);
+    if (context_.keeper == nullptr) return owner_folder / path_from_gbk(folder_name);
     std::vector<Text> paths;
     for (const Text& entry : entries) {
       if (!entry.empty()) paths.push_back(photo_path(entry));
     }
     const KnownAlbumFolder known = context_.keeper->album_folder(plan_, album_, paths);
-    if (known.folder.empty()) return owner_folder / local_path(folder_name);
+    if (known.folder.empty()) return owner_folder / path_from_gbk(folder_name);
     const Text known_name = path_text(known.folder.filename());
     if (known_name != folder_name) {
       observer_.log(download_log::album_kept_in_folder(album_name, known.name_before, known_name));
@@ -217,7 +217,7 @@ class AlbumRun final {
     record_ = read_saved_record(folder);
     if (record_.damaged) {
       observer_.log(download_log::saved_record_damaged(folder / kSavedRecordName,
-                                                       utf8_to_local(record_.problem)));
+                                                       utf8_to_gbk(record_.problem)));
     } else if (record_.bad_lines > 0) {
       observer_.log(
           download_log::saved_record_lines_dropped(folder / kSavedRecordName, record_.bad_lines));

@@ -13,7 +13,7 @@
 namespace tamberlo {
 
 std::filesystem::path owner_folder_of(const DownloadPlan& plan) {
-  return plan.save_root / local_path(owner_folder_name(plan.owner_account));
+  return plan.save_root / path_from_gbk(owner_folder_name(plan.owner_account));
 }
 
 bool can_download(const AlbumEntry& album) {

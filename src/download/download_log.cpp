@@ -166,7 +166,7 @@ Text file_reason(const std::error_code& error) {
   if (error == std::errc::filename_too_long) return gbk("名称太长");
   if (error == std::errc::not_a_directory) return gbk("路径中有同名文件");
   if (error == std::errc::too_many_symbolic_link_levels) return gbk("路径中有符号链接，不予跟随");
-  return utf8_to_local(error.message());
+  return utf8_to_gbk(error.message());
 }
 
 Text stopped_disk_full() { return gbk("磁盘空间不足，下载停止：其余的照片不再下载\r\n"); }

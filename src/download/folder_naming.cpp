@@ -12,7 +12,7 @@
 namespace tamberlo {
 namespace {
 
-// One GBK character as local_to_utf8 reads it: a byte after a lead byte that cannot pair with it
+// One GBK character as gbk_to_utf8 reads it: a byte after a lead byte that cannot pair with it
 // is a character of its own, so a "/" or control byte there is seen (and dropped) here as well,
 // instead of reaching the file name.
 std::size_t character_length(std::string_view text, std::size_t at) {
@@ -90,7 +90,7 @@ Text cut_to_utf8_limit(std::string_view gbk_text, std::size_t limit_bytes) {
   std::size_t i = 0;
   while (i < gbk_text.size()) {
     const std::size_t length = character_length(gbk_text, i);
-    const std::size_t utf8_length = local_to_utf8(gbk_text.substr(i, length)).size();
+    const std::size_t utf8_length = gbk_to_utf8(gbk_text.substr(i, length)).size();
     if (used + utf8_length > limit_bytes) break;
     used += utf8_length;
     i += length;
@@ -126,7 +126,7 @@ Text safe_folder_component(std::string_view gbk_name) {
 Text album_folder_name(std::string_view album_name, std::string_view listed_count) {
   Text cleaned(album_name);
   clean_folder_name(cleaned);
-  const std::size_t count_bytes = local_to_utf8(listed_count).size();
+  const std::size_t count_bytes = gbk_to_utf8(listed_count).size();
   const std::size_t room = count_bytes < kNameLimitBytes ? kNameLimitBytes - count_bytes : 0;
   return safe_folder_component(cut_to_utf8_limit(cleaned, room) + Text(listed_count));
 }
@@ -139,11 +139,11 @@ Text owner_folder_name(std::string_view owner_account) {
   return safe_folder_component(owner_account);
 }
 
-std::filesystem::path local_path(std::string_view gbk_path) {
-  return path_from_utf8(local_to_utf8(gbk_path));
+std::filesystem::path path_from_gbk(std::string_view gbk_path) {
+  return path_from_utf8(gbk_to_utf8(gbk_path));
 }
 
-Text path_text(const std::filesystem::path& path) { return utf8_to_local(utf8_from_path(path)); }
+Text path_text(const std::filesystem::path& path) { return utf8_to_gbk(utf8_from_path(path)); }
 
 bool ensure_folder(std::filesystem::path& folder, std::error_code& error) {
   error.clear();

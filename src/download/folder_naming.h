@@ -41,7 +41,7 @@ Text album_folder_name(const AlbumEntry& album);
 Text owner_folder_name(std::string_view owner_account);
 
 // The GBK path as the file system names it (UTF-8 on this platform).
-std::filesystem::path local_path(std::string_view gbk_path);
+std::filesystem::path path_from_gbk(std::string_view gbk_path);
 // The path's text back in GBK, for log lines.
 Text path_text(const std::filesystem::path& path);
 

@@ -416,7 +416,7 @@ Text failure_text(TransferError error) {
     case TransferError::other:
       break;
   }
-  return utf8_to_local(words);
+  return utf8_to_gbk(words);
 }
 
 }  // namespace tamberlo

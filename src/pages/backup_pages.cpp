@@ -198,7 +198,7 @@ std::vector<AlbumCard> in_service_order(const fs::path& owner_folder, std::vecto
       if (taken[at] || card_folders[at] != album.folder) continue;
       taken[at] = true;
       cards[at].missing_since = album.missing_since;
-      cards[at].last_changes = local_to_utf8(backup_log::album_changes_text(album.last_changes));
+      cards[at].last_changes = gbk_to_utf8(backup_log::album_changes_text(album.last_changes));
       ordered.push_back(std::move(cards[at]));
       break;
     }

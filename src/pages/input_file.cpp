@@ -27,7 +27,7 @@ std::string read_problem(PlainFileRead outcome, std::string_view what,
 
 std::string write_problem(const std::filesystem::path& file, const std::error_code& error) {
   return utf8_from_path(file.filename()) + " 无法写入：" +
-         local_to_utf8(download_log::file_reason(error));
+         gbk_to_utf8(download_log::file_reason(error));
 }
 
 }  // namespace tamberlo::pages

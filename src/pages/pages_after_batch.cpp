@@ -35,7 +35,7 @@ Text pages_log_lines(const PagesReport& report) {
     lines += gbk("相册浏览页：") + path_text(report.owner_page) + "\r\n";
   }
   for (const std::string& problem : report.problems) {
-    lines += gbk("相册浏览页未能完成：") + utf8_to_local(problem) + "\r\n";
+    lines += gbk("相册浏览页未能完成：") + utf8_to_gbk(problem) + "\r\n";
   }
   for (const AlbumPages& album : report.albums) {
     // A folder without album data is one an older version saved, or no album: not a fault.
@@ -43,13 +43,13 @@ Text pages_log_lines(const PagesReport& report) {
         album.state != AlbumPagesState::not_written) {
       continue;
     }
-    lines += gbk("相册浏览页未能完成：") + utf8_to_local(album.name) + gbk("（") +
-             utf8_to_local(album.problem) + gbk("）") + "\r\n";
+    lines += gbk("相册浏览页未能完成：") + utf8_to_gbk(album.name) + gbk("（") +
+             utf8_to_gbk(album.problem) + gbk("）") + "\r\n";
   }
   for (const AlbumPages& album : report.albums) {
     for (const std::string& problem : album.thumbnail_problems) {
-      lines += gbk("没有缩略图：《") + utf8_to_local(album.name) + gbk("》") +
-               utf8_to_local(problem) + "\r\n";
+      lines += gbk("没有缩略图：《") + utf8_to_gbk(album.name) + gbk("》") + utf8_to_gbk(problem) +
+               "\r\n";
     }
   }
   if (const Text missing = pages_missing(report); !missing.empty()) lines += missing + "\r\n";

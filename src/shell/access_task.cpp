@@ -52,7 +52,7 @@ void AccessTask::access_button_pressed() {
   // The album comes from the address box, which follows the browser: a user who moved the
   // browser on to another album's page asks for that album. A page that names no album (the
   // answer to an album's password form, say) leaves the album the double-click opened.
-  Text album_id = album_id_in_page_address(to_local(page_.address->text()));
+  Text album_id = album_id_in_page_address(to_gbk(page_.address->text()));
   if (album_id.empty()) album_id = pending_album_;
   Text album_name = pending_name_;
   if (album_id != pending_album_) {

@@ -51,11 +51,11 @@ void BackupTask::check() {
   // emptied or mistyped since; the typed owner while no list is shown.
   OwnerAccount owner{true, window_.session().owner_account()};
   if (owner.account.empty()) {
-    owner = owner_account_from_input(to_local(page_.owner_address->text()));
+    owner = owner_account_from_input(to_gbk(page_.owner_address->text()));
   }
   if (!owner.accepted || owner.account.empty()) {
     const QString text = utf8("请先在“用户主页”中填写相册主人的主页地址，才能检查其备份");
-    window_.append_log(to_local(text) + "\r\n");
+    window_.append_log(to_gbk(text) + "\r\n");
     window_.show_message(text, {}, MessageKind::warning);
     return;
   }
@@ -65,7 +65,8 @@ void BackupTask::check() {
     window_.show_message(location.refusal, {}, MessageKind::warning);
     return;
   }
-  const std::filesystem::path folder = location.root / local_path(owner_folder_name(owner.account));
+  const std::filesystem::path folder =
+      location.root / path_from_gbk(owner_folder_name(owner.account));
   page_.status->clear();  // what it told of an earlier action is past
   window_.append_log(backup_log::check_starting(folder) + "\r\n");
   start_check(folder, false);
@@ -174,7 +175,7 @@ void BackupTask::pages_found(const std::filesystem::path& index) {
 void BackupTask::owner_listed() {
   const std::string account = window_.session().owner_account();
   const std::filesystem::path listed =
-      account.empty() ? std::filesystem::path() : local_path(owner_folder_name(account));
+      account.empty() ? std::filesystem::path() : path_from_gbk(owner_folder_name(account));
   if (!pages_.empty() && pages_.parent_path().filename() == listed) return;
   pages_.clear();
   page_.open_pages->setEnabled(false);
@@ -198,7 +199,7 @@ void BackupTask::open_album_pages() {
 // The path in the log and the message can be copied into a browser; the folder opens in the
 // file manager, which may work where the browser did not.
 void BackupTask::pages_not_opened(const QString& reason) {
-  const Text text = pages::pages_not_opened(pages_, to_local(reason));
+  const Text text = pages::pages_not_opened(pages_, to_gbk(reason));
   window_.append_log(text + "\r\n\r\n");
   const QString folder = QString::fromStdString(utf8_from_path(pages_.parent_path()));
   window_.messages().show_with_offer(to_qt(text), MessageKind::warning, utf8("打开目录"),

@@ -71,7 +71,7 @@ void FindWindow::focus_keyword() {
   page_.keyword->selectAll();
 }
 
-std::string FindWindow::keyword() const { return to_local(page_.keyword->text()); }
+std::string FindWindow::keyword() const { return to_gbk(page_.keyword->text()); }
 
 void FindWindow::find_first() {
   const std::string word = keyword();

@@ -155,10 +155,10 @@ void MainWindow::show_message(const QString& text, std::function<void()> answere
   messages_.show(text, true, std::move(answered), kind);
 }
 
-void MainWindow::append_log(const std::string& local_text) {
+void MainWindow::append_log(const std::string& gbk_text) {
   // Album names come from the service: control characters in them are shown as "?", the log's
   // own line ends and tabs stay.
-  const std::string text = replace_control_characters(local_text, LineBreaks::kept);
+  const std::string text = replace_control_characters(gbk_text, LineBreaks::kept);
   log_text_ += text;
   QPlainTextEdit* log = catalogue_.log;
   QString shown = to_qt(text);
@@ -349,7 +349,7 @@ void MainWindow::open_or_tell(const QUrl& address, const QString& when_not_opene
 }
 
 void MainWindow::check_for_update() {
-  const std::string current = to_local(help_.version->text());
+  const std::string current = to_gbk(help_.version->text());
   workers_.start_worker_thread([this, current, product = product_identifier_, gate = update_gate_] {
     const UpdateVerdict verdict =
         judge_update_page(fetch_update_page(http_, gate.get()), current, product);

@@ -102,7 +102,7 @@ class MainWindow final : public QWidget {
   void show_message(const QString& text, std::function<void()> answered = {},
                     MessageKind kind = MessageKind::information);
   // The operation log keeps exactly what was appended, "\r\n" included.
-  void append_log(const std::string& local_text);
+  void append_log(const std::string& gbk_text);
   const std::string& log_text() const { return log_text_; }
   // A maximum of 0 would turn the bar into a busy indicator; an empty bar says the same. Takes
   // back a shortfall shown before.

@@ -121,12 +121,12 @@ void RetrievalTask::begin(int run, const QString& cookies) {
     set_running(false);
     return;
   }
-  process_cookie_store().set_browser_cookie_text(to_local(cookies));
+  process_cookie_store().set_browser_cookie_text(to_gbk(cookies));
   page_.status->setText(utf8("温馨提示：正在获取相册列表..."));
   window_.append_log(catalogue_log::retrieval_starting());
   page_.canvas->setVisible(false);
 
-  request_.owner_input = to_local(page_.owner_address->text());
+  request_.owner_input = to_gbk(page_.owner_address->text());
   request_.own_albums = page_.own_albums->isChecked();
   with_covers_ = page_.with_covers->isChecked();
   // The retrieval a new press replaces stops where it is.

@@ -10,11 +10,11 @@ namespace tamberlo {
 SaveLocation read_save_location(const QString& typed, const QString& default_folder) {
   SaveLocation location;
   if (typed.trimmed().isEmpty()) {
-    location.root = local_path(to_local(default_folder));
+    location.root = path_from_gbk(to_gbk(default_folder));
     location.log_line = download_log::default_save_location(location.root);
     return location;
   }
-  const std::filesystem::path path = local_path(to_local(typed));
+  const std::filesystem::path path = path_from_gbk(to_gbk(typed));
   if (!path.is_absolute()) {
     location.refusal = QString::fromUtf8("相册保存位置“") + typed +
                        QString::fromUtf8(

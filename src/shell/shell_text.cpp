@@ -5,8 +5,8 @@
 
 namespace tamberlo {
 
-QString to_qt(std::string_view local) { return QString::fromStdString(local_to_utf8(local)); }
+QString to_qt(std::string_view local) { return QString::fromStdString(gbk_to_utf8(local)); }
 
-std::string to_local(const QString& text) { return utf8_to_local(text.toStdString()); }
+std::string to_gbk(const QString& text) { return utf8_to_gbk(text.toStdString()); }
 
 }  // namespace tamberlo

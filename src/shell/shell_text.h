@@ -9,6 +9,6 @@
 namespace tamberlo {
 
 QString to_qt(std::string_view local);
-std::string to_local(const QString& text);
+std::string to_gbk(const QString& text);
 
 }  // namespace tamberlo

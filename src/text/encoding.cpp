@@ -193,7 +193,7 @@ std::u32string decode_utf16le(std::string_view bytes) {
 
 }  // namespace
 
-Text utf8_to_local(std::string_view utf8_bytes) {
+Text utf8_to_gbk(std::string_view utf8_bytes) {
   // A zero byte is never part of a multi-byte sequence and ends any broken one, so cutting the
   // input there gives the same text as cutting the converted output.
   const std::string_view body = up_to_zero(utf8_bytes);
@@ -203,7 +203,7 @@ Text utf8_to_local(std::string_view utf8_bytes) {
   return out;
 }
 
-Bytes local_to_utf16(std::string_view local) {
+Bytes gbk_to_utf16(std::string_view local) {
   Bytes out;
   out.reserve(2 * local.size() + 2);
   auto put_unit = [&](char32_t unit) {
@@ -222,7 +222,7 @@ Bytes local_to_utf16(std::string_view local) {
   return out;
 }
 
-Text utf16_to_local(std::string_view utf16_bytes) {
+Text utf16_to_gbk(std::string_view utf16_bytes) {
   const std::u32string characters = decode_utf16le(utf16_bytes);
   Text out;
   out.reserve(characters.size() * 2);
@@ -239,7 +239,7 @@ Text utf16_to_local(std::string_view utf16_bytes) {
   return out;
 }
 
-std::string local_to_utf8(std::string_view local) {
+std::string gbk_to_utf8(std::string_view local) {
   const std::string_view text = up_to_zero(local);
   std::string out;
   out.reserve(text.size() * 3 / 2 + 3);
@@ -256,7 +256,7 @@ std::string local_to_utf8(std::string_view local) {
   return out;
 }
 
-std::size_t local_offset_of_utf8_offset(std::string_view local, std::size_t utf8_offset) {
+std::size_t gbk_offset_of_utf8_offset(std::string_view local, std::size_t utf8_offset) {
   const std::string_view text = up_to_zero(local);
   std::size_t utf8_seen = 0;
   std::size_t found = text.size();

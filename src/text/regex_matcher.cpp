@@ -31,7 +31,7 @@ std::shared_ptr<const re2::RE2> compile(std::string_view pattern, bool case_sens
   options.set_case_sensitive(case_sensitive);
   options.set_max_mem(kEngineMemory);
   std::string translated = multiline ? "(?m)" : "";
-  translated += to_re2_pattern(local_to_utf8(pattern));
+  translated += to_re2_pattern(gbk_to_utf8(pattern));
   auto engine = std::make_shared<const re2::RE2>(translated, options);
   if (!engine->ok()) return nullptr;
   return engine;
@@ -46,8 +46,8 @@ bool RegexMatcher::execute(std::string_view pattern, std::string_view subject, b
   group_count_ = 0;
   has_run_ = true;
   pattern_ = quote_marker ? replace_text(pattern, kQuoteMarker, "\"") : Text(pattern);
-  local_subject_ = body_as_text(subject);
-  subject_ = local_to_utf8(local_subject_);
+  gbk_subject_ = body_as_text(subject);
+  subject_ = gbk_to_utf8(gbk_subject_);
 
   // Offsets must fit the spans and the int positions; no answer body comes near that size.
   if (subject_.size() > static_cast<std::size_t>(INT32_MAX) - 1) return false;
@@ -102,10 +102,10 @@ Text RegexMatcher::span_text(const Span* found, int* position) const {
   if (position != nullptr) {
     *position = found == nullptr
                     ? -1
-                    : static_cast<int>(local_offset_of_utf8_offset(local_subject_, found->begin));
+                    : static_cast<int>(gbk_offset_of_utf8_offset(gbk_subject_, found->begin));
   }
   if (found == nullptr) return {};
-  return utf8_to_local(std::string_view(subject_).substr(found->begin, found->length));
+  return utf8_to_gbk(std::string_view(subject_).substr(found->begin, found->length));
 }
 
 Text RegexMatcher::match_text(int index, int* position) const {
@@ -118,7 +118,7 @@ Text RegexMatcher::submatch_text(int match, int group, int* position) const {
 
 Text RegexMatcher::replace(std::string_view replacement) const {
   if (!engine_) return {};
-  const std::string with = local_to_utf8(replacement);
+  const std::string with = gbk_to_utf8(replacement);
   const int matches = match_count();
   std::string out;
   out.reserve(subject_.size());
@@ -167,7 +167,7 @@ Text RegexMatcher::replace(std::string_view replacement) const {
     copied = whole.begin + whole.length;
   }
   out.append(subject_, copied);
-  return utf8_to_local(out);
+  return utf8_to_gbk(out);
 }
 
 }  // namespace tamberlo

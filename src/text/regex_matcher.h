@@ -59,7 +59,7 @@ class RegexMatcher final {
   std::shared_ptr<const re2::RE2> engine_;
   bool has_run_ = false;
   Text pattern_;
-  Text local_subject_;
+  Text gbk_subject_;
   std::string subject_;  // UTF-8, as the engine sees it
   int group_count_ = 0;
   std::vector<Span> spans_;  // group_count_ + 1 spans per match, group 0 the whole match

@@ -71,13 +71,13 @@ class BackupCheckTest : public test::SandboxTest {
     return owner() / utf8("家人3") / (std::to_string(number) + "_7.jpg");
   }
   static std::string line(const AlbumCheck& album) {
-    return local_to_utf8(backup_log::album_check_line(album));
+    return gbk_to_utf8(backup_log::album_check_line(album));
   }
   // The finding lines of a check, one after another.
   static std::string findings(const BackupCheck& check) {
     std::string text;
     for (const backup_log::FindingLine& finding : backup_log::finding_lines(check)) {
-      text += local_to_utf8(finding.line) + "\n";
+      text += gbk_to_utf8(finding.line) + "\n";
     }
     return text;
   }
@@ -93,7 +93,7 @@ TEST_F(BackupCheckTest, AWholeBackup) {
   EXPECT_EQ(line(check.albums[1]), "春游3：完好，已检查 3 张照片");
   EXPECT_EQ(findings(check), "");
   EXPECT_EQ(check.verdict(), CheckVerdict::whole);
-  EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
+  EXPECT_EQ(gbk_to_utf8(backup_log::check_total(check)),
             "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题");
   // One album folder alone is a backup too.
   EXPECT_TRUE(check_backup(owner() / utf8("春游3")).whole());
@@ -142,7 +142,7 @@ TEST_F(BackupCheckTest, FindsWhatChanged) {
     EXPECT_EQ(line(check.albums[0]), "家人3：有 1 处问题，已检查 3 张照片");
     EXPECT_EQ(check.verdict(), CheckVerdict::damaged) << c.what;
     EXPECT_TRUE(check.albums[1].whole()) << c.what;
-    EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
+    EXPECT_EQ(gbk_to_utf8(backup_log::check_total(check)),
               "共检查 2 个相册、6 张照片（0.0 MB）：1 个完好，1 个有问题")
         << c.what;
     fs::remove_all(photo(2));
@@ -219,8 +219,9 @@ TEST_F(BackupCheckTest, FailedPhotosAreToldNotCounted) {
   EXPECT_TRUE(check.whole());
   EXPECT_EQ(check.verdict(), CheckVerdict::incomplete);
   EXPECT_EQ(line(check.albums.at(1)), "春游3：完好，已检查 3 张照片（1 张照片下载时失败，未曾保存）");
-  EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
-            "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题；另有 1 张照片下载时失败，未曾保存");
+  EXPECT_EQ(gbk_to_utf8(backup_log::check_total(check)),
+            "共检查 2 个相册、6 张照片（0.0 MB）：2 个完好，0 个有问题；另有 1 "
+            "张照片下载时失败，未曾保存");
 }
 
 TEST_F(BackupCheckTest, AFolderThatIsNoBackup) {
@@ -257,7 +258,7 @@ TEST_F(BackupCheckTest, AnAlbumFolderWithoutItsData) {
   EXPECT_EQ(findings(check),
             "春游3：文件夹中既没有相册数据（album.json），也没有已保存照片的记录\n");
   EXPECT_EQ(line(check.albums[1]), "春游3：有问题，无法检查");
-  EXPECT_EQ(local_to_utf8(backup_log::check_total(check)),
+  EXPECT_EQ(gbk_to_utf8(backup_log::check_total(check)),
             "共检查 2 个相册、3 张照片（0.0 MB）：1 个完好，1 个有问题");
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kFamilyAddress = "s1.ph.126.net/photo/abc/data/1002.js";
 
-std::string reason_of(const AccessAnswer& answer) { return local_to_utf8(answer.reason); }
+std::string reason_of(const AccessAnswer& answer) { return gbk_to_utf8(answer.reason); }
 
 class AlbumAccess : public ::testing::Test {
  protected:

@@ -43,7 +43,7 @@ void expect_albums(const std::vector<AlbumEntry>& got, const std::vector<Expecte
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i].serial, static_cast<int>(i + 1));
-    EXPECT_EQ(local_to_utf8(got[i].name), want[i].name);
+    EXPECT_EQ(gbk_to_utf8(got[i].name), want[i].name);
     EXPECT_EQ(got[i].listed_count, want[i].count);
     EXPECT_EQ(got[i].id, want[i].id);
     EXPECT_EQ(got[i].data_address, want[i].data_address);
@@ -56,7 +56,7 @@ class AlbumListRetrieval : public ::testing::Test {
  protected:
   void SetUp() override {
     catalogue_test::reset_service();
-    request.owner_input = utf8_to_local(kAbcInput);
+    request.owner_input = utf8_to_gbk(kAbcInput);
   }
 
   AlbumListResult retrieve(TransferGate* gate = nullptr) {
@@ -86,7 +86,7 @@ TEST_F(AlbumListRetrieval, OwnerWithThreeAlbumsIsListedAtOnce) {
   // The whole list is reported once, before the first album's log line.
   EXPECT_EQ(observer.lists(), 1);
   EXPECT_EQ(observer.log_before_list(), "");
-  EXPECT_EQ(local_to_utf8(observer.log_text()),
+  EXPECT_EQ(gbk_to_utf8(observer.log_text()),
             "获取相册《春游》---有12张照片\r\n"
             "获取相册《家人 合影》---有3张照片\r\n"
             "获取相册《同学聚会》---有2张照片\r\n"
@@ -121,11 +121,11 @@ TEST_F(AlbumListRetrieval, ALargeOwnerTakesNoPauseAfterItsList) {
 
   ASSERT_EQ(result.albums.size(), 500u);
   EXPECT_EQ(result.albums[499].serial, 500);
-  EXPECT_EQ(local_to_utf8(result.albums[499].name), "相册500");
+  EXPECT_EQ(gbk_to_utf8(result.albums[499].name), "相册500");
   EXPECT_EQ(observer.lists(), 1);
   EXPECT_EQ(pacing.waits(), (std::vector<int>{1000}));
   // Every album line is logged, then the total.
-  const std::string log = local_to_utf8(observer.log_text());
+  const std::string log = gbk_to_utf8(observer.log_text());
   EXPECT_TRUE(log.starts_with("获取相册《相册1》---有3张照片\r\n")) << log.substr(0, 80);
   EXPECT_TRUE(log.ends_with("获取相册《相册500》---有3张照片\r\n-----获取完毕,共计500个\r\n\r\n"));
   EXPECT_EQ(requests_to("photo.163.com").size() + requests_to("s1.ph.126.net").size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(AlbumListRetrieval, OwnListAsksForWithheldAlbumsAfterOpeningTheirPages) {
   EXPECT_EQ(observer.pages_opened(),
             (std::vector<std::string>{"http://photo.163.com/abc/#m=1&aid=1002&p=1",
                                       "http://photo.163.com/abc/#m=1&aid=1003&p=1"}));
-  const std::string log = local_to_utf8(observer.log_text());
+  const std::string log = gbk_to_utf8(observer.log_text());
   EXPECT_NE(log.find("获取相册《家人 合影》---有3张照片\r\n相册《家人 合影》已取得访问权限\r\n"),
             std::string::npos)
       << log;
@@ -175,7 +175,7 @@ TEST_F(AlbumListRetrieval, AnOwnerWithoutAlbumsGivesAnEmptyList) {
   EXPECT_FALSE(result.failed());
   EXPECT_EQ(result.owner_account, "newcomer");
   EXPECT_TRUE(result.albums.empty());
-  EXPECT_EQ(local_to_utf8(observer.log_text()), "-----获取完毕,共计0个\r\n\r\n");
+  EXPECT_EQ(gbk_to_utf8(observer.log_text()), "-----获取完毕,共计0个\r\n\r\n");
 }
 
 // A line break the service let into a name keeps the album in the list, shown on one line; an
@@ -191,7 +191,7 @@ TEST_F(AlbumListRetrieval, ALineBreakInANameKeepsTheAlbumAndAnUnreadableEntryIsT
                                 {"家人? 合影", "3", "1002", ""}});
   EXPECT_EQ(result.unreadable_entries, 1);
   EXPECT_FALSE(result.whole());
-  EXPECT_EQ(local_to_utf8(observer.log_text()),
+  EXPECT_EQ(gbk_to_utf8(observer.log_text()),
             "获取相册《春游》---有12张照片\r\n"
             "获取相册《家人? 合影》---有3张照片\r\n"
             "相册列表中有1个相册的记录无法读取，这些相册未能列出\r\n"
@@ -227,9 +227,9 @@ TEST_P(NoAlbumList, IsToldApartFromAnOwnerWithoutAlbums) {
   EXPECT_EQ(result.outcome, c.outcome);
   EXPECT_TRUE(result.failed());
   EXPECT_TRUE(result.albums.empty());
-  const std::string message = local_to_utf8(result.message);
+  const std::string message = gbk_to_utf8(result.message);
   EXPECT_TRUE(message.starts_with(c.message_start)) << message;
-  EXPECT_EQ(local_to_utf8(observer.log_text()), "-----" + message + "\r\n\r\n");
+  EXPECT_EQ(gbk_to_utf8(observer.log_text()), "-----" + message + "\r\n\r\n");
   EXPECT_EQ(observer.albums().size(), 0u);
   EXPECT_EQ(asked_for_the_list, c.asks_for_the_list);
 }
@@ -262,16 +262,15 @@ TEST_F(AlbumListRetrieval, InputWithoutAnAcceptedFormAsksNothing) {
                         Case{"  春游者  ", "你输入的格式不正确：春游者"},
                         Case{" \u3000 ", "你输入的格式不正确："}}) {
     RecordingAlbumListObserver refused;
-    request.owner_input = utf8_to_local(c.input_utf8);
+    request.owner_input = utf8_to_gbk(c.input_utf8);
     const AlbumListResult result =
         retrieve_album_list(request, refused, test::http_client(), pacing);
 
     EXPECT_EQ(result.outcome, AlbumListOutcome::bad_input) << c.input_utf8;
-    EXPECT_EQ(local_to_utf8(result.message), c.message_utf8);
+    EXPECT_EQ(gbk_to_utf8(result.message), c.message_utf8);
     EXPECT_TRUE(result.owner_account.empty());
     // The reason, and no total of a list never asked for.
-    EXPECT_EQ(local_to_utf8(refused.log_text()),
-              std::string("-----") + c.message_utf8 + "\r\n\r\n");
+    EXPECT_EQ(gbk_to_utf8(refused.log_text()), std::string("-----") + c.message_utf8 + "\r\n\r\n");
   }
   EXPECT_TRUE(test::sample_service().received().empty());
 }
@@ -284,7 +283,7 @@ TEST_F(AlbumListRetrieval, CancelledPauseStopsWithoutAnotherReport) {
 
   EXPECT_EQ(result.outcome, AlbumListOutcome::cancelled);
   EXPECT_EQ(observer.lists(), 1);
-  const std::string log = local_to_utf8(observer.log_text());
+  const std::string log = gbk_to_utf8(observer.log_text());
   EXPECT_NE(log.find("相册《家人 合影》仍未取得访问权限"), std::string::npos) << log;
   EXPECT_EQ(log.find("同学聚会》仍未"), std::string::npos) << log;
   EXPECT_EQ(log.find("获取完毕"), std::string::npos) << log;

@@ -14,7 +14,7 @@
 namespace tamberlo {
 namespace {
 
-Text gbk_of(std::string_view utf8) { return utf8_to_local(utf8); }
+Text gbk_of(std::string_view utf8) { return utf8_to_gbk(utf8); }
 
 // Distinct host names, so an address built from the wrong host cannot pass for the right one.
 class AlbumProtocol : public ::testing::Test {
@@ -156,7 +156,7 @@ TEST_P(AlbumListEntries, EveryEntryIsReadOrCounted) {
   int unreadable = -1;
   const std::vector<AlbumRecord> records = read_album_records(gbk_of(GetParam().script), &unreadable);
   std::vector<std::string> names;
-  for (const AlbumRecord& record : records) names.push_back(local_to_utf8(record.name));
+  for (const AlbumRecord& record : records) names.push_back(gbk_to_utf8(record.name));
   EXPECT_EQ(names, GetParam().names);
   EXPECT_EQ(unreadable, GetParam().unreadable);
 }

@@ -14,7 +14,7 @@ AlbumEntry album(int serial, std::string name_utf8, std::string count, std::stri
                  std::string address) {
   AlbumEntry entry;
   entry.serial = serial;
-  entry.name = utf8_to_local(name_utf8);
+  entry.name = utf8_to_gbk(name_utf8);
   entry.listed_count = std::move(count);
   entry.id = std::move(id);
   entry.data_address = std::move(address);

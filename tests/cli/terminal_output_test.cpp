@@ -16,7 +16,7 @@
 namespace tamberlo::cli {
 namespace {
 
-std::string gbk(std::string_view utf8) { return utf8_to_local(utf8); }
+std::string gbk(std::string_view utf8) { return utf8_to_gbk(utf8); }
 
 struct LogCase {
   const char* name;

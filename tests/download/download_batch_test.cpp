@@ -95,7 +95,7 @@ TEST_F(DownloadBatch, NothingChosenStartsNothingAndSaysSo) {
   EXPECT_FALSE(report.complete());
   EXPECT_EQ(observer.events(), (std::vector<std::string>{"batch_finished saved 0 failed 0"}));
   EXPECT_EQ(observer.log_utf8(), "当前未选择任何相册\r\n\r\n");
-  EXPECT_EQ(local_to_utf8(download_log::closing_message(report)), "当前未选择任何相册");
+  EXPECT_EQ(gbk_to_utf8(download_log::closing_message(report)), "当前未选择任何相册");
   EXPECT_EQ(service->received().size(), 0u) << "no request at all";
 }
 
@@ -152,7 +152,7 @@ TEST_F(DownloadBatch, PhotosThatCannotBeWrittenAreLoggedAndCountedInTheClosingMe
                      "共保存照片0张，失败2张；有失败的相册：《春游》\r\n\r\n"),
             std::string::npos)
       << log;
-  EXPECT_EQ(local_to_utf8(download_log::closing_message(result)),
+  EXPECT_EQ(gbk_to_utf8(download_log::closing_message(result)),
             "下载结束，未能全部保存\r\n共保存照片0张，失败2张；有失败的相册：《春游》");
   EXPECT_EQ(observer.count("photo_failed 1 文件夹不存在"), 1);
 }
@@ -168,8 +168,9 @@ TEST_F(DownloadBatch, AnAlbumWithoutDataIsNamedInTheClosingMessage) {
   EXPECT_EQ(result.albums_failed, 1);
   EXPECT_EQ(result.photos_saved, 1);
   EXPECT_TRUE(result.albums[0].failed());
-  EXPECT_EQ(local_to_utf8(download_log::closing_message(result)),
-            "下载结束，未能全部保存\r\n共保存照片1张，失败0张，1个相册未能下载；有失败的相册：《春游》");
+  EXPECT_EQ(
+      gbk_to_utf8(download_log::closing_message(result)),
+      "下载结束，未能全部保存\r\n共保存照片1张，失败0张，1个相册未能下载；有失败的相册：《春游》");
   EXPECT_NE(observer.log_utf8().find("未能取得相册《春游》的照片列表（已尝试10次）\r\n"
                                      "---相册《春游2》下载失败\r\n\r\n"),
             std::string::npos)

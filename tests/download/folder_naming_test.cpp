@@ -26,7 +26,7 @@ class AlbumFolderNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(AlbumFolderNames, CleanedNameFollowedByTheListedCount) {
   const NameCase& c = GetParam();
-  EXPECT_EQ(local_to_utf8(album_folder_name(gbk(c.album_name_utf8), c.listed_count)),
+  EXPECT_EQ(gbk_to_utf8(album_folder_name(gbk(c.album_name_utf8), c.listed_count)),
             c.folder_name_utf8);
 }
 
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CleanFolderName, CleansTheCallersTextAndReturnsIt) {
   Text name = gbk("旅行：北京（春）！");
   const Text returned = clean_folder_name(name);
-  EXPECT_EQ(local_to_utf8(name), "旅行北京春");
+  EXPECT_EQ(gbk_to_utf8(name), "旅行北京春");
   EXPECT_EQ(returned, name);
 }
 
@@ -116,7 +116,7 @@ TEST(NameLength, LongAlbumNameIsCutBeforeTheCountIsAppended) {
   Text name = "a";
   for (int i = 0; i < 100; ++i) name += gbk("中");
   const Text folder = album_folder_name(name, "25");
-  const std::string utf8 = local_to_utf8(folder);
+  const std::string utf8 = gbk_to_utf8(folder);
   EXPECT_LE(utf8.size(), kNameLimitBytes);
   // "a" and 84 whole characters (253 bytes) leave room for the count, an 85th would not.
   EXPECT_EQ(utf8.size(), 1u + 84 * 3 + 2);
@@ -140,22 +140,22 @@ TEST(NameLength, TheLongestFolderNameCanBeCreated) {
   testing::ScratchFolder scratch;
   Text name;
   for (int i = 0; i < 200; ++i) name += gbk("相册");
-  std::filesystem::path folder = scratch.path() / local_path(album_folder_name(name, "1234"));
+  std::filesystem::path folder = scratch.path() / path_from_gbk(album_folder_name(name, "1234"));
   EXPECT_TRUE(ensure_folder(folder));
   EXPECT_TRUE(folder_exists(folder));
 }
 
 TEST(EnsureFolder, CreatesEveryMissingFolderAndEndsThePathWithASeparator) {
   testing::ScratchFolder scratch;
-  std::filesystem::path folder = scratch.path() / local_path(gbk("相册")) / "abc" / "x25";
+  std::filesystem::path folder = scratch.path() / path_from_gbk(gbk("相册")) / "abc" / "x25";
   std::error_code error;
   EXPECT_TRUE(ensure_folder(folder, error)) << error.message();
   EXPECT_FALSE(folder.has_filename());
-  EXPECT_EQ(folder.parent_path(), scratch.path() / local_path(gbk("相册")) / "abc" / "x25");
+  EXPECT_EQ(folder.parent_path(), scratch.path() / path_from_gbk(gbk("相册")) / "abc" / "x25");
   EXPECT_TRUE(folder_exists(folder.parent_path()));
   // An existing folder is fine, and a second separator is not added.
   EXPECT_TRUE(ensure_folder(folder, error));
-  EXPECT_EQ(folder.parent_path(), scratch.path() / local_path(gbk("相册")) / "abc" / "x25");
+  EXPECT_EQ(folder.parent_path(), scratch.path() / path_from_gbk(gbk("相册")) / "abc" / "x25");
 }
 
 TEST(EnsureFolder, AFileInTheWayGivesTheSystemsReason) {

@@ -182,7 +182,7 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
     const std::vector<Text> lines = split_text(heard.log_text(), "\r\n");
     std::multiset<std::string> photo_lines;
     for (const Text& line : lines) {
-      const std::string shown = local_to_utf8(line);
+      const std::string shown = gbk_to_utf8(line);
       if (shown.find("张照片") != std::string::npos && !shown.starts_with("---")) {
         photo_lines.insert(shown);
       }
@@ -199,9 +199,10 @@ TEST_F(ParallelBatch, PhotoLinesNameTheirAlbumAndStayWhole) {
     // Whole lines: every album's opening and closing line stands on a line of its own.
     for (int i = 1; i <= 3; ++i) {
       const std::string name = "相册" + std::to_string(i);
-      EXPECT_EQ(std::count(lines.begin(), lines.end(), utf8_to_local("准备下载相册《" + name + "》")), 1);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), utf8_to_gbk("准备下载相册《" + name + "》")),
+                1);
       EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                           utf8_to_local("---相册《" + name + "3》下载结束，1张照片失败")),
+                           utf8_to_gbk("---相册《" + name + "3》下载结束，1张照片失败")),
                 1);
     }
   }

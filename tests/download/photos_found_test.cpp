@@ -60,8 +60,9 @@ TEST_P(PhotosFound, TheLogAndTheOutcomeSayWhatTheDataHeld) {
     EXPECT_NE(log.find("---相册《" + folder + "》下载失败\r\n\r\n-------下载结束，未能全部保存"),
               std::string::npos)
         << log;
-    EXPECT_EQ(local_to_utf8(download_log::closing_message(report)),
-              "下载结束，未能全部保存\r\n共保存照片0张，失败0张，1个相册未能下载；有失败的相册：《春游》");
+    EXPECT_EQ(gbk_to_utf8(download_log::closing_message(report)),
+              "下载结束，未能全部保存\r\n共保存照片0张，失败0张，1个相册未能下载；有失败的相册：《"
+              "春游》");
   } else if (c.failed > 0) {
     EXPECT_NE(log.find("下载结束，未能全部保存"), std::string::npos) << log;
   } else if (c.cut_short) {
@@ -69,7 +70,7 @@ TEST_P(PhotosFound, TheLogAndTheOutcomeSayWhatTheDataHeld) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("-------下载结束，未能全部保存"), std::string::npos) << log;
-    EXPECT_EQ(local_to_utf8(download_log::closing_message(report)),
+    EXPECT_EQ(gbk_to_utf8(download_log::closing_message(report)),
               "下载结束，未能全部保存\r\n共保存照片" + std::to_string(c.found) +
                   "张，失败0张，1个相册数据不完整；有失败的相册：《春游》");
   } else {

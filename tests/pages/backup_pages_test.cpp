@@ -241,7 +241,7 @@ TEST_F(BackupPages, OneAlbumFolderAlone) {
 }
 
 // The log's lines about the pages, as the terminal shows them.
-std::string log_of(const PagesReport& report) { return local_to_utf8(pages_log_lines(report)); }
+std::string log_of(const PagesReport& report) { return gbk_to_utf8(pages_log_lines(report)); }
 
 // An album folder whose thumbnail folder was made a symlink to a folder outside, and whose
 // album.json names a "photo" after a file there: a run over the owner's pages writes nothing
@@ -321,7 +321,7 @@ TEST_F(BackupPages, PagesThatCannotBeWrittenMakeThemNotWhole) {
   report = make_backup_pages(owner);
   EXPECT_EQ(album(travel).state, AlbumPagesState::not_written);
   EXPECT_FALSE(report.all_written());
-  const std::string missing = local_to_utf8(pages_missing(report));
+  const std::string missing = gbk_to_utf8(pages_missing(report));
   EXPECT_EQ(missing, "相册浏览页不完整，未能写入：1个相册的浏览页");
   EXPECT_NE(log_of(report).find("index.html 无法写入"), std::string::npos) << log_of(report);
 

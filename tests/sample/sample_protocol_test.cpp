@@ -50,7 +50,7 @@ std::string catalogue_address(const std::string& id, const std::string& cookie =
 }
 
 std::string download_address(const std::string& id, const std::string& cookie = {}) {
-  return text_between(utf8_to_local(fetch(download_call(id), {.cookie = cookie}).body),
+  return text_between(utf8_to_gbk(fetch(download_call(id), {.cookie = cookie}).body),
                       kDownloadStart, kWrapperEnd, 0, true);
 }
 
@@ -127,7 +127,7 @@ TEST_F(SampleProtocol, AlbumListHasOneRecordPerAlbumInTheOrderOfTheFixture) {
       SCOPED_TRACE(album.id);
       EXPECT_EQ(matcher.submatch_text(i, 1), album.id);
       // Names travel in GBK, blanks and characters folder names cannot hold included.
-      EXPECT_EQ(matcher.submatch_text(i, 2), utf8_to_local(album.name_utf8));
+      EXPECT_EQ(matcher.submatch_text(i, 2), utf8_to_gbk(album.name_utf8));
       EXPECT_EQ(matcher.submatch_text(i, 4),
                 std::to_string(album.listed_count >= 0 ? album.listed_count
                                                        : static_cast<int>(album.photos.size())));
@@ -148,7 +148,7 @@ TEST_F(SampleProtocol, BothCallFormsWrapTheDataAddressOfAnOpenAlbum) {
   EXPECT_NE(address, "");
   EXPECT_EQ(download_address(album.id), address);
 
-  const std::string document = utf8_to_local(fetch("http://" + address).body);
+  const std::string document = utf8_to_gbk(fetch("http://" + address).body);
   std::vector<std::string> entries;
   for (int at = find_text(document, "ourl:'"); at > 0; at = find_text(document, "ourl:'", at + 1)) {
     const std::string entry = text_between(document, "ourl:'", "',", at);
@@ -228,7 +228,7 @@ TEST_F(SampleProtocol, LoginAlbumStaysWithheldUntilTheSessionCookieComesAlong) {
   EXPECT_EQ(catalogue_address(album.id, "NTES_SESS=forged"), "");
   EXPECT_EQ(catalogue_address(password_album().id, cookie), "")
       << "a login does not stand in for an album's password";
-  EXPECT_NE(local_to_utf8(fetch(web() + "/", {.cookie = cookie}).body).find("已登录：amy"),
+  EXPECT_NE(gbk_to_utf8(fetch(web() + "/", {.cookie = cookie}).body).find("已登录：amy"),
             std::string::npos);
 }
 
@@ -249,13 +249,13 @@ TEST_F(SampleProtocol, PlaceholderAlbumAnswersAGifAndTheDownloadFormNamesTheReal
   ASSERT_GE(gif.body.size(), 8u);
   EXPECT_EQ(gif.body.substr(0, 6), "GIF89a");
   EXPECT_EQ(gif.body[7], '\0');
-  EXPECT_EQ(utf8_to_local(gif.body), "GIF89a?");
+  EXPECT_EQ(utf8_to_gbk(gif.body), "GIF89a?");
   EXPECT_EQ(gif.header("Content-Type"), "image/gif");
 
   const std::string real = download_address(album.id);
   ASSERT_NE(real, "");
   EXPECT_NE(real, address);
-  const std::string document = utf8_to_local(fetch("http://" + real).body);
+  const std::string document = utf8_to_gbk(fetch("http://" + real).body);
   EXPECT_NE(document, "GIF89a?");
   EXPECT_NE(find_text(document, "ourl:'" + std::string("2") + album.photos[0].path + "',"), -1);
 }

@@ -218,7 +218,7 @@ TEST_P(NoListTest, KeepsThePreviousListAndSaysWhy) {
       << shown.toStdString();
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   EXPECT_EQ(window.catalogue_page().status->text(), message);
-  EXPECT_EQ(local_to_utf8(window.log_text().substr(log_before)),
+  EXPECT_EQ(gbk_to_utf8(window.log_text().substr(log_before)),
             "正努力获取相册列表，耐心等待哈！\r\n\r\n-----" + message.toStdString() + "\r\n\r\n");
   EXPECT_EQ(albums().rowCount(), 7);
   EXPECT_EQ(albums().shown(0, AlbumListModel::kName), utf8("春游"));
@@ -343,7 +343,7 @@ TEST_F(CatalogueRunTest, DoubleClickOpensTheWithheldAlbumAndGrantedAccessFillsIt
   EXPECT_EQ(window.album_list().current_row(), family);
   EXPECT_EQ(window.access().pending_album(), "");
   EXPECT_FALSE(access_button->isEnabled()) << "the album was asked for";
-  EXPECT_TRUE(local_to_utf8(window.log_text()).ends_with("相册《家人相册》已取得访问权限\r\n"));
+  EXPECT_TRUE(gbk_to_utf8(window.log_text()).ends_with("相册《家人相册》已取得访问权限\r\n"));
 }
 
 // Without an album waiting for access the button is off: nothing is asked and nothing changes,
@@ -405,7 +405,7 @@ TEST_P(AccessRefusalTest, FailureIsToldAndNoRowChanges) {
   press_access_button();
   const QString failure = utf8("相册《家人相册》权限获取失败：") + utf8(story.reason);
   EXPECT_EQ(messages.texts(), QStringList{failure});
-  EXPECT_TRUE(local_to_utf8(window.log_text()).ends_with(failure.toStdString() + "\r\n"));
+  EXPECT_TRUE(gbk_to_utf8(window.log_text()).ends_with(failure.toStdString() + "\r\n"));
   EXPECT_EQ(messages.held_window(), QList<bool>{true});
   EXPECT_EQ(messages.kinds(), QList<MessageKind>{MessageKind::warning});
   for (int row = 0; row < albums().rowCount(); ++row) {

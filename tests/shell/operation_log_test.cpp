@@ -15,9 +15,11 @@ namespace {
 // each, and keeps its "\r\n" line ends and tabs.
 TEST(OperationLog, ShowsControlCharactersAsQuestionMarks) {
   MainWindow window(test::window_options());
-  window.append_log(utf8_to_local("准备下载相册《\x1b]0;owned\x07\x1b[2J春游\r游\x7f》\r\n\t下一行\r\n"));
+  window.append_log(
+      utf8_to_gbk("准备下载相册《\x1b]0;owned\x07\x1b[2J春游\r游\x7f》\r\n\t下一行\r\n"));
 
-  EXPECT_EQ(local_to_utf8(window.log_text()), "准备下载相册《?]0;owned??[2J春游?游?》\r\n\t下一行\r\n");
+  EXPECT_EQ(gbk_to_utf8(window.log_text()),
+            "准备下载相册《?]0;owned??[2J春游?游?》\r\n\t下一行\r\n");
   EXPECT_EQ(window.catalogue_page().log->toPlainText(),
             QString::fromUtf8("准备下载相册《?]0;owned??[2J春游?游?》\n\t下一行\n"));
 }

@@ -95,7 +95,8 @@ void fill_as_in_use(MainWindow& window) {
   window.album_list().show_covers(false);
   window.catalogue_page().owner_address->setText(QStringLiteral("http://photo.163.com/demo/"));
   window.catalogue_page().status->setText(QString::fromUtf8("相册获取完毕，共计：3个,"));
-  window.append_log(to_local(QString::fromUtf8("当前被选择相册编号:1、2、\r\n\r\n准备下载相册《春游》\r\n\r\n")));
+  window.append_log(
+      to_gbk(QString::fromUtf8("当前被选择相册编号:1、2、\r\n\r\n准备下载相册《春游》\r\n\r\n")));
   window.set_progress(3, 5);
   window.catalogue_page().percentage->setText(QStringLiteral("60%"));
   window.catalogue_page().albums_chosen->setText(QString::fromUtf8("总共需下载[2]个相册"));

@@ -83,7 +83,7 @@ void RecordingDownloadObserver::batch_started(int albums_to_download) {
 }
 
 void RecordingDownloadObserver::album_started(int album, const AlbumEntry& entry) {
-  record("album_started " + std::to_string(album) + " " + local_to_utf8(entry.name), album);
+  record("album_started " + std::to_string(album) + " " + gbk_to_utf8(entry.name), album);
 }
 
 void RecordingDownloadObserver::photos_found(int album, int photos) {
@@ -105,11 +105,11 @@ void RecordingDownloadObserver::photo_saved(int album, int photo,
 }
 
 void RecordingDownloadObserver::photo_failed(int album, int photo, const Text& reason) {
-  record("photo_failed " + std::to_string(photo) + " " + local_to_utf8(reason), album);
+  record("photo_failed " + std::to_string(photo) + " " + gbk_to_utf8(reason), album);
 }
 
 void RecordingDownloadObserver::album_finished(int album, const AlbumReport& report) {
-  record("album_finished " + local_to_utf8(report.album.name) + " saved " +
+  record("album_finished " + gbk_to_utf8(report.album.name) + " saved " +
              std::to_string(report.photos_saved) + " failed " +
              std::to_string(report.photos_failed) + (report.failed() ? " (album failed)" : ""),
          album);
@@ -131,7 +131,7 @@ std::string RecordingDownloadObserver::log_text() const {
   return log_;
 }
 
-std::string RecordingDownloadObserver::log_utf8() const { return local_to_utf8(log_text()); }
+std::string RecordingDownloadObserver::log_utf8() const { return gbk_to_utf8(log_text()); }
 
 std::vector<std::string> RecordingDownloadObserver::events() const {
   std::lock_guard lock(mutex_);

@@ -32,12 +32,12 @@ struct Utf8Case {
 
 void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
 
-class Utf8ToLocal : public ::testing::TestWithParam<Utf8Case> {};
+class Utf8ToGbk : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8ToLocal, Converts) { EXPECT_EQ(utf8_to_local(GetParam().utf8), GetParam().gbk); }
+TEST_P(Utf8ToGbk, Converts) { EXPECT_EQ(utf8_to_gbk(GetParam().utf8), GetParam().gbk); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Text, Utf8ToLocal,
+    Text, Utf8ToGbk,
     ::testing::Values(
         Utf8Case{"chinese_album_name", "\xE7\x9B\xB8\xE5\x86\x8C 2009", "\xCF\xE0\xB2\xE1 2009"},
         Utf8Case{"placeholder_image", "GIF89a\x80\x00\x01\x02\xE7\x9B\xB8"s, "GIF89a?"},
@@ -61,20 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"latin_outside_gbk", "\xC3\x80", "?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LocalToUtf16, AddsTheTerminatingUnit) {
-  EXPECT_EQ(local_to_utf16("abc"), "a\0b\0c\0\0\0"s);
-  EXPECT_EQ(local_to_utf16(""), "\0\0"s);
-  EXPECT_EQ(local_to_utf16("\xD6\xD0"), "\x2D\x4E\0\0"s);  // 中: one code unit
-  EXPECT_EQ(local_to_utf16("\x80"), "\xAC\x20\0\0"s);      // euro sign
+TEST(GbkToUtf16, AddsTheTerminatingUnit) {
+  EXPECT_EQ(gbk_to_utf16("abc"), "a\0b\0c\0\0\0"s);
+  EXPECT_EQ(gbk_to_utf16(""), "\0\0"s);
+  EXPECT_EQ(gbk_to_utf16("\xD6\xD0"), "\x2D\x4E\0\0"s);  // 中: one code unit
+  EXPECT_EQ(gbk_to_utf16("\x80"), "\xAC\x20\0\0"s);      // euro sign
 }
 
-TEST(LocalToUtf16, InvalidGbkBecomesReplacementAndKeepsAscii) {
-  EXPECT_EQ(local_to_utf16("\xFF"), "\xFD\xFF\0\0"s);
+TEST(GbkToUtf16, InvalidGbkBecomesReplacementAndKeepsAscii) {
+  EXPECT_EQ(gbk_to_utf16("\xFF"), "\xFD\xFF\0\0"s);
   // A lead byte followed by an ASCII byte: the ASCII byte survives as itself.
-  EXPECT_EQ(local_to_utf16("\x81 "), "\xFD\xFF \0\0\0"s);
-  EXPECT_EQ(local_to_utf16("\xD6"), "\xFD\xFF\0\0"s);
+  EXPECT_EQ(gbk_to_utf16("\x81 "), "\xFD\xFF \0\0\0"s);
+  EXPECT_EQ(gbk_to_utf16("\xD6"), "\xFD\xFF\0\0"s);
   // Trail bytes 0x40-0x7E are part of the character even though they look like ASCII.
-  EXPECT_EQ(local_to_utf16("\x95\x5C\x81\x7C"), "\x1E\x66\x85\x4E\0\0"s);
+  EXPECT_EQ(gbk_to_utf16("\x95\x5C\x81\x7C"), "\x1E\x66\x85\x4E\0\0"s);
 }
 
 struct Utf16Case {
@@ -85,12 +85,12 @@ struct Utf16Case {
 
 void PrintTo(const Utf16Case& c, std::ostream* out) { *out << c.name; }
 
-class Utf16ToLocal : public ::testing::TestWithParam<Utf16Case> {};
+class Utf16ToGbk : public ::testing::TestWithParam<Utf16Case> {};
 
-TEST_P(Utf16ToLocal, Converts) { EXPECT_EQ(utf16_to_local(GetParam().utf16), GetParam().gbk); }
+TEST_P(Utf16ToGbk, Converts) { EXPECT_EQ(utf16_to_gbk(GetParam().utf16), GetParam().gbk); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Text, Utf16ToLocal,
+    Text, Utf16ToGbk,
     ::testing::Values(Utf16Case{"without_terminator_whole", utf16(u"ab\u76F8\u518C"),
                                 "ab\xCF\xE0\xB2\xE1"},
                       Utf16Case{"terminator_harmless", utf16(u"ab") + "\0\0"s, "ab"},
@@ -108,22 +108,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf16Case{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LocalToUtf8, ConvertsForTheEdgesAndMarksInvalidBytes) {
-  EXPECT_EQ(local_to_utf8("\xCF\xE0\xB2\xE1/a"), "\xE7\x9B\xB8\xE5\x86\x8C/a");
-  EXPECT_EQ(local_to_utf8("a\xFF"
-                          "b"),
+TEST(GbkToUtf8, ConvertsForTheEdgesAndMarksInvalidBytes) {
+  EXPECT_EQ(gbk_to_utf8("\xCF\xE0\xB2\xE1/a"), "\xE7\x9B\xB8\xE5\x86\x8C/a");
+  EXPECT_EQ(gbk_to_utf8("a\xFF"
+                        "b"),
             "a\xEF\xBF\xBD"
             "b");
-  EXPECT_EQ(local_to_utf8("\x80"), "\xE2\x82\xAC");
+  EXPECT_EQ(gbk_to_utf8("\x80"), "\xE2\x82\xAC");
   // A lead byte that cannot pair with the ASCII byte after it: the ASCII byte survives.
-  EXPECT_EQ(local_to_utf8("\xD6\xD0\x81 x\x81\x7F"), "\xE4\xB8\xAD\xEF\xBF\xBD x\xEF\xBF\xBD\x7F");
-  EXPECT_EQ(local_to_utf8("a\xD6"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(gbk_to_utf8("\xD6\xD0\x81 x\x81\x7F"), "\xE4\xB8\xAD\xEF\xBF\xBD x\xEF\xBF\xBD\x7F");
+  EXPECT_EQ(gbk_to_utf8("a\xD6"), "a\xEF\xBF\xBD");
 }
 
 TEST(RoundTrip, GbkThroughUtf16AndUtf8IsUnchanged) {
   const std::string name = "\xCF\xE0\xB2\xE1\xA1\xA1\xA8\xA6\x80 x";
-  EXPECT_EQ(utf16_to_local(local_to_utf16(name)), name);
-  EXPECT_EQ(utf8_to_local(local_to_utf8(name)), name);
+  EXPECT_EQ(utf16_to_gbk(gbk_to_utf16(name)), name);
+  EXPECT_EQ(utf8_to_gbk(gbk_to_utf8(name)), name);
 }
 
 // The window thread and the workers convert at the same time, the first calls included.
@@ -134,7 +134,7 @@ TEST(Conversions, GiveTheSameResultsOnSeveralThreadsAtOnce) {
   for (std::size_t t = 0; t < results.size(); ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 200; ++round) {
-        results[t] = utf16_to_local(local_to_utf16(utf8_to_local(utf8)));
+        results[t] = utf16_to_gbk(gbk_to_utf16(utf8_to_gbk(utf8)));
       }
     });
   }

@@ -13,7 +13,7 @@ namespace tamberlo {
 namespace {
 
 // Test sources are UTF-8; the matcher works on GBK.
-Text gbk(std::string_view utf8) { return utf8_to_local(utf8); }
+Text gbk(std::string_view utf8) { return utf8_to_gbk(utf8); }
 
 const std::string kAlbumListPattern =
     "id:(.*?),name:'(.*?)',s:(.*?),count:(.*?),t:(.*?)',lurl:'(.*?)\\/(.*?)',dmt:(.*?)purl:'(.*?)'";

@@ -5,6 +5,6 @@
 
 namespace tamberlo::sample {
 
-std::string gbk(std::string_view utf8) { return utf8_to_local(utf8); }
+std::string gbk(std::string_view utf8) { return utf8_to_gbk(utf8); }
 
 }  // namespace tamberlo::sample
