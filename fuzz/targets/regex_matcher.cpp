@@ -48,16 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(count >= 0 && (global || count <= 1));
 
-  const Text local = body_as_text(subject);
-  const Text seen = utf8_to_gbk(gbk_to_utf8(local));
-  const bool lossless = seen == local;
+  const Text gbk_text = body_as_text(subject);
+  const Text seen = utf8_to_gbk(gbk_to_utf8(gbk_text));
+  const bool lossless = seen == gbk_text;
   if (count == 0) FUZZ_CHECK(replaced == seen);
 
   int previous = 0;
   for (int m = 1; m <= count; ++m) {
     int position = -1;
     const Text whole = matcher.match_text(m, &position);
-    check_piece(local, lossless, whole, position);
+    check_piece(gbk_text, lossless, whole, position);
     FUZZ_CHECK(position >= previous);  // left to right
     previous = position;
     for (int g = 1; g <= matcher.submatch_count(); ++g) {
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (group_position == -1) {
         FUZZ_CHECK(group.empty());
       } else {
-        check_piece(local, lossless, group, group_position);
+        check_piece(gbk_text, lossless, group, group_position);
       }
     }
   }

@@ -203,14 +203,14 @@ Text utf8_to_gbk(std::string_view utf8_bytes) {
   return out;
 }
 
-Bytes gbk_to_utf16(std::string_view local) {
+Bytes gbk_to_utf16(std::string_view gbk_text) {
   Bytes out;
-  out.reserve(2 * local.size() + 2);
+  out.reserve(2 * gbk_text.size() + 2);
   auto put_unit = [&](char32_t unit) {
     out.push_back(static_cast<char>(unit & 0xFF));
     out.push_back(static_cast<char>(unit >> 8 & 0xFF));
   };
-  decode_gbk(up_to_zero(local), [&](char32_t c, std::size_t) {
+  decode_gbk(up_to_zero(gbk_text), [&](char32_t c, std::size_t) {
     if (c >= 0x10000) {
       put_unit(0xD800 + ((c - 0x10000) >> 10));
       put_unit(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -239,8 +239,8 @@ Text utf16_to_gbk(std::string_view utf16_bytes) {
   return out;
 }
 
-std::string gbk_to_utf8(std::string_view local) {
-  const std::string_view text = up_to_zero(local);
+std::string gbk_to_utf8(std::string_view gbk_text) {
+  const std::string_view text = up_to_zero(gbk_text);
   std::string out;
   out.reserve(text.size() * 3 / 2 + 3);
   // Album lists are mostly ASCII: copy plain runs whole and decode only the rest.
@@ -256,8 +256,8 @@ std::string gbk_to_utf8(std::string_view local) {
   return out;
 }
 
-std::size_t gbk_offset_of_utf8_offset(std::string_view local, std::size_t utf8_offset) {
-  const std::string_view text = up_to_zero(local);
+std::size_t gbk_offset_of_utf8_offset(std::string_view gbk_text, std::size_t utf8_offset) {
+  const std::string_view text = up_to_zero(gbk_text);
   std::size_t utf8_seen = 0;
   std::size_t found = text.size();
   bool done = false;
