@@ -284,20 +284,4 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given,
   return report;
 }
 
-AlbumPages make_album_pages(const fs::path& album_folder_given, const std::atomic<bool>* stop) {
-  const fs::path album_folder = without_trailing_separator(album_folder_given);
-  AlbumCard card;
-  std::string owner;
-  AlbumPages result;
-  result.folder = album_folder;
-  result.name = utf8_from_path(album_folder.filename());
-  FolderLock lock;
-  if (!lock_owner_folder(lock, album_folder.parent_path(), stop)) {
-    result.state = AlbumPagesState::stopped;
-    return result;
-  }
-  if (!write_shared_files(album_folder.parent_path(), result.problem)) return result;
-  return album_pages(album_folder, stop, card, owner);
-}
-
 }  // namespace tamberlo::pages

@@ -64,9 +64,4 @@ struct PagesReport {
 PagesReport make_backup_pages(const std::filesystem::path& owner_folder,
                               const std::atomic<bool>* stop = nullptr);
 
-// One album folder's page and thumbnails, with the shared style sheet and script in the folder
-// above it (the owner folder); the owner's page is left as it is.
-AlbumPages make_album_pages(const std::filesystem::path& album_folder,
-                            const std::atomic<bool>* stop = nullptr);
-
 }  // namespace tamberlo::pages

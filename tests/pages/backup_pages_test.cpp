@@ -229,17 +229,6 @@ TEST_F(BackupPages, PhotoGoneSinceTheDownloadIsShownAsMissing) {
             std::string::npos);
 }
 
-TEST_F(BackupPages, OneAlbumFolderAlone) {
-  // The download names its folders with a trailing separator.
-  const AlbumPages pages = make_album_pages(travel / "");
-  EXPECT_EQ(pages.state, AlbumPagesState::written) << pages.problem;
-  EXPECT_EQ(pages.photos_shown, 2);
-  EXPECT_TRUE(fs::is_regular_file(travel / "index.html"));
-  EXPECT_TRUE(fs::is_regular_file(owner / ".tamberlo-pages.css"));
-  EXPECT_FALSE(fs::exists(family / "index.html"));
-  EXPECT_FALSE(fs::exists(owner / "index.html"));
-}
-
 // The log's lines about the pages, as the terminal shows them.
 std::string log_of(const PagesReport& report) { return gbk_to_utf8(pages_log_lines(report)); }
 
@@ -339,7 +328,6 @@ TEST_F(BackupPages, StopRequestEndsTheRunBeforeAnythingMoreIsWritten) {
   EXPECT_FALSE(fs::exists(owner / "index.html"));
   EXPECT_FALSE(fs::exists(family / "index.html"));
   EXPECT_FALSE(fs::exists(family / ".thumbnails"));
-  EXPECT_EQ(make_album_pages(travel, &stop).state, AlbumPagesState::stopped);
 }
 
 TEST_F(BackupPages, TwoPageMakersAtOnceTakeTurns) {
