@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         tamberlo::object_get("http://img.ph.126.net/_test/trickle?bytes=100000&chunk=1&ms=1000"));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const tamberlo::TransferLimits limits = http_client().transfer_limits();
+    const tamberlo::TransferLimits limits = http_client().settings().limits;
     std::printf("trickling body (1 byte/s)    given up after %.1f s (%s; floor %zu bytes per %.0f s)\n",
                 seconds, result.failure.detail.c_str(), limits.low_speed_bytes,
                 std::chrono::duration<double>(limits.low_speed_window).count());

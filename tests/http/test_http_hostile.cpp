@@ -35,8 +35,8 @@ class HostileAnswers : public testing::Test {
     process_cookie_store().clear();
   }
   void TearDown() override {
-    test::http_client().set_body_limit(kDefaultBodyLimit);
-    test::http_client().set_transfer_limits(TransferLimits{});
+    test::set_body_limit(test::http_client(), kDefaultBodyLimit);
+    test::set_transfer_limits(test::http_client(), TransferLimits{});
   }
 
   // The request through the sample service (unless it names a proxy of its own).
@@ -75,8 +75,8 @@ class TransportFailures : public HostileAnswers,
 
 TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   const FailureCase& c = GetParam();
-  if (c.body_limit != 0) test::http_client().set_body_limit(c.body_limit);
-  test::http_client().set_transfer_limits(c.limits);
+  if (c.body_limit != 0) test::set_body_limit(test::http_client(), c.body_limit);
+  test::set_transfer_limits(test::http_client(), c.limits);
   for (const bool object : {true, false}) {
     const std::string url = "http://photo.163.com" + c.path;
     const HttpResult r =
@@ -137,7 +137,7 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
 }
 
 TEST_F(HostileAnswers, AnEndlessBodyWithoutALengthStopsAtTheLimit) {
-  test::http_client().set_body_limit(std::size_t{1} << 20);
+  test::set_body_limit(test::http_client(), std::size_t{1} << 20);
   service_->faults().photo_endless = true;
   const HttpResult photo = send(object_get("http://img.ph.126.net/photo/demo/1001/1.jpg"));
   service_->faults().photo_endless = false;
@@ -150,7 +150,7 @@ TEST_F(HostileAnswers, PausedTimeCountsAgainstNoLimit) {
   limits.overall = 1500ms;
   limits.low_speed_bytes = 1000;
   limits.low_speed_window = 400ms;
-  test::http_client().set_transfer_limits(limits);
+  test::set_transfer_limits(test::http_client(), limits);
   TransferGate gate;
   gate.pause();
   auto transfer = std::async(std::launch::async, [&gate] {
@@ -250,12 +250,12 @@ TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
       {"elsewhere.example", false},  {"", false},              {"126.net.", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(test::http_client().host_in_cookie_domains(c.host), c.inside) << c.host;
+    EXPECT_EQ(test::http_client().settings().in_cookie_domains(c.host), c.inside) << c.host;
 
   test::http_client().add_cookie_domain("albums.test");
-  EXPECT_TRUE(test::http_client().host_in_cookie_domains("img.albums.test"));
-  test::http_client().set_cookie_domains({"163.com", "126.net"});
-  EXPECT_FALSE(test::http_client().host_in_cookie_domains("img.albums.test"));
+  EXPECT_TRUE(test::http_client().settings().in_cookie_domains("img.albums.test"));
+  test::set_cookie_domains(test::http_client(), {"163.com", "126.net"});
+  EXPECT_FALSE(test::http_client().settings().in_cookie_domains("img.albums.test"));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class HttpService : public testing::Test {
   }
   void TearDown() override {
     test::http_client().set_proxy("");
-    test::http_client().set_body_limit(kDefaultBodyLimit);
+    test::set_body_limit(test::http_client(), kDefaultBodyLimit);
   }
 
   // The request through the sample service (unless it names a proxy of its own), as the engine
@@ -449,7 +449,7 @@ TEST_F(HttpService, LongHeaderBlocksKeepTheirCookies) {
 }
 
 TEST_F(HttpService, AnswersOverTheBodyLimitFail) {
-  test::http_client().set_body_limit(1000);
+  test::set_body_limit(test::http_client(), 1000);
   EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/bytes?n=1000")).body.size(), 1000u);
   const HttpResult over = send(object_get(std::string(kWeb) + "/_test/bytes?n=1001"));
   EXPECT_EQ(over.body, "");

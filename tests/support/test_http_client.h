@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "http/http_client.h"
 
@@ -11,6 +13,11 @@ namespace tamberlo::test {
 // once over the process cookie store (which the window's browser shares), so tests that point it
 // at the sample service (set_proxy) or change its limits set them back when they end.
 HttpClient& http_client();
+
+// One setting of a client changed as a test needs it; the rest stay as they are.
+void set_body_limit(HttpClient& client, std::size_t bytes);
+void set_transfer_limits(HttpClient& client, const TransferLimits& limits);
+void set_cookie_domains(HttpClient& client, std::vector<std::string> domains);
 
 // What a form in the browser's page sends: a POST of the body in the browser library's form
 // through http_client(), with the process cookie store sending and keeping the cookies.
