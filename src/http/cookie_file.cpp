@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Netscape cookies.txt, the format curl, wget and browser export tools share.
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "http/cookie_limits.h"
@@ -65,24 +60,6 @@ std::optional<Cookie> parse_line(std::string_view line) {
   return cookie;
 }
 
-std::string format_line(const Cookie& cookie) {
-  std::ostringstream line;
-  if (cookie.http_only) line << kHttpOnlyPrefix;
-  line << (cookie.host_only ? "" : ".") << cookie.domain << '\t'
-       << (cookie.host_only ? "FALSE" : "TRUE") << '\t' << cookie.path << '\t'
-       << (cookie.secure ? "TRUE" : "FALSE") << '\t'
-       << (cookie.expires ? std::chrono::duration_cast<std::chrono::seconds>(
-                                cookie.expires->time_since_epoch())
-                                .count()
-                          : 0)
-       << '\t' << cookie.name << '\t' << cookie.value << '\n';
-  return line.str();
-}
-
-void set_error(std::string* error, const std::string& what, const std::string& path) {
-  if (error != nullptr) *error = what + " " + path + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 bool CookieStore::load_netscape(const std::string& path, std::string* error) {
@@ -113,32 +90,6 @@ bool CookieStore::load_netscape(const std::string& path, std::string* error) {
     const std::size_t end = rest.find('\n');
     if (auto cookie = parse_line(rest.substr(0, end))) set(*cookie);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-  return true;
-}
-
-bool CookieStore::save_netscape(const std::string& path, std::string* error) {
-  std::string text = "# Netscape HTTP Cookie File\n";
-  for (const Cookie& cookie : all()) text += format_line(cookie);
-  // Written beside the target first, so a failed write never leaves half a file in its place.
-  const std::string temporary = path + ".partial";
-  std::error_code ignored;
-  {
-    std::ofstream file(path_from_utf8(temporary), std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(text.data(), static_cast<std::streamsize>(text.size())) ||
-        !file.flush()) {
-      set_error(error, "cannot write", temporary);
-      std::filesystem::remove(path_from_utf8(temporary), ignored);
-      return false;
-    }
-  }
-  std::error_code replace_error;
-  std::filesystem::rename(path_from_utf8(temporary), path_from_utf8(path), replace_error);
-  if (replace_error) {
-    errno = replace_error.value();
-    set_error(error, "cannot replace", path);
-    std::filesystem::remove(path_from_utf8(temporary), ignored);
-    return false;
   }
   return true;
 }

@@ -75,7 +75,6 @@ class CookieStore final {
 
   // Netscape cookies.txt, "#HttpOnly_" lines included. Loading adds to what is stored.
   bool load_netscape(const std::string& path, std::string* error);
-  bool save_netscape(const std::string& path, std::string* error);
 
  private:
   struct Entry {
