@@ -35,12 +35,11 @@ tamberlo::HttpClient& http_client() {
 // Each call makes its own request, as the album download does: no shared request object.
 double fetch_in_object_form(const std::vector<std::string>& urls, const std::string& proxy,
                             std::size_t photo_size) {
+  http_client().set_proxy(proxy);
   const Clock::time_point start = Clock::now();
   for (const std::string& url : urls) {
-    tamberlo::HttpRequest request =
-        tamberlo::object_form(url, tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench").request;
-    request.proxy = proxy;
-    const tamberlo::HttpResult result = http_client().send(std::move(request));
+    const tamberlo::HttpResult result = http_client().send(
+        tamberlo::object_form(url, tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench").request);
     if (result.status != 200 || result.body.size() < photo_size) {
       std::fprintf(stderr, "bench_http: %s answered %d with %zu bytes\n", url.c_str(),
                    result.status, result.body.size());

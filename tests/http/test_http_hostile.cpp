@@ -33,15 +33,16 @@ class HostileAnswers : public testing::Test {
   void SetUp() override {
     service_->clear_received();
     process_cookie_store().clear();
+    test::http_client().set_proxy(service_->proxy_url());
   }
   void TearDown() override {
+    test::http_client().set_proxy("");
     test::set_body_limit(test::http_client(), kDefaultBodyLimit);
     test::set_transfer_limits(test::http_client(), TransferLimits{});
   }
 
-  // The request through the sample service (unless it names a proxy of its own).
+  // The request through the client's proxy: the sample service unless the test names another.
   static HttpResult send(HttpRequest request) {
-    if (!request.proxy) request.proxy = service_->proxy_url();
     return test::http_client().send(std::move(request));
   }
 
@@ -129,9 +130,8 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
     sample::SampleService gone;
     closed_port = gone.start();
   }
-  HttpRequest refused = object_get("http://photo.163.com/_test/echo");
-  refused.proxy = "http://127.0.0.1:" + std::to_string(closed_port);
-  const HttpResult result = send(refused);
+  test::http_client().set_proxy("http://127.0.0.1:" + std::to_string(closed_port));
+  const HttpResult result = send(object_get("http://photo.163.com/_test/echo"));
   EXPECT_EQ(result.body, "");
   EXPECT_EQ(result.failure.error, TransferError::connection_refused);
 }

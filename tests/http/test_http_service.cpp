@@ -48,17 +48,16 @@ class HttpService : public testing::Test {
   void SetUp() override {
     service_->clear_received();
     process_cookie_store().clear();
-    test::http_client().set_proxy("");
+    test::http_client().set_proxy(service_->proxy_url());
   }
   void TearDown() override {
     test::http_client().set_proxy("");
     test::set_body_limit(test::http_client(), kDefaultBodyLimit);
   }
 
-  // The request through the sample service (unless it names a proxy of its own), as the engine
-  // sends its requests.
+  // The request through the client's proxy (the sample service unless the test names another),
+  // as the engine sends its requests.
   static HttpResult send(HttpRequest request) {
-    if (!request.proxy) request.proxy = service_->proxy_url();
     return test::http_client().send(std::move(request));
   }
 
@@ -393,17 +392,12 @@ TEST_F(HttpService, TimeoutFailsAStalledAnswerButNotAMovingOne) {
   EXPECT_EQ(moving.status, 200);
 }
 
-TEST_F(HttpService, DefaultProxyCarriesRequestsThatNameNone) {
-  test::http_client().set_proxy(service_->proxy_url());
-  EXPECT_EQ(test::http_client().send(object_get(std::string(kWeb) + "/_test/status?code=202")).body,
-            "status 202");
-  EXPECT_EQ(
-      test::http_client().send(internet_get(std::string(kWeb) + "/_test/status?code=203")).body,
-      "status 203");
+TEST_F(HttpService, TheClientsProxyCarriesEveryRequest) {
+  EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/status?code=202")).body, "status 202");
+  EXPECT_EQ(send(internet_get(std::string(kWeb) + "/_test/status?code=203")).body, "status 203");
 
-  HttpRequest bare = object_get(std::string(kWeb) + "/_test/status?code=200");
-  bare.proxy = "127.0.0.1:" + std::to_string(service_->port());
-  EXPECT_EQ(send(bare).body, "status 200");
+  test::http_client().set_proxy("127.0.0.1:" + std::to_string(service_->port()));
+  EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/status?code=200")).body, "status 200");
 }
 
 TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
@@ -417,9 +411,9 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
       {std::string(kWeb) + "/_test/echo", "http://127.0.0.1:" + std::to_string(closed_port)},
   };
   for (const auto& [url, proxy] : failures) {
-    HttpRequest o = object_form(url, HttpMethod::get, {}, Bytes{}, "a=1; a=2; x=deleted").request;
-    o.proxy = proxy;
-    const HttpResult object = send(o);
+    test::http_client().set_proxy(proxy);
+    const HttpResult object =
+        send(object_form(url, HttpMethod::get, {}, Bytes{}, "a=1; a=2; x=deleted").request);
     EXPECT_EQ(object.body, "") << url;
     EXPECT_EQ(object.status, 0);
     EXPECT_EQ(object.headers, "");
@@ -427,7 +421,6 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
     EXPECT_EQ(merged("a=1; a=2; x=deleted", object), "a=1");
 
     FormedRequest i = internet(url, HttpMethod::get, {}, {}, Text("b=1;  b=1"));
-    i.request.proxy = proxy;
     const HttpResult page = send(i.request);
     EXPECT_EQ(page.body, "") << url;
     EXPECT_EQ(page.headers, "");
