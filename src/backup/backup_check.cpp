@@ -101,7 +101,7 @@ void plan_from_record(const fs::path& folder, AlbumPlan& plan) {
 AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
   AlbumPlan plan;
   plan.check.folder = folder;
-  plan.check.name = name;
+  plan.check.name = Utf8Text{name};
   if (!has_records(folder)) {
     plan.check.fault = AlbumFault::no_records;
     return plan;
@@ -110,7 +110,7 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
   if (data.outcome == AlbumDataRead::read) {
     plan_from_album_data(data.data, plan);
   } else {
-    if (data.outcome == AlbumDataRead::unusable) plan.check.data_problem = data.problem;
+    if (data.outcome == AlbumDataRead::unusable) plan.check.data_problem = Utf8Text{data.problem};
     plan_from_record(folder, plan);
   }
   plan.check.photos_checked = static_cast<int>(plan.photos.size());
@@ -122,7 +122,7 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name) {
 AlbumPlan missing_album(const fs::path& folder, const std::string& name) {
   AlbumPlan plan;
   plan.check.folder = folder;
-  plan.check.name = name;
+  plan.check.name = Utf8Text{name};
   plan.check.fault = AlbumFault::folder_missing;
   return plan;
 }
@@ -178,7 +178,7 @@ class PhotoReading {
   // nullopt: whole, or stopped (then *stopped is set).
   std::optional<PhotoFinding> check(const fs::path& folder, bool* stopped) {
     PhotoFinding finding;
-    finding.file = expected_.file;
+    finding.file = Utf8Text{expected_.file};
     finding.expected_size = expected_.size;
     finding.expected_sha256 = expected_.sha256;
     finding.source = expected_.source;
