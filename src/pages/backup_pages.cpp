@@ -131,25 +131,26 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   AlbumPages result;
   result.folder = folder;
   const std::string folder_name = utf8_from_path(folder.filename());
-  result.name = folder_name;
+  result.name = Utf8Text{folder_name};
   AlbumDataFile file = read_album_data(folder);
   switch (file.outcome) {
     case AlbumDataRead::read:
       break;
     case AlbumDataRead::missing:
       result.state = AlbumPagesState::no_record;
-      result.problem = std::string("找不到") + kAlbumDataName;
+      result.problem = Utf8Text{std::string("找不到") + kAlbumDataName};
       return result;
     case AlbumDataRead::unusable:
       result.state = AlbumPagesState::broken_record;
-      result.problem = std::string(kAlbumDataName) + "：" + file.problem;
+      result.problem = Utf8Text{std::string(kAlbumDataName) + "：" + file.problem};
       return result;
   }
   const AlbumData& record = file.data;
-  if (!record.name.empty()) result.name = record.name;
+  if (!record.name.empty()) result.name = Utf8Text{record.name};
   owner = record.owner;
 
-  AlbumPageContent content{result.name, record.owner, record.downloaded_at, record.album_page, {}};
+  AlbumPageContent content{
+      result.name.bytes, record.owner, record.downloaded_at, record.album_page, {}};
   std::vector<fs::path> saved;
   for (const AlbumPhotoData& photo : record.photos) {
     if (!photo.failed) saved.push_back(path_from_utf8(photo.file));
@@ -166,13 +167,13 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   }
 
   if (!write_if_changed(folder / std::string(kPageName), album_page_html(content),
-                        result.problem)) {
+                        result.problem.bytes)) {
     result.state = AlbumPagesState::not_written;
     return result;
   }
   result.state = AlbumPagesState::written;
   card.folder_url = url_segment(folder_name) + "/";
-  card.name = result.name;
+  card.name = result.name.bytes;
   card.photos_shown = result.photos_shown;
   card.downloaded_at = record.downloaded_at;
   for (const PhotoTile& tile : content.photos) {
@@ -272,7 +273,7 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given,
       owner.albums.push_back(std::move(card));
       card_folders.push_back(utf8_from_path(folder.filename()));
     } else {
-      owner.problems.push_back(utf8_from_path(folder.filename()) + "：" + album.problem);
+      owner.problems.push_back(utf8_from_path(folder.filename()) + "：" + album.problem.bytes);
     }
   }
   if (owner.owner.empty()) owner.owner = utf8_from_path(owner_folder.filename());
