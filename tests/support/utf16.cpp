@@ -12,21 +12,17 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// The UTF-8 bytes of one character.
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    return;
+  }
+  const int continuations = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  out.push_back(
+      static_cast<char>((0xFF00 >> (continuations + 1) & 0xFF) | c >> (6 * continuations)));
+  for (int k = continuations - 1; k >= 0; --k) {
+    out.push_back(static_cast<char>(0x80 | (c >> (6 * k) & 0x3F)));
   }
 }
 
