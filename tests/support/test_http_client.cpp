@@ -8,6 +8,17 @@
 #include "http/request_forms.h"
 
 namespace tamberlo::test {
+namespace {
+
+// The client's settings with one change, taken and given back whole.
+template <typename Change>
+void change_settings(HttpClient& client, Change change) {
+  HttpSettings settings = client.settings();
+  change(settings);
+  client.set_settings(std::move(settings));
+}
+
+}  // namespace
 
 HttpClient& http_client() {
   static HttpClient client(process_cookie_store());
@@ -15,21 +26,16 @@ HttpClient& http_client() {
 }
 
 void set_body_limit(HttpClient& client, std::size_t bytes) {
-  HttpSettings settings = client.settings();
-  settings.body_limit = bytes;
-  client.set_settings(std::move(settings));
+  change_settings(client, [&](HttpSettings& settings) { settings.body_limit = bytes; });
 }
 
 void set_transfer_limits(HttpClient& client, const TransferLimits& limits) {
-  HttpSettings settings = client.settings();
-  settings.limits = limits;
-  client.set_settings(std::move(settings));
+  change_settings(client, [&](HttpSettings& settings) { settings.limits = limits; });
 }
 
 void set_cookie_domains(HttpClient& client, std::vector<std::string> domains) {
-  HttpSettings settings = client.settings();
-  settings.cookie_domains = std::move(domains);
-  client.set_settings(std::move(settings));
+  change_settings(client,
+                  [&](HttpSettings& settings) { settings.cookie_domains = std::move(domains); });
 }
 
 HttpResult post_form(const std::string& url, const Bytes& body) {
