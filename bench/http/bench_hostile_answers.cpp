@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
                              tamberlo::service_header_defaults()));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const tamberlo::TransferLimits limits = http_client().transfer_limits();
+    const tamberlo::TransferLimits limits = http_client().settings().limits;
     std::printf(
         "trickling body (1 byte/s)    given up after %.1f s (%s; floor %zu bytes per %.0f s)\n",
         seconds, result.failure.detail.c_str(), limits.low_speed_bytes,

@@ -37,20 +37,21 @@ tamberlo::HttpClient& http_client() {
   static tamberlo::HttpClient client(cookies);
   static std::once_flag configured;
   // The login may go to the service's own domains, as a front end admits them.
-  std::call_once(configured, [] { client.set_cookie_domains({"163.com", "126.net"}); });
+  std::call_once(configured, [] {
+    for (const char* domain : {"163.com", "126.net"}) client.add_cookie_domain(domain);
+  });
   return client;
 }
 
 // Each call makes its own request, as the album download does: no shared request object.
 double fetch_in_object_form(const std::vector<std::string>& urls, const std::string& proxy,
                             std::size_t photo_size) {
+  http_client().set_proxy(proxy);
   const Clock::time_point start = Clock::now();
   for (const std::string& url : urls) {
-    tamberlo::HttpRequest request =
+    const tamberlo::HttpResult result = http_client().send(
         tamberlo::object_form(url, tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench", kDefaults)
-            .request;
-    request.proxy = proxy;
-    const tamberlo::HttpResult result = http_client().send(std::move(request));
+            .request);
     if (result.status != 200 || result.body.size() < photo_size) {
       std::fprintf(stderr, "bench_http: %s answered %d with %zu bytes\n", url.c_str(),
                    result.status, result.body.size());

@@ -64,7 +64,8 @@ void run_album_list(benchmark::State& state, const Text& subject, std::int64_t e
 
 std::int64_t records_in(const Text& subject) {
   std::int64_t count = 0;
-  for (int at = find_text(subject, "{id:"); at != -1; at = find_text(subject, "{id:", at + 1)) {
+  for (std::size_t at = find_text(subject, "{id:"); at != kNotFound;
+       at = find_text(subject, "{id:", at + 1)) {
     ++count;
   }
   return count;

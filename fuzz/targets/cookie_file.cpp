@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A Netscape cookies.txt as the user hands it over: the command line's check and the store's
-// reader, which must agree, and the store's own file, which both must take.
+// reader, which must agree, and a file of the store's cookies, which both must take.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "cli/cookie_file_check.h"
 #include "fuzz_check.h"
 #include "http/cookie_store.h"
+#include "support/netscape_cookies.h"
 
 using namespace tamberlo;
 
@@ -38,9 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const Cookie& cookie : store.all()) FUZZ_CHECK(!cookie.domain.starts_with('.'));
 
-  // What the store writes is a cookies.txt the command line accepts and the store reads again.
+  // The store's cookies written as a cookies.txt make one the command line accepts and the store
+  // reads again.
   const std::string saved = scratch_path("saved.txt");
-  FUZZ_CHECK(store.save_netscape(saved).ok());
+  {
+    const std::string text = test::netscape_cookie_file(store);
+    std::ofstream file(saved, std::ios::binary | std::ios::trunc);
+    FUZZ_CHECK(file.write(text.data(), static_cast<std::streamsize>(text.size())).flush());
+  }
   CookieStore reread;
   FUZZ_CHECK(reread.load_netscape(saved).ok());
   FUZZ_CHECK(cli::check_cookie_file(saved).ok());

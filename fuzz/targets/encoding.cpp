@@ -60,20 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string utf8 = gbk_to_utf8(bytes);
   FUZZ_CHECK(is_utf8(utf8) && utf8.find('\0') == std::string::npos);
   FUZZ_CHECK(utf8 == gbk_to_utf8(text));
-  const std::string utf16 = gbk_to_utf16(bytes);
-  FUZZ_CHECK(utf16.size() % 2 == 0 && utf16.size() >= 2);
-  FUZZ_CHECK(utf16[utf16.size() - 2] == '\0' && utf16[utf16.size() - 1] == '\0');
 
   // Towards GBK: texts never hold a zero byte.
   const Text from_utf8 = utf8_to_gbk(bytes);
-  const Text from_utf16 = utf16_to_gbk(bytes);
-  FUZZ_CHECK(from_utf8.find('\0') == Text::npos && from_utf16.find('\0') == Text::npos);
+  FUZZ_CHECK(from_utf8.find('\0') == Text::npos);
   FUZZ_CHECK(from_utf8 == utf8_to_gbk(text));
 
-  // A text the conversions made holds only characters GBK has, so it survives both ways out
-  // and back.
+  // A text the conversion made holds only characters GBK has, so it survives the way out and
+  // back.
   FUZZ_CHECK(utf8_to_gbk(gbk_to_utf8(from_utf8)) == from_utf8);
-  FUZZ_CHECK(utf16_to_gbk(gbk_to_utf16(from_utf8)) == from_utf8);
   // Well-formed UTF-8 made of characters GBK has comes back unchanged.
   if (is_utf8(text) && from_utf8.find('?') == Text::npos) {
     FUZZ_CHECK(gbk_to_utf8(from_utf8) == text);

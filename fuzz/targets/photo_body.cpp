@@ -21,7 +21,9 @@ bool has_picture_lead(std::string_view body) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
-  const PhotoBody verdict = check_photo_body(body);
+  PhotoBodyCheck check;
+  check.take(body);
+  const PhotoBody verdict = check.result();
   FUZZ_CHECK(verdict == PhotoBody::picture || verdict == PhotoBody::not_picture ||
              verdict == PhotoBody::incomplete);
   if (!has_picture_lead(body)) FUZZ_CHECK(verdict == PhotoBody::not_picture);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// RegexMatcher with pattern, subject, replacement and switches from the input.
+// RegexMatcher with pattern, subject and switches from the input.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,9 +15,9 @@ namespace {
 
 // A reported position names the match inside the subject, whenever the subject converts
 // without loss (otherwise the texts carry the replacement marks and cannot be compared).
-void check_piece(const Text& subject, bool lossless, const Text& piece, int position) {
-  FUZZ_CHECK(position >= 0 && static_cast<std::size_t>(position) <= subject.size());
-  if (lossless) FUZZ_CHECK(subject.compare(static_cast<std::size_t>(position), piece.size(), piece) == 0);
+void check_piece(const Text& subject, bool lossless, const Text& piece, std::size_t position) {
+  FUZZ_CHECK(position <= subject.size());
+  if (lossless) FUZZ_CHECK(subject.compare(position, piece.size(), piece) == 0);
 }
 
 }  // namespace
@@ -30,52 +30,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool global = (flags & 0x04) != 0;
   const bool quote_marker = (flags & 0x08) != 0;
   const std::string_view pattern = input.part();
-  const std::string_view replacement = input.part();
   const std::string_view subject = input.rest();
 
   RegexMatcher matcher;
   const bool compiled =
       matcher.execute(pattern, subject, case_sensitive, multiline, global, quote_marker);
-  const Text expected_pattern =
-      quote_marker ? replace_text(pattern, kQuoteMarker, "\"") : Text(pattern);
-  FUZZ_CHECK(matcher.get_pattern() == expected_pattern);
-
-  const Text replaced = matcher.replace(replacement);
   const int count = matcher.match_count();
   if (!compiled) {
-    FUZZ_CHECK(count == 0 && replaced.empty());
+    FUZZ_CHECK(count == 0);
     return 0;
   }
   FUZZ_CHECK(count >= 0 && (global || count <= 1));
 
-  const Text local = body_as_text(subject);
-  const Text seen = utf8_to_gbk(gbk_to_utf8(local));
-  const bool lossless = seen == local;
-  if (count == 0) FUZZ_CHECK(replaced == seen);
+  const Text gbk_text = body_as_text(subject);
+  const bool lossless = utf8_to_gbk(gbk_to_utf8(gbk_text)) == gbk_text;
 
-  int previous = 0;
+  std::size_t previous = 0;
   for (int m = 1; m <= count; ++m) {
-    int position = -1;
+    std::size_t position = kNotFound;
     const Text whole = matcher.match_text(m, &position);
-    check_piece(local, lossless, whole, position);
+    check_piece(gbk_text, lossless, whole, position);
     FUZZ_CHECK(position >= previous);  // left to right
     previous = position;
     for (int g = 1; g <= matcher.submatch_count(); ++g) {
-      int group_position = -1;
+      std::size_t group_position = kNotFound;
       const Text group = matcher.submatch_text(m, g, &group_position);
-      if (group_position == -1) {
+      if (group_position == kNotFound) {
         FUZZ_CHECK(group.empty());
       } else {
-        check_piece(local, lossless, group, group_position);
+        check_piece(gbk_text, lossless, group, group_position);
       }
     }
   }
-  int outside = 0;
-  FUZZ_CHECK(matcher.match_text(count + 1, &outside).empty() && outside == -1);
-  FUZZ_CHECK(matcher.match_text(0, &outside).empty() && outside == -1);
+  std::size_t outside = 0;
+  FUZZ_CHECK(matcher.match_text(count + 1, &outside).empty() && outside == kNotFound);
+  FUZZ_CHECK(matcher.match_text(0, &outside).empty() && outside == kNotFound);
 
   // A copy keeps the same matches.
   const RegexMatcher copy = matcher;
-  FUZZ_CHECK(copy.match_count() == count && copy.replace(replacement) == replaced);
+  FUZZ_CHECK(copy.match_count() == count);
+  for (int m = 1; m <= count; ++m) FUZZ_CHECK(copy.match_text(m) == matcher.match_text(m));
   return 0;
 }

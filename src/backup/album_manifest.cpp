@@ -137,7 +137,7 @@ AlbumManifest album_manifest_of(const DownloadPlan& plan, const AlbumReport& rep
     photo.source = utf8(outcome.source);
     photo.failed = outcome.failed;
     photo.reason = utf8(outcome.reason);
-    photo.file = outcome.file_name;
+    photo.file = outcome.file_name.bytes;
     photo.size = outcome.size;
     photo.sha256 = outcome.sha256;
     photo.path = utf8(outcome.path);

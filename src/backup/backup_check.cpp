@@ -101,7 +101,7 @@ void plan_from_record(const fs::path& folder, const ServiceHosts& hosts, AlbumPl
 AlbumPlan plan_album(const fs::path& folder, const std::string& name, const ServiceHosts& hosts) {
   AlbumPlan plan;
   plan.check.folder = folder;
-  plan.check.name = name;
+  plan.check.name = Utf8Text{name};
   if (!has_records(folder)) {
     plan.check.fault = AlbumFault::no_records;
     return plan;
@@ -110,7 +110,7 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name, const Serv
   if (data) {
     plan_from_album_manifest(*data, plan);
   } else {
-    if (data.kind() == KeptFileFailure::unusable) plan.check.data_problem = data.reason();
+    if (data.kind() == KeptFileFailure::unusable) plan.check.data_problem = Utf8Text{data.reason()};
     plan_from_record(folder, hosts, plan);
   }
   plan.check.photos_checked = static_cast<int>(plan.photos.size());
@@ -122,7 +122,7 @@ AlbumPlan plan_album(const fs::path& folder, const std::string& name, const Serv
 AlbumPlan missing_album(const fs::path& folder, const std::string& name) {
   AlbumPlan plan;
   plan.check.folder = folder;
-  plan.check.name = name;
+  plan.check.name = Utf8Text{name};
   plan.check.fault = AlbumFault::folder_missing;
   return plan;
 }
@@ -196,7 +196,7 @@ class PhotoReading {
   // nullopt: whole, or stopped (then *stopped is set).
   std::optional<PhotoFinding> check(const fs::path& folder, bool* stopped) {
     PhotoFinding finding;
-    finding.file = expected_.file;
+    finding.file = Utf8Text{expected_.file};
     finding.expected_size = expected_.size;
     finding.expected_sha256 = expected_.sha256;
     finding.source = expected_.source;

@@ -9,6 +9,7 @@
 
 #include "catalogue/service_hosts.h"
 #include "text/text.h"
+#include "text/utf8_text.h"
 
 // The check of a backup against its records: every photo an album's album.json names as saved
 // is there, with the size and SHA-256 it was saved with and a picture's structure still whole.
@@ -30,7 +31,7 @@ enum class PhotoFault {
 };
 
 struct PhotoFinding {
-  std::string file;  // UTF-8, in the album folder
+  Utf8Text file;  // in the album folder
   PhotoFault fault = PhotoFault::missing;
   std::uintmax_t expected_size = 0;
   std::uintmax_t found_size = 0;  // for size_changed
@@ -47,11 +48,11 @@ enum class AlbumFault {
 struct AlbumCheck {
   std::filesystem::path folder;
   // How the lines name the album: its folder's name, after its owner folder's when a save
-  // location of several owners was checked ("demo/春游3"). UTF-8.
-  std::string name;
+  // location of several owners was checked ("demo/春游3").
+  Utf8Text name;
   AlbumFault fault = AlbumFault::none;
-  bool from_record = false;     // no usable album.json: checked against the saved-photo record
-  std::string data_problem;     // why album.json could not be used (UTF-8), or empty
+  bool from_record = false;  // no usable album.json: checked against the saved-photo record
+  Utf8Text data_problem;     // why album.json could not be used, or empty
   bool record_damaged = false;  // and the record of saved photos could not be read either
   int photos_checked = 0;
   int photos_failed_at_download = 0;

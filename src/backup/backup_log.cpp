@@ -14,7 +14,7 @@
 namespace tamberlo::backup_log {
 namespace {
 
-Text album_name(const AlbumCheck& album) { return utf8_to_gbk(album.name); }
+Text album_name(const AlbumCheck& album) { return utf8_to_gbk(album.name.bytes); }
 
 Text photo_fault(const PhotoFinding& finding) {
   switch (finding.fault) {
@@ -44,7 +44,7 @@ const char* photo_fault_kind(PhotoFault fault) {
 }
 
 Text photo_line(const AlbumCheck& album, const PhotoFinding& photo, const Text& what) {
-  return album_name(album) + gbk("：") + utf8_to_gbk(photo.file) + " " + what;
+  return album_name(album) + gbk("：") + utf8_to_gbk(photo.file.bytes) + " " + what;
 }
 
 Text megabytes(std::uintmax_t bytes) {
@@ -82,9 +82,9 @@ std::vector<FindingLine> finding_lines(const BackupCheck& check) {
         break;
     }
     if (!album.data_problem.empty()) {
-      lines.push_back(
-          {&album, nullptr, "album_data_unusable",
-           name + gbk("album.json 无法使用（") + utf8_to_gbk(album.data_problem) + gbk("）")});
+      lines.push_back({&album, nullptr, "album_data_unusable",
+                       name + gbk("album.json 无法使用（") + utf8_to_gbk(album.data_problem.bytes) +
+                           gbk("）")});
     }
     if (album.record_damaged) {
       lines.push_back({&album, nullptr, "record_damaged",

@@ -87,7 +87,7 @@ class AlbumRepair final {
   bool lock_folder() {
     bool told = false;
     while (lock_.try_lock(album_.folder) == FolderLock::Attempt::busy) {
-      if (!told) context_.log(download_log::album_folder_busy(utf8_to_gbk(album_.name)));
+      if (!told) context_.log(download_log::album_folder_busy(utf8_to_gbk(album_.name.bytes)));
       told = true;
       if (!context_.pacing.wait(kFolderLockRetryWait)) {
         cancel();
@@ -101,7 +101,7 @@ class AlbumRepair final {
     if (photo.source.empty()) return not_repaired(photo, backup_log::no_recorded_source());
     const Text path = photo_path_of_address(context_.hosts, photo.source);
     // The request carries the login: only the image hosts get it, as in a download.
-    if (!is_plain_file_name(photo.file) || path.empty() ||
+    if (!is_plain_file_name(photo.file.bytes) || path.empty() ||
         !photo_stays_on_image_hosts(context_.hosts, path)) {
       return not_repaired(photo, backup_log::source_not_on_image_hosts());
     }
@@ -123,7 +123,7 @@ class AlbumRepair final {
     if (!same_as_recorded(staged, photo)) {
       return not_repaired(photo, backup_log::photo_differs_on_service());
     }
-    const fs::path file = album_.folder / path_from_utf8(photo.file);
+    const fs::path file = album_.folder / path_from_utf8(photo.file.bytes);
     fs::path moved;
     if (name_taken(file)) {
       std::error_code error;

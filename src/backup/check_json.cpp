@@ -30,9 +30,9 @@ const char* checked_against(const AlbumCheck& album) {
 
 ordered finding_json(const backup_log::FindingLine& finding) {
   ordered entry = {
-      {"album", finding.album->name},
+      {"album", finding.album->name.bytes},
       {"folder", utf8_from_path(finding.album->folder)},
-      {"file", finding.photo != nullptr ? ordered(finding.photo->file) : ordered(nullptr)},
+      {"file", finding.photo != nullptr ? ordered(finding.photo->file.bytes) : ordered(nullptr)},
       {"kind", finding.kind},
       {"message", gbk_to_utf8(finding.line)},
   };
@@ -47,7 +47,7 @@ ordered finding_json(const backup_log::FindingLine& finding) {
 
 ordered album_json(const AlbumCheck& album) {
   return {
-      {"album", album.name},
+      {"album", album.name.bytes},
       {"folder", utf8_from_path(album.folder)},
       {"whole", album.whole()},
       {"checked_against", checked_against(album)},

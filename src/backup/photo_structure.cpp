@@ -158,10 +158,4 @@ PhotoStructure PhotoStructureWalk::result() const {
   return whole ? PhotoStructure::whole : PhotoStructure::broken;
 }
 
-PhotoStructure check_photo_structure(std::string_view bytes) {
-  PhotoStructureWalk walk;
-  walk.take(bytes);
-  return walk.result();
-}
-
 }  // namespace tamberlo

@@ -53,6 +53,4 @@ class PhotoStructureWalk final {
   std::uint64_t scan_bytes_ = 0;   // JPEG: bytes after the scan header
 };
 
-PhotoStructure check_photo_structure(std::string_view bytes);
-
 }  // namespace tamberlo

@@ -222,29 +222,24 @@ std::vector<PhotoFacts> photo_facts(std::string_view album_data) {
   constexpr std::string_view kEntryStart = "ourl:'";
   constexpr std::string_view kEntryEnd = "',";
   std::vector<PhotoFacts> facts;
-  const int size = static_cast<int>(album_data.size());
-  int position = 1;
+  std::size_t position = 0;
   std::size_t previous_end = 0;
-  while (position <= size) {
-    const int start = find_text(album_data, kEntryStart, position, true);
-    if (start == -1) break;
-    const int end =
-        find_text(album_data, kEntryEnd, start + static_cast<int>(kEntryStart.size()), true);
-    if (end == -1) break;
-    const int next = find_text(album_data, kEntryStart, end, true);
+  while (position < album_data.size()) {
+    const std::size_t start = find_text(album_data, kEntryStart, position, true);
+    if (start == kNotFound) break;
+    const std::size_t end = find_text(album_data, kEntryEnd, start + kEntryStart.size(), true);
+    if (end == kNotFound) break;
+    const std::size_t next = find_text(album_data, kEntryStart, end, true);
     // The photo's own object: its fields before the address, from the "{" that opens it, and
     // after it, up to the "{" that opens the next photo's.
-    const auto from = static_cast<std::size_t>(start - 1);
-    std::string_view before = album_data.substr(previous_end, from - previous_end);
+    std::string_view before = album_data.substr(previous_end, start - previous_end);
     before.remove_prefix(std::min(before.size(), before.rfind('{')));
-    const auto after_start = static_cast<std::size_t>(end - 1);
-    std::string_view after = album_data.substr(
-        after_start,
-        next == -1 ? std::string_view::npos : static_cast<std::size_t>(next - 1) - after_start);
-    if (next != -1) after = after.substr(0, after.rfind('{'));
+    std::string_view after =
+        album_data.substr(end, next == kNotFound ? std::string_view::npos : next - end);
+    if (next != kNotFound) after = after.substr(0, after.rfind('{'));
     const std::string part = std::string(before) + "," + std::string(after);
     facts.push_back({description_field(part), number_field(part, "w:"), number_field(part, "h:")});
-    previous_end = after_start;
+    previous_end = end;
     position = end;
   }
   return facts;

@@ -161,7 +161,7 @@ class AlbumRun final {
     outcome.number = number;
     add_facts(outcome, path_);
     outcome.source = source;
-    outcome.file_name = utf8_from_path(file.filename());
+    outcome.file_name = Utf8Text{utf8_from_path(file.filename())};
     outcome.size = size;
     outcome.sha256 = std::move(sha256);
     report_.photos.push_back(std::move(outcome));

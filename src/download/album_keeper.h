@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/text.h"
+#include "text/utf8_text.h"
 
 namespace tamberlo {
 
@@ -22,8 +23,8 @@ struct PhotoOutcome {
   Text source;     // the address its bytes came from (for a photo saved before: the
                    // address it is asked for first); empty when the album data names none
   bool failed = false;
-  Text reason;            // GBK, when failed
-  std::string file_name;  // UTF-8, in the album folder, when not failed
+  Text reason;         // GBK, when failed
+  Utf8Text file_name;  // in the album folder, when not failed
   std::uintmax_t size = 0;
   std::string sha256;  // 64 lowercase hex digits, when not failed
   Text path;           // its path on the service (GBK): what it is known by from run to run

@@ -97,10 +97,4 @@ PhotoBody PhotoBodyCheck::result() const {
   return PhotoBody::not_picture;
 }
 
-PhotoBody check_photo_body(std::string_view body) {
-  PhotoBodyCheck check;
-  check.take(body);
-  return check.result();
-}
-
 }  // namespace tamberlo

@@ -36,6 +36,4 @@ class PhotoBodyCheck final {
   std::uint64_t size_ = 0;
 };
 
-PhotoBody check_photo_body(std::string_view body);
-
 }  // namespace tamberlo

@@ -216,11 +216,4 @@ void flush_photo_names(const std::filesystem::path& folder) {
   TemporaryPhotoFile::flush_folder(folder);
 }
 
-SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,
-                      const SuffixSource& draw_suffix) {
-  SavedPhoto saved = place_photo(stage_photo(folder, body), photo_number, draw_suffix);
-  if (saved.saved) flush_photo_names(folder);
-  return saved;
-}
-
 }  // namespace tamberlo

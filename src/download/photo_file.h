@@ -137,8 +137,4 @@ PhotoFilesByNumber photo_files_by_number(const std::filesystem::path& folder);
 std::filesystem::path file_with_same_bytes(const std::vector<std::filesystem::path>& files,
                                            const StagedPhoto& staged);
 
-// Both steps at once, so an interrupted run never leaves a truncated photo behind.
-SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,
-                      const SuffixSource& draw_suffix);
-
 }  // namespace tamberlo

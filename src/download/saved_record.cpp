@@ -139,12 +139,6 @@ const SavedPhotoEntry* saved_entry_of(const SavedRecord& record,
   return found;
 }
 
-std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesystem::path& folder,
-                                    std::string_view photo_path) {
-  const SavedPhotoEntry* entry = saved_entry_of(record, folder, photo_path);
-  return entry != nullptr ? folder / entry->file_name : std::filesystem::path();
-}
-
 SavedRecordWriter::SavedRecordWriter(const std::filesystem::path& folder,
                                      const SavedRecord& as_read)
     : path_(folder / kSavedRecordName),

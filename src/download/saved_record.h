@@ -45,10 +45,6 @@ inline constexpr std::uintmax_t kSavedRecordMaxBytes = 64u << 20;
 // left out too: their photos are simply fetched again.
 SavedRecord read_saved_record(const std::filesystem::path& folder);
 
-// A saved file of this photo that is still there with the size recorded, or an empty path.
-std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesystem::path& folder,
-                                    std::string_view photo_path);
-
 // The entry of this photo whose file is still there with the size recorded, or null. Of
 // several such entries (an older line and one written again with its digest) one that
 // carries a digest is taken.

@@ -1,12 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Netscape cookies.txt, the format curl, wget and browser export tools share.
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "files/bounded_read.h"
@@ -65,24 +60,6 @@ std::optional<Cookie> parse_line(std::string_view line) {
   return cookie;
 }
 
-std::string format_line(const Cookie& cookie) {
-  std::ostringstream line;
-  if (cookie.http_only) line << kHttpOnlyPrefix;
-  line << (cookie.host_only ? "" : ".") << cookie.domain << '\t'
-       << (cookie.host_only ? "FALSE" : "TRUE") << '\t' << cookie.path << '\t'
-       << (cookie.secure ? "TRUE" : "FALSE") << '\t'
-       << (cookie.expires ? std::chrono::duration_cast<std::chrono::seconds>(
-                                cookie.expires->time_since_epoch())
-                                .count()
-                          : 0)
-       << '\t' << cookie.name << '\t' << cookie.value << '\n';
-  return line.str();
-}
-
-Failure<Failed> system_failure(const std::string& what, const std::string& path) {
-  return failure(what + " " + path + ": " + std::strerror(errno));
-}
-
 // Only a regular file: a FIFO would wait for a writer and a device would never end. A link the
 // user made to the file is followed.
 Outcome<std::string> read_cookie_file(const std::string& path) {
@@ -112,32 +89,6 @@ Outcome<void> CookieStore::load_netscape(const std::string& path) {
     const std::size_t end = rest.find('\n');
     if (auto cookie = parse_line(rest.substr(0, end))) set(*cookie);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-  return {};
-}
-
-Outcome<void> CookieStore::save_netscape(const std::string& path) {
-  std::string text = "# Netscape HTTP Cookie File\n";
-  for (const Cookie& cookie : all()) text += format_line(cookie);
-  // Written beside the target first, so a failed write never leaves half a file in its place.
-  const std::string temporary = path + ".partial";
-  std::error_code ignored;
-  {
-    std::ofstream file(path_from_utf8(temporary), std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(text.data(), static_cast<std::streamsize>(text.size())) ||
-        !file.flush()) {
-      Failure<Failed> failed = system_failure("cannot write", temporary);
-      std::filesystem::remove(path_from_utf8(temporary), ignored);
-      return failed;
-    }
-  }
-  std::error_code replace_error;
-  std::filesystem::rename(path_from_utf8(temporary), path_from_utf8(path), replace_error);
-  if (replace_error) {
-    errno = replace_error.value();
-    Failure<Failed> failed = system_failure("cannot replace", path);
-    std::filesystem::remove(path_from_utf8(temporary), ignored);
-    return failed;
   }
   return {};
 }

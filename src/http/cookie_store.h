@@ -77,7 +77,6 @@ class CookieStore final {
 
   // Netscape cookies.txt, "#HttpOnly_" lines included. Loading adds to what is stored.
   Outcome<void> load_netscape(const std::string& path);
-  Outcome<void> save_netscape(const std::string& path);
 
  private:
   struct Entry {

@@ -83,9 +83,9 @@ void merge_cookies(Text& cookies, Text& answer_cookies) {
 }
 
 Text cookie_name(std::string_view item) {
-  const int equals = find_text(item, "=");
-  if (equals == -1) return trim_text(item);
-  return trim_text(item.substr(0, static_cast<std::size_t>(equals) - 1));
+  const std::size_t equals = find_text(item, "=");
+  if (equals == kNotFound) return trim_text(item);
+  return trim_text(item.substr(0, equals));
 }
 
 Text join_distinct(std::string_view text, std::string_view separator, std::size_t max_pieces) {

@@ -55,35 +55,19 @@ HttpSettings HttpClient::settings() const {
   return settings_;
 }
 
+void HttpClient::set_settings(HttpSettings settings) {
+  std::lock_guard lock(settings_mutex_);
+  settings_ = std::move(settings);
+}
+
 void HttpClient::set_proxy(std::string proxy_url) {
   std::lock_guard lock(settings_mutex_);
   settings_.proxy = std::move(proxy_url);
 }
 
-void HttpClient::set_body_limit(std::size_t bytes) {
-  std::lock_guard lock(settings_mutex_);
-  settings_.body_limit = bytes;
-}
-
 std::size_t HttpClient::page_body_limit() const {
   std::lock_guard lock(settings_mutex_);
   return settings_.page_body_limit;
-}
-
-void HttpClient::set_transfer_limits(const TransferLimits& limits) {
-  std::lock_guard lock(settings_mutex_);
-  settings_.limits = limits;
-}
-
-TransferLimits HttpClient::transfer_limits() const {
-  std::lock_guard lock(settings_mutex_);
-  return settings_.limits;
-}
-
-void HttpClient::set_cookie_domains(std::vector<std::string> domains) {
-  for (std::string& domain : domains) domain = to_lower_ascii(domain);
-  std::lock_guard lock(settings_mutex_);
-  settings_.cookie_domains = std::move(domains);
 }
 
 void HttpClient::add_cookie_domain(std::string domain) {
@@ -93,11 +77,6 @@ void HttpClient::add_cookie_domain(std::string domain) {
   if (std::find(domains.begin(), domains.end(), domain) == domains.end()) {
     domains.push_back(std::move(domain));
   }
-}
-
-bool HttpClient::host_in_cookie_domains(std::string_view host) const {
-  std::lock_guard lock(settings_mutex_);
-  return settings_.in_cookie_domains(host);
 }
 
 }  // namespace tamberlo

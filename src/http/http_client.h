@@ -33,14 +33,10 @@ class HttpClient final {
   CookieStore& cookies() const { return cookies_; }
 
   HttpSettings settings() const;
+  void set_settings(HttpSettings settings);
   void set_proxy(std::string proxy_url);
-  void set_body_limit(std::size_t bytes);
   std::size_t page_body_limit() const;
-  void set_transfer_limits(const TransferLimits& limits);
-  TransferLimits transfer_limits() const;
-  void set_cookie_domains(std::vector<std::string> domains);
   void add_cookie_domain(std::string domain);
-  bool host_in_cookie_domains(std::string_view host) const;
 
  private:
   CookieStore& cookies_;

@@ -61,7 +61,6 @@ struct HttpRequest {
   TransferGate* gate = nullptr;      // pause, resume and cancel while the transfer runs
   std::size_t body_limit = 0;        // 0: the client's body limit
   BodySink* body_sink = nullptr;     // null: the body goes to the result
-  std::optional<std::string> proxy;  // "host:port" or "http://host:port"; empty text: direct
   // A connection of the caller's to send through; null: one of the client's pool.
   std::shared_ptr<Connection> connection;
 };

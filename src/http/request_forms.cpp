@@ -31,14 +31,12 @@ void append_unless_present(Text& block, std::string_view name, std::string_view 
 
 // The value of the caller's first "User-Agent:" (any case), up to the end of its line.
 Text agent_for(const Text& headers, const HeaderDefaults& defaults) {
-  const int at = find_text(headers, "User-Agent:", 1, true);
-  if (at == -1) return defaults.agent;
-  const int value_at = at + static_cast<int>(std::string_view("User-Agent:").size());
-  const int line_end = find_text(headers, "\r\n", value_at);
-  const std::size_t from = static_cast<std::size_t>(value_at) - 1;
-  const std::size_t length =
-      line_end == -1 ? Text::npos : static_cast<std::size_t>(line_end - value_at);
-  return trim_text(std::string_view(headers).substr(from, length));
+  const std::size_t at = find_text(headers, "User-Agent:", 0, true);
+  if (at == kNotFound) return defaults.agent;
+  const std::size_t value_at = at + std::string_view("User-Agent:").size();
+  const std::size_t line_end = find_text(headers, "\r\n", value_at);
+  const std::size_t length = line_end == kNotFound ? Text::npos : line_end - value_at;
+  return trim_text(std::string_view(headers).substr(value_at, length));
 }
 
 // A host that could name a machine: letters, digits, dots, hyphens and underscores.
@@ -111,15 +109,15 @@ Text complete_headers(const Text& headers, const Text& url, HeaderForm form, con
 }
 
 Text header_name(std::string_view line) {
-  const int colon = find_text(line, ":");
-  if (colon == -1) return {};
-  return trim_text(line.substr(0, static_cast<std::size_t>(colon) - 1));
+  const std::size_t colon = find_text(line, ":");
+  if (colon == kNotFound) return {};
+  return trim_text(line.substr(0, colon));
 }
 
 Text header_value(std::string_view line) {
-  const int colon = find_text(line, ":");
-  if (colon == -1) return {};
-  return trim_text(line.substr(static_cast<std::size_t>(colon)));
+  const std::size_t colon = find_text(line, ":");
+  if (colon == kNotFound) return {};
+  return trim_text(line.substr(colon + 1));
 }
 
 std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method, const Text& headers,

@@ -326,7 +326,7 @@ bool is_followed_redirect(int status) {
 HttpResult perform_transfer(CURL* handle, HttpRequest request, const HttpSettings& settings,
                             CookieStore& store) {
   if (handle == nullptr) return failed(TransferError::other, "no transfer handle");
-  const std::string proxy = request.proxy.value_or(settings.proxy);
+  const std::string& proxy = settings.proxy;
   for (int hop = 0; hop <= kRedirectLimit; ++hop) {
     Exchange exchange;
     exchange.handle = handle;

@@ -15,8 +15,8 @@ Text url_host(std::string_view url, bool keep_port) {
   }
   Text host = text_between(address, marker, "/");
   if (!keep_port) {
-    const int colon = find_text(host, ":");
-    if (colon != -1) host.resize(static_cast<std::size_t>(colon) - 1);
+    const std::size_t colon = find_text(host, ":");
+    if (colon != kNotFound) host.resize(colon);
   }
   return host;
 }
@@ -29,10 +29,10 @@ int url_port(std::string_view url) {
 }
 
 Text url_path(std::string_view url) {
-  const int at = find_text(url, url_host(url, false), 1, true);
-  const int slash = find_text(url, "/", at == -1 ? 1 : at);
-  if (slash == -1) return "/";
-  return Text(url.substr(static_cast<std::size_t>(slash) - 1));
+  const std::size_t at = find_text(url, url_host(url, false), 0, true);
+  const std::size_t slash = find_text(url, "/", at == kNotFound ? 0 : at);
+  if (slash == kNotFound) return "/";
+  return Text(url.substr(slash));
 }
 
 }  // namespace tamberlo

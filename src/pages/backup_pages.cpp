@@ -128,23 +128,24 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   AlbumPages result;
   result.folder = folder;
   const std::string folder_name = utf8_from_path(folder.filename());
-  result.name = folder_name;
+  result.name = Utf8Text{folder_name};
   const KeptFileOutcome<AlbumManifest> file = read_album_manifest(folder);
   if (!file && file.kind() == KeptFileFailure::missing) {
     result.state = AlbumPagesState::no_record;
-    result.problem = std::string("找不到") + kAlbumManifestName;
+    result.problem = Utf8Text{std::string("找不到") + kAlbumManifestName};
     return result;
   }
   if (!file) {
     result.state = AlbumPagesState::broken_record;
-    result.problem = std::string(kAlbumManifestName) + "：" + file.reason();
+    result.problem = Utf8Text{std::string(kAlbumManifestName) + "：" + file.reason()};
     return result;
   }
   const AlbumManifest& record = *file;
-  if (!record.name.empty()) result.name = record.name;
+  if (!record.name.empty()) result.name = Utf8Text{record.name};
   owner = record.owner;
 
-  AlbumPageContent content{result.name, record.owner, record.downloaded_at, record.album_page, {}};
+  AlbumPageContent content{
+      result.name.bytes, record.owner, record.downloaded_at, record.album_page, {}};
   std::vector<fs::path> saved;
   for (const AlbumManifestPhoto& photo : record.photos) {
     if (!photo.failed) saved.push_back(path_from_utf8(photo.file));
@@ -161,13 +162,13 @@ AlbumPages album_pages(const fs::path& folder, const std::atomic<bool>* stop, Al
   }
 
   if (!write_if_changed(folder / std::string(kPageName), album_page_html(content),
-                        result.problem)) {
+                        result.problem.bytes)) {
     result.state = AlbumPagesState::not_written;
     return result;
   }
   result.state = AlbumPagesState::written;
   card.folder_url = url_segment(folder_name) + "/";
-  card.name = result.name;
+  card.name = result.name.bytes;
   card.photos_shown = result.photos_shown;
   card.downloaded_at = record.downloaded_at;
   for (const PhotoTile& tile : content.photos) {
@@ -266,7 +267,7 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given, const std::ato
       owner.albums.push_back(std::move(card));
       card_folders.push_back(utf8_from_path(folder.filename()));
     } else {
-      owner.problems.push_back(utf8_from_path(folder.filename()) + "：" + album.problem);
+      owner.problems.push_back(utf8_from_path(folder.filename()) + "：" + album.problem.bytes);
     }
   }
   if (owner.owner.empty()) owner.owner = utf8_from_path(owner_folder.filename());
@@ -276,22 +277,6 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given, const std::ato
   report.owner_page_written = write_if_changed(report.owner_page, owner_page_html(owner), problem);
   if (!report.owner_page_written) report.problems.push_back(problem);
   return report;
-}
-
-AlbumPages make_album_pages(const fs::path& album_folder_given, const std::atomic<bool>* stop) {
-  const fs::path album_folder = without_trailing_separator(album_folder_given);
-  AlbumCard card;
-  std::string owner;
-  AlbumPages result;
-  result.folder = album_folder;
-  result.name = utf8_from_path(album_folder.filename());
-  FolderLock lock;
-  if (!lock_owner_folder(lock, album_folder.parent_path(), stop)) {
-    result.state = AlbumPagesState::stopped;
-    return result;
-  }
-  if (!write_shared_files(album_folder.parent_path(), result.problem)) return result;
-  return album_pages(album_folder, stop, card, owner);
 }
 
 }  // namespace tamberlo::pages

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8_text.h"
+
 // Pages to browse a backup with, from the album.json each album folder holds: the owner
 // folder's index.html lists every album with its cover, name, photo count and date; each album
 // folder's index.html shows its photos as a grid of thumbnails (kept in the folder's hidden
@@ -25,8 +27,8 @@ enum class AlbumPagesState {
 struct AlbumPages {
   std::filesystem::path folder;
   AlbumPagesState state = AlbumPagesState::not_written;
-  std::string name;     // the album's name (UTF-8); the folder's name when there is no record
-  std::string problem;  // why the state is not `written`
+  Utf8Text name;     // the album's name; the folder's name when there is no record
+  Utf8Text problem;  // why the state is not `written`
   int photos_shown = 0;
   int photos_failed = 0;   // listed as failed in album.json: shown as failed tiles
   int photos_missing = 0;  // listed as saved but their file is not there: shown as failed tiles
@@ -63,10 +65,5 @@ struct PagesReport {
 // written and the report says it stopped.
 PagesReport make_backup_pages(const std::filesystem::path& owner_folder,
                               const std::atomic<bool>* stop = nullptr);
-
-// One album folder's page and thumbnails, with the shared style sheet and script in the folder
-// above it (the owner folder); the owner's page is left as it is.
-AlbumPages make_album_pages(const std::filesystem::path& album_folder,
-                            const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tamberlo::pages

@@ -43,13 +43,13 @@ Text pages_log_lines(const PagesReport& report) {
         album.state != AlbumPagesState::not_written) {
       continue;
     }
-    lines += gbk("相册浏览页未能完成：") + utf8_to_gbk(album.name) + gbk("（") +
-             utf8_to_gbk(album.problem) + gbk("）") + "\r\n";
+    lines += gbk("相册浏览页未能完成：") + utf8_to_gbk(album.name.bytes) + gbk("（") +
+             utf8_to_gbk(album.problem.bytes) + gbk("）") + "\r\n";
   }
   for (const AlbumPages& album : report.albums) {
     for (const std::string& problem : album.thumbnail_problems) {
-      lines += gbk("没有缩略图：《") + utf8_to_gbk(album.name) + gbk("》") + utf8_to_gbk(problem) +
-               "\r\n";
+      lines += gbk("没有缩略图：《") + utf8_to_gbk(album.name.bytes) + gbk("》") +
+               utf8_to_gbk(problem) + "\r\n";
     }
   }
   if (const Text missing = pages_missing(report); !missing.empty()) lines += missing + "\r\n";

@@ -368,13 +368,4 @@ ThumbnailOutcome make_thumbnails(PlainFileReader& jpeg_photo, Thumbnails& made,
   return make_from({}, source.get(), made, problem, stop, ThumbnailLimits{});
 }
 
-std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem) {
-  Thumbnails made;
-  if (make_thumbnails(jpeg_photo, made, problem) != ThumbnailOutcome::made) {
-    if (problem.empty()) problem = "不是 JPEG 照片";
-    return {};
-  }
-  return made.normal;
-}
-
 }  // namespace tamberlo::pages

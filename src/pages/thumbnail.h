@@ -68,7 +68,4 @@ ThumbnailOutcome make_thumbnails(std::string_view jpeg_photo, Thumbnails& made,
 ThumbnailOutcome make_thumbnails(PlainFileReader& jpeg_photo, Thumbnails& made,
                                  std::string& problem, const std::atomic<bool>* stop = nullptr);
 
-// The ordinary thumbnail alone, or "" with the reason in `problem`.
-std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem);
-
 }  // namespace tamberlo::pages

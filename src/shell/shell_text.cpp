@@ -5,7 +5,7 @@
 
 namespace tamberlo {
 
-QString to_qt(std::string_view local) { return QString::fromStdString(gbk_to_utf8(local)); }
+QString to_qt(std::string_view gbk_text) { return QString::fromStdString(gbk_to_utf8(gbk_text)); }
 
 std::string to_gbk(const QString& text) { return utf8_to_gbk(text.toStdString()); }
 

@@ -8,7 +8,7 @@
 // The window speaks UTF-16, the engines GBK: every text crosses here.
 namespace tamberlo {
 
-QString to_qt(std::string_view local);
+QString to_qt(std::string_view gbk_text);
 std::string to_gbk(const QString& text);
 
 }  // namespace tamberlo

@@ -2,7 +2,6 @@
 #include "text/encoding.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -132,65 +131,6 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-struct Composition {
-  char32_t base;
-  char32_t mark;
-  char32_t composed;
-};
-
-// The precomposed letters GBK holds (pinyin vowels with tones, ü, ê, ń ň ǹ, ḿ, Cyrillic ё).
-// A pair is only composed when GBK really has the result, which gbk::encode decides.
-constexpr std::array kCompositions = {
-    Composition{U'a', 0x0304, 0x0101},   Composition{U'a', 0x0301, 0x00E1},
-    Composition{U'a', 0x030C, 0x01CE},   Composition{U'a', 0x0300, 0x00E0},
-    Composition{U'e', 0x0304, 0x0113},   Composition{U'e', 0x0301, 0x00E9},
-    Composition{U'e', 0x030C, 0x011B},   Composition{U'e', 0x0300, 0x00E8},
-    Composition{U'e', 0x0302, 0x00EA},   Composition{U'i', 0x0304, 0x012B},
-    Composition{U'i', 0x0301, 0x00ED},   Composition{U'i', 0x030C, 0x01D0},
-    Composition{U'i', 0x0300, 0x00EC},   Composition{U'o', 0x0304, 0x014D},
-    Composition{U'o', 0x0301, 0x00F3},   Composition{U'o', 0x030C, 0x01D2},
-    Composition{U'o', 0x0300, 0x00F2},   Composition{U'u', 0x0304, 0x016B},
-    Composition{U'u', 0x0301, 0x00FA},   Composition{U'u', 0x030C, 0x01D4},
-    Composition{U'u', 0x0300, 0x00F9},   Composition{U'u', 0x0308, 0x00FC},
-    Composition{0x00FC, 0x0304, 0x01D6}, Composition{0x00FC, 0x0301, 0x01D8},
-    Composition{0x00FC, 0x030C, 0x01DA}, Composition{0x00FC, 0x0300, 0x01DC},
-    Composition{U'n', 0x0301, 0x0144},   Composition{U'n', 0x030C, 0x0148},
-    Composition{U'n', 0x0300, 0x01F9},   Composition{U'm', 0x0301, 0x1E3F},
-    Composition{0x0435, 0x0308, 0x0451}, Composition{0x0415, 0x0308, 0x0401},
-};
-
-char32_t compose(char32_t base, char32_t mark) {
-  for (const Composition& c : kCompositions) {
-    if (c.base == base && c.mark == mark) return gbk::encode(c.composed) != 0 ? c.composed : 0;
-  }
-  return 0;
-}
-
-// UTF-16 code units to characters; a lone surrogate stands for a character GBK lacks.
-std::u32string decode_utf16le(std::string_view bytes) {
-  std::u32string characters;
-  const std::size_t units = bytes.size() / 2;
-  characters.reserve(units);
-  auto unit_at = [&](std::size_t k) {
-    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * k]) |
-                                 static_cast<unsigned char>(bytes[2 * k + 1]) << 8);
-  };
-  for (std::size_t k = 0; k < units; ++k) {
-    const char32_t unit = unit_at(k);
-    if (unit == 0) break;
-    if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < units) {
-      const char32_t low = unit_at(k + 1);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        characters.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        ++k;
-        continue;
-      }
-    }
-    characters.push_back(unit >= 0xD800 && unit <= 0xDFFF ? kReplacement : unit);
-  }
-  return characters;
-}
-
 }  // namespace
 
 Text utf8_to_gbk(std::string_view utf8_bytes) {
@@ -203,44 +143,8 @@ Text utf8_to_gbk(std::string_view utf8_bytes) {
   return out;
 }
 
-Bytes gbk_to_utf16(std::string_view local) {
-  Bytes out;
-  out.reserve(2 * local.size() + 2);
-  auto put_unit = [&](char32_t unit) {
-    out.push_back(static_cast<char>(unit & 0xFF));
-    out.push_back(static_cast<char>(unit >> 8 & 0xFF));
-  };
-  decode_gbk(up_to_zero(local), [&](char32_t c, std::size_t) {
-    if (c >= 0x10000) {
-      put_unit(0xD800 + ((c - 0x10000) >> 10));
-      put_unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      put_unit(c);
-    }
-  });
-  put_unit(0);
-  return out;
-}
-
-Text utf16_to_gbk(std::string_view utf16_bytes) {
-  const std::u32string characters = decode_utf16le(utf16_bytes);
-  Text out;
-  out.reserve(characters.size() * 2);
-  for (std::size_t k = 0; k < characters.size(); ++k) {
-    if (k + 1 < characters.size()) {
-      if (const char32_t composed = compose(characters[k], characters[k + 1]); composed != 0) {
-        append_gbk(out, composed);
-        ++k;
-        continue;
-      }
-    }
-    append_gbk(out, characters[k]);
-  }
-  return out;
-}
-
-std::string gbk_to_utf8(std::string_view local) {
-  const std::string_view text = up_to_zero(local);
+std::string gbk_to_utf8(std::string_view gbk_text) {
+  const std::string_view text = up_to_zero(gbk_text);
   std::string out;
   out.reserve(text.size() * 3 / 2 + 3);
   // Album lists are mostly ASCII: copy plain runs whole and decode only the rest.
@@ -256,8 +160,8 @@ std::string gbk_to_utf8(std::string_view local) {
   return out;
 }
 
-std::size_t gbk_offset_of_utf8_offset(std::string_view local, std::size_t utf8_offset) {
-  const std::string_view text = up_to_zero(local);
+std::size_t gbk_offset_of_utf8_offset(std::string_view gbk_text, std::size_t utf8_offset) {
+  const std::string_view text = up_to_zero(gbk_text);
   std::size_t utf8_seen = 0;
   std::size_t found = text.size();
   bool done = false;

@@ -15,16 +15,8 @@ namespace tamberlo {
 // lacks, and the text ends before the first zero byte (so an image yields its leading bytes only).
 Text utf8_to_gbk(std::string_view utf8_bytes);
 
-// UTF-16LE bytes of the text, with the terminating zero code unit.
-Bytes gbk_to_utf16(std::string_view local);
-
-// UTF-16LE bytes to text: an odd last byte is ignored, a base letter followed by a combining mark
-// becomes the precomposed character where GBK has one, "?" for characters GBK lacks, and the text
-// ends before the first zero code unit.
-Text utf16_to_gbk(std::string_view utf16_bytes);
-
 // Text to UTF-8 for the edges (window, terminal, file names); invalid GBK becomes U+FFFD.
-std::string gbk_to_utf8(std::string_view local);
+std::string gbk_to_utf8(std::string_view gbk_text);
 
 // An answer body read as text without conversion: the bytes up to the first zero byte.
 Text body_as_text(std::string_view bytes);

@@ -44,14 +44,13 @@ bool RegexMatcher::execute(std::string_view pattern, std::string_view subject, b
   engine_.reset();
   spans_.clear();
   group_count_ = 0;
-  has_run_ = true;
-  pattern_ = quote_marker ? replace_text(pattern, kQuoteMarker, "\"") : Text(pattern);
   gbk_subject_ = body_as_text(subject);
   subject_ = gbk_to_utf8(gbk_subject_);
 
-  // Offsets must fit the spans and the int positions; no answer body comes near that size.
+  // Offsets must fit the spans; no answer body comes near that size.
   if (subject_.size() > static_cast<std::size_t>(INT32_MAX) - 1) return false;
-  engine_ = compile(pattern_, case_sensitive, multiline);
+  engine_ = compile(quote_marker ? replace_text(pattern, kQuoteMarker, "\"") : Text(pattern),
+                    case_sensitive, multiline);
   if (!engine_) return false;
 
   group_count_ = engine_->NumberOfCapturingGroups();
@@ -83,8 +82,6 @@ bool RegexMatcher::execute(std::string_view pattern, std::string_view subject, b
   return true;
 }
 
-Text RegexMatcher::get_pattern() const { return has_run_ ? pattern_ : Text(); }
-
 int RegexMatcher::match_count() const {
   return static_cast<int>(spans_.size() / static_cast<std::size_t>(group_count_ + 1));
 }
@@ -98,76 +95,21 @@ const RegexMatcher::Span* RegexMatcher::span(int match, int group) const {
   return found.begin != kAbsent ? &found : nullptr;
 }
 
-Text RegexMatcher::span_text(const Span* found, int* position) const {
+Text RegexMatcher::span_text(const Span* found, std::size_t* position) const {
   if (position != nullptr) {
-    *position = found == nullptr
-                    ? -1
-                    : static_cast<int>(gbk_offset_of_utf8_offset(gbk_subject_, found->begin));
+    *position =
+        found == nullptr ? kNotFound : gbk_offset_of_utf8_offset(gbk_subject_, found->begin);
   }
   if (found == nullptr) return {};
   return utf8_to_gbk(std::string_view(subject_).substr(found->begin, found->length));
 }
 
-Text RegexMatcher::match_text(int index, int* position) const {
+Text RegexMatcher::match_text(int index, std::size_t* position) const {
   return span_text(span(index, 0), position);
 }
 
-Text RegexMatcher::submatch_text(int match, int group, int* position) const {
+Text RegexMatcher::submatch_text(int match, int group, std::size_t* position) const {
   return span_text(group < 1 ? nullptr : span(match, group), position);
-}
-
-Text RegexMatcher::replace(std::string_view replacement) const {
-  if (!engine_) return {};
-  const std::string with = gbk_to_utf8(replacement);
-  const int matches = match_count();
-  std::string out;
-  out.reserve(subject_.size());
-  std::size_t copied = 0;
-  for (int m = 1; m <= matches; ++m) {
-    const Span& whole = *span(m, 0);
-    out.append(subject_, copied, whole.begin - copied);
-    for (std::size_t i = 0; i < with.size(); ++i) {
-      if (with[i] != '$' || i + 1 >= with.size()) {
-        out.push_back(with[i]);
-        continue;
-      }
-      const char next = with[i + 1];
-      if (next == '$') {
-        out.push_back('$');
-        ++i;
-      } else if (next == '&') {
-        out.append(subject_, whole.begin, whole.length);
-        ++i;
-      } else if (next == '`') {
-        out.append(subject_, 0, whole.begin);
-        ++i;
-      } else if (next == '\'') {
-        out.append(subject_, whole.begin + whole.length);
-        ++i;
-      } else if (next >= '0' && next <= '9') {
-        // Two digits when they name an existing group, else one digit, else the text itself.
-        int group = next - '0';
-        std::size_t used = 1;
-        if (i + 2 < with.size() && with[i + 2] >= '0' && with[i + 2] <= '9' &&
-            group * 10 + (with[i + 2] - '0') <= group_count_ &&
-            group * 10 + (with[i + 2] - '0') > 0) {
-          group = group * 10 + (with[i + 2] - '0');
-          used = 2;
-        }
-        if (group < 1 || group > group_count_) {
-          out.push_back('$');
-          continue;
-        }
-        if (const Span* part = span(m, group)) out.append(subject_, part->begin, part->length);
-        i += used;
-      } else {
-        out.push_back('$');
-      }
-    }
-    copied = whole.begin + whole.length;
-  }
-  out.append(subject_, copied);
-  return utf8_to_gbk(out);
 }
 
 }  // namespace tamberlo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,24 +30,17 @@ class RegexMatcher final {
   bool execute(std::string_view pattern, std::string_view subject, bool case_sensitive = false,
                bool multiline = true, bool global = true, bool quote_marker = false);
 
-  // The pattern of the last execute (quote markers rewritten); empty before the first.
-  Text get_pattern() const;
-  // The last subject with the kept matches replaced; "$1".."$99", "$&", "$`", "$'" and "$$" as
-  // usual. Empty when the last execute failed or there was none.
-  Text replace(std::string_view replacement) const;
-
   int match_count() const;
-  // `position` receives the 0-based byte offset in the GBK subject, or -1 when there is no such
+  // `position` receives the byte offset in the GBK subject, or kNotFound when there is no such
   // match.
-  Text match_text(int index, int* position = nullptr) const;
+  Text match_text(int index, std::size_t* position = nullptr) const;
   // Empty for a group that took no part in the match; `position` as for match_text.
-  Text submatch_text(int match, int group, int* position = nullptr) const;
+  Text submatch_text(int match, int group, std::size_t* position = nullptr) const;
   // Number of capture groups of the first match; 0 when there is no match.
   int submatch_count() const;
 
  private:
-  // Offsets into subject_; 32 bits keep the spans of a big album list small, and positions are
-  // reported as int anyway.
+  // Offsets into subject_; 32 bits keep the spans of a big album list small.
   struct Span {
     std::uint32_t begin = kAbsent;
     std::uint32_t length = 0;
@@ -54,11 +48,9 @@ class RegexMatcher final {
   static constexpr std::uint32_t kAbsent = 0xFFFFFFFF;
 
   const Span* span(int match, int group) const;
-  Text span_text(const Span* found, int* position) const;
+  Text span_text(const Span* found, std::size_t* position) const;
 
   std::shared_ptr<const re2::RE2> engine_;
-  bool has_run_ = false;
-  Text pattern_;
   Text gbk_subject_;
   std::string subject_;  // UTF-8, as the engine sees it
   int group_count_ = 0;

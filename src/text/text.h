@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tamberlo {
 
-// GBK (code page 936) bytes; never holds a zero byte. Positions count bytes from 1.
+// GBK (code page 936) bytes; never holds a zero byte. Positions are 0-based byte offsets.
 using Text = std::string;
 // Raw bytes with their own length (answer bodies, files).
 using Bytes = std::string;
@@ -16,12 +17,15 @@ using Bytes = std::string;
 // values.
 inline constexpr std::string_view kQuoteMarker = "#\xD2\xFD\xBA\xC5";
 
+// What the searches return when there is no match.
+inline constexpr std::size_t kNotFound = std::string_view::npos;
+
 // Plain text search over whole GBK characters: a match is only tried at the first byte of a
-// character. Returns the 1-based byte position of the first match at or after start_position
-// (values below 1 mean 1), or -1. Case folding touches A-Z only. An empty needle is found at
-// position 1 whenever a byte remains at or after start_position.
-int find_text(std::string_view source, std::string_view needle, int start_position = 1,
-              bool ignore_case = false);
+// character. Returns the byte offset of the first match at or after `from`, or kNotFound.
+// Case folding touches A-Z only. An empty needle is found at offset 0 whenever a byte remains at
+// or after `from`.
+std::size_t find_text(std::string_view source, std::string_view needle, std::size_t from = 0,
+                      bool ignore_case = false);
 bool contains_text(std::string_view source, std::string_view needle, bool ignore_case = false);
 
 // Replaces every occurrence found by the same walk; the walk goes on after each replaced
@@ -29,11 +33,11 @@ bool contains_text(std::string_view source, std::string_view needle, bool ignore
 Text replace_text(std::string_view source, std::string_view from, std::string_view to,
                   bool ignore_case = false);
 
-// The text strictly between the first start marker (searched from start_position; 0, 1 and
-// negative values all mean the first byte) and the next end marker after it, or the empty text.
-// kQuoteMarker inside either marker stands for a double quote; the source is searched unchanged.
+// The text strictly between the first start marker (searched from the byte offset `from`) and
+// the next end marker after it, or the empty text. kQuoteMarker inside either marker stands for a
+// double quote; the source is searched unchanged.
 Text text_between(std::string_view source, std::string_view start_marker,
-                  std::string_view end_marker, int start_position = 0, bool ignore_case = false);
+                  std::string_view end_marker, std::size_t from = 0, bool ignore_case = false);
 
 // Every value between the markers, trimmed, in order; a blank value is kept as an empty one
 // rather than ending the collection. The next search starts at the end marker just found, so one

@@ -24,31 +24,20 @@ bool matches_at(std::string_view source, std::size_t at, std::string_view needle
   return true;
 }
 
-// 0-based index of the first match at or after `from`, or npos.
-std::size_t find_index(std::string_view source, std::string_view needle, std::size_t from,
-                       bool ignore_case) {
-  if (from >= source.size()) return std::string_view::npos;
+}  // namespace
+
+std::size_t find_text(std::string_view source, std::string_view needle, std::size_t from,
+                      bool ignore_case) {
+  if (from >= source.size()) return kNotFound;
   if (needle.empty()) return 0;
   for (std::size_t i = from; i + needle.size() <= source.size(); i += character_length(source[i])) {
     if (matches_at(source, i, needle, ignore_case)) return i;
   }
-  return std::string_view::npos;
-}
-
-std::size_t start_index(int start_position) {
-  return start_position < 1 ? 0 : static_cast<std::size_t>(start_position) - 1;
-}
-
-}  // namespace
-
-int find_text(std::string_view source, std::string_view needle, int start_position,
-              bool ignore_case) {
-  const std::size_t at = find_index(source, needle, start_index(start_position), ignore_case);
-  return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
+  return kNotFound;
 }
 
 bool contains_text(std::string_view source, std::string_view needle, bool ignore_case) {
-  return find_index(source, needle, 0, ignore_case) != std::string_view::npos;
+  return find_text(source, needle, 0, ignore_case) != kNotFound;
 }
 
 Text replace_text(std::string_view source, std::string_view from, std::string_view to,
@@ -71,32 +60,30 @@ Text replace_text(std::string_view source, std::string_view from, std::string_vi
 }
 
 Text text_between(std::string_view source, std::string_view start_marker,
-                  std::string_view end_marker, int start_position, bool ignore_case) {
+                  std::string_view end_marker, std::size_t from, bool ignore_case) {
   const Text start = replace_text(start_marker, kQuoteMarker, "\"");
   const Text end = replace_text(end_marker, kQuoteMarker, "\"");
-  int s = find_text(source, start, start_position, ignore_case);
-  if (s == -1) return {};
-  s += static_cast<int>(start.size());
-  const int e = find_text(source, end, s, ignore_case);
-  // An empty end marker is "found" at position 1, before s: that is the empty text as well.
-  if (e == -1 || e <= s) return {};
-  return Text(source.substr(static_cast<std::size_t>(s) - 1, static_cast<std::size_t>(e - s)));
+  const std::size_t found = find_text(source, start, from, ignore_case);
+  if (found == kNotFound) return {};
+  const std::size_t value_begin = found + start.size();
+  const std::size_t e = find_text(source, end, value_begin, ignore_case);
+  // An empty end marker is "found" at offset 0, before the value: that is the empty text as well.
+  if (e == kNotFound || e <= value_begin) return {};
+  return Text(source.substr(value_begin, e - value_begin));
 }
 
 std::vector<Text> every_text_between(std::string_view source, std::string_view start_marker,
                                      std::string_view end_marker) {
   std::vector<Text> results;
   if (start_marker.empty() || end_marker.empty()) return results;
-  const int source_size = static_cast<int>(source.size());
-  int position = 1;
-  while (position <= source_size) {
-    const int start = find_text(source, start_marker, position, true);
-    if (start == -1) break;
-    const int value_begin = start + static_cast<int>(start_marker.size());
-    const int end = find_text(source, end_marker, value_begin, true);
-    if (end == -1) break;
-    results.push_back(trim_text(source.substr(static_cast<std::size_t>(value_begin - 1),
-                                              static_cast<std::size_t>(end - value_begin))));
+  std::size_t position = 0;
+  while (position < source.size()) {
+    const std::size_t start = find_text(source, start_marker, position, true);
+    if (start == kNotFound) break;
+    const std::size_t value_begin = start + start_marker.size();
+    const std::size_t end = find_text(source, end_marker, value_begin, true);
+    if (end == kNotFound) break;
+    results.push_back(trim_text(source.substr(value_begin, end - value_begin)));
     position = end;
   }
   return results;

@@ -67,17 +67,14 @@ std::vector<Text> split_text(std::string_view text, std::string_view separator) 
     pieces.emplace_back(text);
     return pieces;
   }
-  int position = 1;
+  std::size_t position = 0;
   while (true) {
-    const int found = find_text(text, separator, position);
-    if (found == -1) break;
-    pieces.emplace_back(text.substr(static_cast<std::size_t>(position) - 1,
-                                    static_cast<std::size_t>(found - position)));
-    position = found + static_cast<int>(separator.size());
+    const std::size_t found = find_text(text, separator, position);
+    if (found == kNotFound) break;
+    pieces.emplace_back(text.substr(position, found - position));
+    position = found + separator.size();
   }
-  if (static_cast<std::size_t>(position) - 1 < text.size()) {
-    pieces.emplace_back(text.substr(static_cast<std::size_t>(position) - 1));
-  }
+  if (position < text.size()) pieces.emplace_back(text.substr(position));
   return pieces;
 }
 

@@ -111,7 +111,7 @@ TEST_F(AlbumManifestDownloadTest, ARerunTakesDigestsFromTheRecord) {
   }
   const BackupCheck check = check_backup(report_folder());
   ASSERT_EQ(check.albums.at(0).findings.size(), 1u);
-  EXPECT_EQ(check.albums[0].findings[0].file, first.photos[1].file);
+  EXPECT_EQ(check.albums[0].findings[0].file.bytes, first.photos[1].file);
   EXPECT_EQ(check.albums[0].findings[0].fault, PhotoFault::content_changed);
 }
 

@@ -242,7 +242,7 @@ TEST_F(BackupCheckTest, ANameLeadingOutOfTheFolder) {
   ASSERT_TRUE(write_album_manifest(owner() / utf8("春游3"), *file).ok());
   const BackupCheck check = check_backup(owner() / utf8("春游3"));
   EXPECT_FALSE(check.whole());
-  EXPECT_EQ(check.albums.at(0).data_problem, "第1张照片的文件名不可用");
+  EXPECT_EQ(check.albums.at(0).data_problem.bytes, "第1张照片的文件名不可用");
 }
 
 // An album folder that lost both album.json and its record cannot be checked: that is a
@@ -297,9 +297,9 @@ TEST_F(BackupCheckTest, ASaveLocationOfSeveralOwners) {
   const BackupCheck check = check_backup(sandbox.path());
   ASSERT_TRUE(check.is_backup);
   ASSERT_EQ(check.albums.size(), 3u);
-  EXPECT_EQ(check.albums[0].name, "demo/家人3");
-  EXPECT_EQ(check.albums[1].name, "demo/春游3");
-  EXPECT_EQ(check.albums[2].name, "travel/路上2");
+  EXPECT_EQ(check.albums[0].name.bytes, "demo/家人3");
+  EXPECT_EQ(check.albums[1].name.bytes, "demo/春游3");
+  EXPECT_EQ(check.albums[2].name.bytes, "travel/路上2");
   EXPECT_EQ(check.photos_checked, 8);
   EXPECT_EQ(findings(check), "travel/路上2：2_7.jpg 缺失\n");
   EXPECT_EQ(check.verdict(), CheckVerdict::damaged);

@@ -11,6 +11,13 @@
 namespace tamberlo {
 namespace {
 
+// The verdict on a whole file taken at once.
+PhotoStructure check_photo_structure(std::string_view bytes) {
+  PhotoStructureWalk walk;
+  walk.take(bytes);
+  return walk.result();
+}
+
 using testing::whole_jpeg;
 using testing::whole_png;
 

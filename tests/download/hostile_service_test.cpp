@@ -28,8 +28,8 @@ using testing::files_below;
 class HostileService : public testing::DownloadServiceTest {
  protected:
   void TearDown() override {
-    test::http_client().set_body_limit(kDefaultBodyLimit);
-    test::http_client().set_transfer_limits(TransferLimits{});
+    test::set_body_limit(test::http_client(), kDefaultBodyLimit);
+    test::set_transfer_limits(test::http_client(), TransferLimits{});
   }
   std::string log_utf8() const { return observer.log_utf8(); }
   // Hosts the service received requests for, other than the service's own.
@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                                       "---完成相册《春游1》下载"},
                       BrokenPhotoCase{"endless_body",
                                       [](sample::Faults& f) {
-                                        test::http_client().set_body_limit(std::size_t{1} << 20);
+                                        test::set_body_limit(test::http_client(),
+                                                             std::size_t{1} << 20);
                                         f.photo_endless = true;
                                       },
                                       0, 0, "第1张照片下载失败：无应答（应答过大）\r\n"},
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         TransferLimits limits;
                                         limits.low_speed_bytes = 40000;
                                         limits.low_speed_window = 300ms;
-                                        test::http_client().set_transfer_limits(limits);
+                                        test::set_transfer_limits(test::http_client(), limits);
                                         f.photo_chunk_delay_ms = 200;  // 4 KB every 200 ms
                                       },
                                       200000, 0, "第1张照片下载失败：无应答（速度过慢）\r\n"}),
@@ -141,7 +142,7 @@ TEST_F(HostileService, EndlessBodiesOfEightAlbumsAtOnceHoldNoBodyInMemoryAndEach
   start({sample::Owner{"endless", albums}});
   choose_albums("endless");
   plan.options.albums_at_once = kAlbums;
-  test::http_client().set_body_limit(kLimit);
+  test::set_body_limit(test::http_client(), kLimit);
   service->faults().photo_endless = true;
   ASSERT_TRUE(reset_peak_memory());
   const std::uint64_t before = peak_memory();

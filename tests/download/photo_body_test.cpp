@@ -10,6 +10,13 @@
 namespace tamberlo {
 namespace {
 
+// The verdict on a whole body taken at once.
+PhotoBody check_photo_body(std::string_view body) {
+  PhotoBodyCheck check;
+  check.take(body);
+  return check.result();
+}
+
 std::string little_endian(std::uint32_t value) {
   std::string bytes;
   for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);

@@ -22,6 +22,14 @@
 namespace tamberlo {
 namespace {
 
+// Both steps at once, as the photo writer takes them.
+SavedPhoto save_photo(const std::filesystem::path& folder, int photo_number, std::string_view body,
+                      const SuffixSource& draw_suffix) {
+  SavedPhoto saved = place_photo(stage_photo(folder, body), photo_number, draw_suffix);
+  if (saved.saved) flush_photo_names(folder);
+  return saved;
+}
+
 using testing::file_bytes;
 using testing::files_below;
 

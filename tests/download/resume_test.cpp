@@ -202,10 +202,10 @@ TEST_F(ResumedDownload, ABackupOfTheEarlierProgramIsSkippedAsSaved) {
   ASSERT_TRUE(run_batch().complete());
   std::vector<std::pair<std::string, std::string>> photos;  // photo path, bytes
   for (int number = 1; number <= 5; ++number) {
-    const std::filesystem::path file =
-        saved_file_of(read_saved_record(folder), folder, photo_path_of("101", number));
-    ASSERT_FALSE(file.empty());
-    photos.emplace_back(photo_path_of("101", number), file_bytes(file));
+    const SavedRecord record = read_saved_record(folder);
+    const SavedPhotoEntry* entry = saved_entry_of(record, folder, photo_path_of("101", number));
+    ASSERT_NE(entry, nullptr);
+    photos.emplace_back(photo_path_of("101", number), file_bytes(folder / entry->file_name));
   }
   std::filesystem::remove_all(save.path() / "spring");
   photos_asked();

@@ -18,6 +18,13 @@
 namespace tamberlo {
 namespace {
 
+// A saved file of this photo that is still there with the size recorded, or an empty path.
+std::filesystem::path saved_file_of(const SavedRecord& record, const std::filesystem::path& folder,
+                                    std::string_view photo_path) {
+  const SavedPhotoEntry* entry = saved_entry_of(record, folder, photo_path);
+  return entry != nullptr ? folder / entry->file_name : std::filesystem::path();
+}
+
 using testing::file_bytes;
 using testing::files_below;
 

@@ -99,7 +99,7 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
             TransferError::connection_refused);
   test::http_client().set_proxy("");
 
-  client_.set_body_limit(1000);
+  test::set_body_limit(client_, 1000);
   EXPECT_EQ(
       client_.send(object_get(std::string(kWeb) + "/_test/bytes?n=1000", test::header_defaults()))
           .body.size(),
@@ -118,9 +118,9 @@ TEST_F(HttpClientService, SettingsBelongToTheClient) {
   HttpRequest scoped = internet_get(std::string(kWeb) + "/_test/cookies", test::header_defaults());
   scoped.cookie_scope = CookieScope::service_domains;
   EXPECT_EQ(client_.send(scoped).body, "login=1");
-  client_.set_cookie_domains({"126.net"});
+  test::set_cookie_domains(client_, {"126.net"});
   EXPECT_EQ(client_.send(scoped).body, "");
-  EXPECT_TRUE(test::http_client().host_in_cookie_domains("photo.163.com"));
+  EXPECT_TRUE(test::http_client().settings().in_cookie_domains("photo.163.com"));
 }
 
 // Keeps what it was given, or refuses once it holds at least refuse_after bytes.

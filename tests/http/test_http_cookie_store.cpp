@@ -11,6 +11,7 @@
 
 #include "http/cookie_limits.h"
 #include "http/cookie_store.h"
+#include "support/netscape_cookies.h"
 
 namespace tamberlo {
 namespace {
@@ -257,14 +258,11 @@ TEST_F(HttpCookieStore, NetscapeFileRoundTrip) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("tamberlo-cookies-" +
                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".txt");
-  const Outcome<void> saved = store.save_netscape(path.string());
-  ASSERT_TRUE(saved.ok()) << saved.reason();
-
-  // Read and closed before the file is removed: Windows removes no file that is open.
-  const std::string text = [&path] {
-    std::ifstream file(path);
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-  }();
+  const std::string text = test::netscape_cookie_file(store);
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    ASSERT_TRUE(file.write(text.data(), static_cast<std::streamsize>(text.size())).flush());
+  }
   EXPECT_NE(text.find("#HttpOnly_.163.com\tTRUE\t/album\tTRUE\t0\td\ttwo words\n"),
             std::string::npos)
       << text;

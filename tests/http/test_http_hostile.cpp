@@ -33,15 +33,16 @@ class HostileAnswers : public testing::Test {
   void SetUp() override {
     service_->clear_received();
     test::cookie_store().clear();
+    test::http_client().set_proxy(service_->proxy_url());
   }
   void TearDown() override {
-    test::http_client().set_body_limit(kDefaultBodyLimit);
-    test::http_client().set_transfer_limits(TransferLimits{});
+    test::http_client().set_proxy("");
+    test::set_body_limit(test::http_client(), kDefaultBodyLimit);
+    test::set_transfer_limits(test::http_client(), TransferLimits{});
   }
 
-  // The request through the sample service (unless it names a proxy of its own).
+  // The request through the client's proxy: the sample service unless the test names another.
   static HttpResult send(HttpRequest request) {
-    if (!request.proxy) request.proxy = service_->proxy_url();
     return test::http_client().send(std::move(request));
   }
 
@@ -74,8 +75,8 @@ class TransportFailures : public HostileAnswers, public testing::WithParamInterf
 
 TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   const FailureCase& c = GetParam();
-  if (c.body_limit != 0) test::http_client().set_body_limit(c.body_limit);
-  test::http_client().set_transfer_limits(c.limits);
+  if (c.body_limit != 0) test::set_body_limit(test::http_client(), c.body_limit);
+  test::set_transfer_limits(test::http_client(), c.limits);
   for (const bool object : {true, false}) {
     const std::string url = "http://photo.163.com" + c.path;
     const HttpResult r = send(object ? object_form(url, HttpMethod::get, {}, Bytes{}, Text{},
@@ -129,15 +130,15 @@ TEST_F(HostileAnswers, RefusedConnectionsAreNamed) {
     sample::SampleService gone;
     closed_port = gone.start();
   }
-  HttpRequest refused = object_get("http://photo.163.com/_test/echo", test::header_defaults());
-  refused.proxy = "http://127.0.0.1:" + std::to_string(closed_port);
-  const HttpResult result = send(refused);
+  test::http_client().set_proxy("http://127.0.0.1:" + std::to_string(closed_port));
+  const HttpResult result =
+      send(object_get("http://photo.163.com/_test/echo", test::header_defaults()));
   EXPECT_EQ(result.body, "");
   EXPECT_EQ(result.failure.error, TransferError::connection_refused);
 }
 
 TEST_F(HostileAnswers, AnEndlessBodyWithoutALengthStopsAtTheLimit) {
-  test::http_client().set_body_limit(std::size_t{1} << 20);
+  test::set_body_limit(test::http_client(), std::size_t{1} << 20);
   service_->faults().photo_endless = true;
   const HttpResult photo =
       send(object_get("http://img.ph.126.net/photo/demo/1001/1.jpg", test::header_defaults()));
@@ -151,7 +152,7 @@ TEST_F(HostileAnswers, PausedTimeCountsAgainstNoLimit) {
   limits.overall = 1500ms;
   limits.low_speed_bytes = 1000;
   limits.low_speed_window = 400ms;
-  test::http_client().set_transfer_limits(limits);
+  test::set_transfer_limits(test::http_client(), limits);
   TransferGate gate;
   gate.pause();
   auto transfer = std::async(std::launch::async, [&gate] {
@@ -260,12 +261,12 @@ TEST(CookieDomains, AHostMatchesItsDomainAndNothingThatMerelyEndsAlike) {
       {"126.net.", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(test::http_client().host_in_cookie_domains(c.host), c.inside) << c.host;
+    EXPECT_EQ(test::http_client().settings().in_cookie_domains(c.host), c.inside) << c.host;
 
   test::http_client().add_cookie_domain("albums.test");
-  EXPECT_TRUE(test::http_client().host_in_cookie_domains("img.albums.test"));
-  test::http_client().set_cookie_domains({"163.com", "126.net"});
-  EXPECT_FALSE(test::http_client().host_in_cookie_domains("img.albums.test"));
+  EXPECT_TRUE(test::http_client().settings().in_cookie_domains("img.albums.test"));
+  test::set_cookie_domains(test::http_client(), {"163.com", "126.net"});
+  EXPECT_FALSE(test::http_client().settings().in_cookie_domains("img.albums.test"));
 }
 
 }  // namespace

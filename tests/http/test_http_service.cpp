@@ -48,17 +48,16 @@ class HttpService : public testing::Test {
   void SetUp() override {
     service_->clear_received();
     test::cookie_store().clear();
-    test::http_client().set_proxy("");
+    test::http_client().set_proxy(service_->proxy_url());
   }
   void TearDown() override {
     test::http_client().set_proxy("");
-    test::http_client().set_body_limit(kDefaultBodyLimit);
+    test::set_body_limit(test::http_client(), kDefaultBodyLimit);
   }
 
-  // The request through the sample service (unless it names a proxy of its own), as the engine
-  // sends its requests.
+  // The request through the client's proxy (the sample service unless the test names another),
+  // as the engine sends its requests.
   static HttpResult send(HttpRequest request) {
-    if (!request.proxy) request.proxy = service_->proxy_url();
     return test::http_client().send(std::move(request));
   }
 
@@ -416,23 +415,19 @@ TEST_F(HttpService, TimeoutFailsAStalledAnswerButNotAMovingOne) {
   EXPECT_EQ(moving.status, 200);
 }
 
-TEST_F(HttpService, DefaultProxyCarriesRequestsThatNameNone) {
-  test::http_client().set_proxy(service_->proxy_url());
+TEST_F(HttpService, TheClientsProxyCarriesEveryRequest) {
+  EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/status?code=202", test::header_defaults()))
+                .body,
+            "status 202");
   EXPECT_EQ(
-      test::http_client()
-          .send(object_get(std::string(kWeb) + "/_test/status?code=202", test::header_defaults()))
-          .body,
-      "status 202");
-  EXPECT_EQ(
-      test::http_client()
-          .send(internet_get(std::string(kWeb) + "/_test/status?code=203", test::header_defaults()))
+      send(internet_get(std::string(kWeb) + "/_test/status?code=203", test::header_defaults()))
           .body,
       "status 203");
 
-  HttpRequest bare =
-      object_get(std::string(kWeb) + "/_test/status?code=200", test::header_defaults());
-  bare.proxy = "127.0.0.1:" + std::to_string(service_->port());
-  EXPECT_EQ(send(bare).body, "status 200");
+  test::http_client().set_proxy("127.0.0.1:" + std::to_string(service_->port()));
+  EXPECT_EQ(
+      send(object_get(std::string(kWeb) + "/_test/status?code=200", test::header_defaults())).body,
+      "status 200");
 }
 
 TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
@@ -446,11 +441,10 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
       {std::string(kWeb) + "/_test/echo", "http://127.0.0.1:" + std::to_string(closed_port)},
   };
   for (const auto& [url, proxy] : failures) {
-    HttpRequest o = object_form(url, HttpMethod::get, {}, Bytes{}, "a=1; a=2; x=deleted",
-                                test::header_defaults())
-                        .request;
-    o.proxy = proxy;
-    const HttpResult object = send(o);
+    test::http_client().set_proxy(proxy);
+    const HttpResult object = send(object_form(url, HttpMethod::get, {}, Bytes{},
+                                               "a=1; a=2; x=deleted", test::header_defaults())
+                                       .request);
     EXPECT_EQ(object.body, "") << url;
     EXPECT_EQ(object.status, 0);
     EXPECT_EQ(object.headers, "");
@@ -458,7 +452,6 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
     EXPECT_EQ(merged("a=1; a=2; x=deleted", object), "a=1");
 
     FormedRequest i = internet(url, HttpMethod::get, {}, {}, Text("b=1;  b=1"));
-    i.request.proxy = proxy;
     const HttpResult page = send(i.request);
     EXPECT_EQ(page.body, "") << url;
     EXPECT_EQ(page.headers, "");
@@ -481,7 +474,7 @@ TEST_F(HttpService, LongHeaderBlocksKeepTheirCookies) {
 }
 
 TEST_F(HttpService, AnswersOverTheBodyLimitFail) {
-  test::http_client().set_body_limit(1000);
+  test::set_body_limit(test::http_client(), 1000);
   EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/bytes?n=1000", test::header_defaults()))
                 .body.size(),
             1000u);

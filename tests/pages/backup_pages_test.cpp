@@ -70,8 +70,8 @@ class BackupPages : public test::SandboxTest {
 TEST_F(BackupPages, AlbumPageShowsEveryPhotoInAlbumOrder) {
   report = make_backup_pages(owner);
   const AlbumPages& pages = album(family);
-  ASSERT_EQ(pages.state, AlbumPagesState::written) << pages.problem;
-  EXPECT_EQ(pages.name, kHostileName);
+  ASSERT_EQ(pages.state, AlbumPagesState::written) << pages.problem.bytes;
+  EXPECT_EQ(pages.name.bytes, kHostileName);
   EXPECT_EQ(pages.photos_shown, 4);
   EXPECT_EQ(pages.photos_failed, 1);
   EXPECT_EQ(pages.photos_not_jpeg, 1);
@@ -229,17 +229,6 @@ TEST_F(BackupPages, PhotoGoneSinceTheDownloadIsShownAsMissing) {
             std::string::npos);
 }
 
-TEST_F(BackupPages, OneAlbumFolderAlone) {
-  // The download names its folders with a trailing separator.
-  const AlbumPages pages = make_album_pages(travel / "");
-  EXPECT_EQ(pages.state, AlbumPagesState::written) << pages.problem;
-  EXPECT_EQ(pages.photos_shown, 2);
-  EXPECT_TRUE(fs::is_regular_file(travel / "index.html"));
-  EXPECT_TRUE(fs::is_regular_file(owner / ".tamberlo-pages.css"));
-  EXPECT_FALSE(fs::exists(family / "index.html"));
-  EXPECT_FALSE(fs::exists(owner / "index.html"));
-}
-
 // The log's lines about the pages, as the terminal shows them.
 std::string log_of(const PagesReport& report) { return gbk_to_utf8(pages_log_lines(report)); }
 
@@ -339,7 +328,6 @@ TEST_F(BackupPages, StopRequestEndsTheRunBeforeAnythingMoreIsWritten) {
   EXPECT_FALSE(fs::exists(owner / "index.html"));
   EXPECT_FALSE(fs::exists(family / "index.html"));
   EXPECT_FALSE(fs::exists(family / ".thumbnails"));
-  EXPECT_EQ(make_album_pages(travel, &stop).state, AlbumPagesState::stopped);
 }
 
 TEST_F(BackupPages, TwoPageMakersAtOnceTakeTurns) {
@@ -372,7 +360,7 @@ TEST_F(BackupPages, DescriptionsAndPhotosTheServiceDropped) {
   // The service renumbered its photos since: the dropped one kept its old number.
   const fs::path sea = write_album(owner, {"海边3", "海边", {described, dropped, {2, "2_c.jpg", ""}}});
   report = make_backup_pages(owner);
-  ASSERT_EQ(album(sea).state, AlbumPagesState::written) << album(sea).problem;
+  ASSERT_EQ(album(sea).state, AlbumPagesState::written) << album(sea).problem.bytes;
   EXPECT_EQ(album(sea).photos_shown, 3);
   const std::string html = file_text(sea / "index.html");
   const std::string escaped = "海边 &lt;b&gt;&quot;日落&quot;&lt;/b&gt;";

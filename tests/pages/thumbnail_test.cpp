@@ -17,6 +17,16 @@
 namespace tamberlo::pages {
 namespace {
 
+// The ordinary thumbnail alone, or "" with the reason in `problem`.
+std::string make_thumbnail(std::string_view jpeg_photo, std::string& problem) {
+  Thumbnails made;
+  if (make_thumbnails(jpeg_photo, made, problem) != ThumbnailOutcome::made) {
+    if (problem.empty()) problem = "不是 JPEG 照片";
+    return {};
+  }
+  return made.normal;
+}
+
 using test::file_text;
 using test::jpeg_dimensions;
 using test::progressive_jpeg;

@@ -150,7 +150,8 @@ TEST_F(SampleProtocol, BothCallFormsWrapTheDataAddressOfAnOpenAlbum) {
 
   const std::string document = utf8_to_gbk(fetch("http://" + address).body);
   std::vector<std::string> entries;
-  for (int at = find_text(document, "ourl:'"); at > 0; at = find_text(document, "ourl:'", at + 1)) {
+  for (std::size_t at = find_text(document, "ourl:'"); at != kNotFound;
+       at = find_text(document, "ourl:'", at + 1)) {
     const std::string entry = text_between(document, "ourl:'", "',", at);
     entries.push_back(entry.substr(1));  // the client drops the entry's first byte
   }
@@ -257,7 +258,8 @@ TEST_F(SampleProtocol, PlaceholderAlbumAnswersAGifAndTheDownloadFormNamesTheReal
   EXPECT_NE(real, address);
   const std::string document = utf8_to_gbk(fetch("http://" + real).body);
   EXPECT_NE(document, "GIF89a?");
-  EXPECT_NE(find_text(document, "ourl:'" + std::string("2") + album.photos[0].path + "',"), -1);
+  EXPECT_NE(find_text(document, "ourl:'" + std::string("2") + album.photos[0].path + "',"),
+            kNotFound);
 }
 
 TEST_F(SampleProtocol, AlbumDataFailuresAnswerEmptyOrDropThenRecover) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "http/cookie_store.h"
 #include "http/http_client.h"
@@ -16,6 +18,11 @@ CookieStore& cookie_store();
 // once over cookie_store() with the service's default hosts admitted, so tests that point it at
 // the sample service (set_proxy) or change its limits set them back when they end.
 HttpClient& http_client();
+
+// One setting of a client changed as a test needs it; the rest stay as they are.
+void set_body_limit(HttpClient& client, std::size_t bytes);
+void set_transfer_limits(HttpClient& client, const TransferLimits& limits);
+void set_cookie_domains(HttpClient& client, std::vector<std::string> domains);
 
 // The header defaults the album service is sent (catalogue/album_protocol.h), for tests that
 // form requests themselves.

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/utf16.h"
+
 namespace tamberlo {
 namespace {
 
@@ -62,19 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GbkToUtf16, AddsTheTerminatingUnit) {
-  EXPECT_EQ(gbk_to_utf16("abc"), "a\0b\0c\0\0\0"s);
-  EXPECT_EQ(gbk_to_utf16(""), "\0\0"s);
-  EXPECT_EQ(gbk_to_utf16("\xD6\xD0"), "\x2D\x4E\0\0"s);  // 中: one code unit
-  EXPECT_EQ(gbk_to_utf16("\x80"), "\xAC\x20\0\0"s);      // euro sign
+  EXPECT_EQ(test::gbk_to_utf16("abc"), "a\0b\0c\0\0\0"s);
+  EXPECT_EQ(test::gbk_to_utf16(""), "\0\0"s);
+  EXPECT_EQ(test::gbk_to_utf16("\xD6\xD0"), "\x2D\x4E\0\0"s);  // 中: one code unit
+  EXPECT_EQ(test::gbk_to_utf16("\x80"), "\xAC\x20\0\0"s);      // euro sign
 }
 
 TEST(GbkToUtf16, InvalidGbkBecomesReplacementAndKeepsAscii) {
-  EXPECT_EQ(gbk_to_utf16("\xFF"), "\xFD\xFF\0\0"s);
+  EXPECT_EQ(test::gbk_to_utf16("\xFF"), "\xFD\xFF\0\0"s);
   // A lead byte followed by an ASCII byte: the ASCII byte survives as itself.
-  EXPECT_EQ(gbk_to_utf16("\x81 "), "\xFD\xFF \0\0\0"s);
-  EXPECT_EQ(gbk_to_utf16("\xD6"), "\xFD\xFF\0\0"s);
+  EXPECT_EQ(test::gbk_to_utf16("\x81 "), "\xFD\xFF \0\0\0"s);
+  EXPECT_EQ(test::gbk_to_utf16("\xD6"), "\xFD\xFF\0\0"s);
   // Trail bytes 0x40-0x7E are part of the character even though they look like ASCII.
-  EXPECT_EQ(gbk_to_utf16("\x95\x5C\x81\x7C"), "\x1E\x66\x85\x4E\0\0"s);
+  EXPECT_EQ(test::gbk_to_utf16("\x95\x5C\x81\x7C"), "\x1E\x66\x85\x4E\0\0"s);
 }
 
 struct Utf16Case {
@@ -87,7 +89,7 @@ void PrintTo(const Utf16Case& c, std::ostream* out) { *out << c.name; }
 
 class Utf16ToGbk : public ::testing::TestWithParam<Utf16Case> {};
 
-TEST_P(Utf16ToGbk, Converts) { EXPECT_EQ(utf16_to_gbk(GetParam().utf16), GetParam().gbk); }
+TEST_P(Utf16ToGbk, Converts) { EXPECT_EQ(test::utf16_to_gbk(GetParam().utf16), GetParam().gbk); }
 
 INSTANTIATE_TEST_SUITE_P(
     Text, Utf16ToGbk,
@@ -122,7 +124,7 @@ TEST(GbkToUtf8, ConvertsForTheEdgesAndMarksInvalidBytes) {
 
 TEST(RoundTrip, GbkThroughUtf16AndUtf8IsUnchanged) {
   const std::string name = "\xCF\xE0\xB2\xE1\xA1\xA1\xA8\xA6\x80 x";
-  EXPECT_EQ(utf16_to_gbk(gbk_to_utf16(name)), name);
+  EXPECT_EQ(test::utf16_to_gbk(test::gbk_to_utf16(name)), name);
   EXPECT_EQ(utf8_to_gbk(gbk_to_utf8(name)), name);
 }
 
@@ -134,7 +136,7 @@ TEST(Conversions, GiveTheSameResultsOnSeveralThreadsAtOnce) {
   for (std::size_t t = 0; t < results.size(); ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 200; ++round) {
-        results[t] = utf16_to_gbk(gbk_to_utf16(utf8_to_gbk(utf8)));
+        results[t] = test::utf16_to_gbk(test::gbk_to_utf16(utf8_to_gbk(utf8)));
       }
     });
   }

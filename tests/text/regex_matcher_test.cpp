@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/regex_replace.h"
 #include "text/encoding.h"
 
 namespace tamberlo {
@@ -172,8 +174,6 @@ TEST(RegexMatcher, PatternsTheEngineRefusesFailQuietly) {
     EXPECT_EQ(matcher.match_count(), 0);
     EXPECT_EQ(matcher.submatch_count(), 0);
     EXPECT_EQ(matcher.match_text(1), "");
-    EXPECT_EQ(matcher.replace("x"), "");
-    EXPECT_EQ(matcher.get_pattern(), pattern);
   }
 }
 
@@ -183,8 +183,9 @@ TEST(RegexMatcher, BeforeAnyRunEverythingIsEmpty) {
   EXPECT_EQ(matcher.submatch_count(), 0);
   EXPECT_EQ(matcher.match_text(1), "");
   EXPECT_EQ(matcher.submatch_text(1, 1), "");
-  EXPECT_EQ(matcher.get_pattern(), "");
-  EXPECT_EQ(matcher.replace("x"), "");
+  std::size_t position = 0;
+  EXPECT_EQ(matcher.match_text(1, &position), "");
+  EXPECT_EQ(position, kNotFound);
 }
 
 TEST(RegexMatcher, SecondRunForgetsTheFirst) {
@@ -207,7 +208,7 @@ TEST(RegexMatcher, QuoteMarkerStandsForADoubleQuoteOnlyWhenAsked) {
   ASSERT_TRUE(matcher.execute(pattern, subject, false, true, true, true));
   ASSERT_EQ(matcher.match_count(), 1);
   EXPECT_EQ(matcher.submatch_text(1, 1), "a.js");
-  EXPECT_EQ(matcher.get_pattern(), "src=\"(.*?)\"");
+  EXPECT_EQ(matcher.match_text(1), "src=\"a.js\"");
 
   ASSERT_TRUE(matcher.execute(pattern, subject));
   EXPECT_EQ(matcher.match_count(), 0);
@@ -219,9 +220,9 @@ TEST(RegexMatcher, QuoteMarkerStandsForADoubleQuoteOnlyWhenAsked) {
 TEST(RegexMatcher, GroupThatTookNoPartIsEmpty) {
   RegexMatcher matcher;
   ASSERT_TRUE(matcher.execute("(a)|(b)", "b"));
-  int position = 99;
+  std::size_t position = 99;
   EXPECT_EQ(matcher.submatch_text(1, 1, &position), "");
-  EXPECT_EQ(position, -1);
+  EXPECT_EQ(position, kNotFound);
   EXPECT_EQ(matcher.submatch_text(1, 2, &position), "b");
   EXPECT_EQ(position, 0);
   EXPECT_EQ(matcher.submatch_count(), 2);
@@ -233,15 +234,15 @@ TEST(RegexMatcher, PositionsAreByteOffsetsInTheGbkSubject) {
   RegexMatcher matcher;
   ASSERT_TRUE(matcher.execute("c(\\S)", subject));
   ASSERT_EQ(matcher.match_count(), 2);
-  int position = 0;
+  std::size_t position = 0;
   EXPECT_EQ(matcher.match_text(1, &position), gbk("c中"));
   EXPECT_EQ(position, 6);
   EXPECT_EQ(matcher.submatch_text(1, 1, &position), gbk("中"));
   EXPECT_EQ(position, 7);
   EXPECT_EQ(matcher.match_text(2, &position), "cd");
-  EXPECT_EQ(position, static_cast<int>(subject.size()) - 2);
+  EXPECT_EQ(position, subject.size() - 2);
   EXPECT_EQ(matcher.match_text(3, &position), "");
-  EXPECT_EQ(position, -1);
+  EXPECT_EQ(position, kNotFound);
 }
 
 struct ReplaceCase {
@@ -259,7 +260,7 @@ TEST_P(Replace, RewritesTheKeptSubject) {
   const auto& c = GetParam();
   RegexMatcher matcher;
   ASSERT_TRUE(matcher.execute(c.pattern, c.subject, false, true, c.global));
-  EXPECT_EQ(matcher.replace(c.replacement), c.expected);
+  EXPECT_EQ(test::replace_matches(matcher, c.subject, c.replacement), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +285,7 @@ TEST(RegexMatcher, CopyKeepsItsOwnMatches) {
   EXPECT_EQ(original.match_count(), 0);
   EXPECT_EQ(copy.match_count(), 2);
   EXPECT_EQ(copy.submatch_text(2, 1), "8");
-  EXPECT_EQ(copy.replace("<$1>"), "<7> <8>");
+  EXPECT_EQ(test::replace_matches(copy, "7 8", "<$1>"), "<7> <8>");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -28,9 +29,9 @@ struct FindCase {
   const char* name;
   std::string source;
   std::string needle;
-  int start;
+  std::size_t from;
   bool ignore_case;
-  int expected;
+  std::size_t expected;
 };
 
 void PrintTo(const FindCase& c, std::ostream* out) { *out << c.name; }
@@ -39,36 +40,37 @@ class FindText : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindText, FindsAtCharacterStartsOnly) {
   const auto& c = GetParam();
-  EXPECT_EQ(find_text(c.source, c.needle, c.start, c.ignore_case), c.expected);
+  EXPECT_EQ(find_text(c.source, c.needle, c.from, c.ignore_case), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindText,
     ::testing::Values(
-        FindCase{"plain", "abcabc", "bc", 1, false, 2},
-        FindCase{"from_start_position", "abcabc", "bc", 3, false, 5},
-        FindCase{"start_zero_means_one", "abcabc", "ab", 0, false, 1},
-        FindCase{"start_negative_means_one", "abcabc", "ab", -7, false, 1},
-        FindCase{"start_past_end", "abc", "c", 4, false, -1},
-        FindCase{"missing", "abc", "d", 1, false, -1},
-        FindCase{"needle_longer_than_rest", "abc", "bcd", 1, false, -1},
-        FindCase{"match_at_very_end", "abc", "c", 1, false, 3},
-        FindCase{"trail_backslash_not_matched", cat({kTrailBackslash, "x"}), "\\", 1, false, -1},
-        FindCase{"backslash_after_trail_found", cat({kTrailBackslash, "\\"}), "\\", 1, false, 3},
-        FindCase{"trail_bar_not_matched", cat({"a", kTrailBar, "|"}), "|", 1, false, 4},
-        FindCase{"trail_not_start_of_longer_marker", cat({kTrailBar, "|b"}), "|b", 1, false, 3},
-        FindCase{"trail_capital_not_folded", cat({kTrailCapitalA}), "a", 1, true, -1},
-        FindCase{"double_byte_needle", cat({"ab", kZhong, "c"}), std::string(kZhong), 1, false, 3},
-        FindCase{"ignore_case_folds_letters", "Set-Cookie: x", "set-cookie:", 1, true, 1},
-        FindCase{"exact_keeps_case", "Set-Cookie: x", "set-cookie:", 1, false, -1},
-        FindCase{"ignore_case_only_letters", "[", "{", 1, true, -1},
-        FindCase{"ignore_case_at_sign_not_backtick", "@", "`", 1, true, -1},
-        FindCase{"empty_needle_found_at_one", "abc", "", 1, false, 1},
-        FindCase{"empty_needle_later_start_still_one", "abc", "", 3, false, 1},
-        FindCase{"empty_needle_nothing_left", "abc", "", 4, false, -1},
-        FindCase{"empty_needle_empty_source", "", "", 1, false, -1},
-        // The walk starts where it is told; a start position on a trail byte is taken as a start.
-        FindCase{"start_on_trail_byte", cat({kTrailBar, "|"}), "|", 2, false, 2}),
+        FindCase{"plain", "abcabc", "bc", 0, false, 1},
+        FindCase{"from_start_offset", "abcabc", "bc", 2, false, 4},
+        FindCase{"start_zero_is_the_first_byte", "abcabc", "ab", 0, false, 0},
+        FindCase{"start_not_found_finds_nothing", "abcabc", "ab", kNotFound, false, kNotFound},
+        FindCase{"start_past_end", "abc", "c", 3, false, kNotFound},
+        FindCase{"missing", "abc", "d", 0, false, kNotFound},
+        FindCase{"needle_longer_than_rest", "abc", "bcd", 0, false, kNotFound},
+        FindCase{"match_at_very_end", "abc", "c", 0, false, 2},
+        FindCase{"trail_backslash_not_matched", cat({kTrailBackslash, "x"}), "\\", 0, false,
+                 kNotFound},
+        FindCase{"backslash_after_trail_found", cat({kTrailBackslash, "\\"}), "\\", 0, false, 2},
+        FindCase{"trail_bar_not_matched", cat({"a", kTrailBar, "|"}), "|", 0, false, 3},
+        FindCase{"trail_not_start_of_longer_marker", cat({kTrailBar, "|b"}), "|b", 0, false, 2},
+        FindCase{"trail_capital_not_folded", cat({kTrailCapitalA}), "a", 0, true, kNotFound},
+        FindCase{"double_byte_needle", cat({"ab", kZhong, "c"}), std::string(kZhong), 0, false, 2},
+        FindCase{"ignore_case_folds_letters", "Set-Cookie: x", "set-cookie:", 0, true, 0},
+        FindCase{"exact_keeps_case", "Set-Cookie: x", "set-cookie:", 0, false, kNotFound},
+        FindCase{"ignore_case_only_letters", "[", "{", 0, true, kNotFound},
+        FindCase{"ignore_case_at_sign_not_backtick", "@", "`", 0, true, kNotFound},
+        FindCase{"empty_needle_found_at_zero", "abc", "", 0, false, 0},
+        FindCase{"empty_needle_later_start_still_zero", "abc", "", 2, false, 0},
+        FindCase{"empty_needle_nothing_left", "abc", "", 3, false, kNotFound},
+        FindCase{"empty_needle_empty_source", "", "", 0, false, kNotFound},
+        // The walk starts where it is told; a start offset on a trail byte is taken as a start.
+        FindCase{"start_on_trail_byte", cat({kTrailBar, "|"}), "|", 1, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContainsText, UsesTheSameWalk) {
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct BetweenCase {
   const char* name;
   std::string source, start, end;
-  int start_position;
+  std::size_t from;
   bool ignore_case;
   std::string expected;
 };
@@ -120,7 +122,7 @@ class TextBetween : public ::testing::TestWithParam<BetweenCase> {};
 
 TEST_P(TextBetween, CutsStrictlyBetweenMarkers) {
   const auto& c = GetParam();
-  EXPECT_EQ(text_between(c.source, c.start, c.end, c.start_position, c.ignore_case), c.expected);
+  EXPECT_EQ(text_between(c.source, c.start, c.end, c.from, c.ignore_case), c.expected);
 }
 
 const std::string kQuote(kQuoteMarker);
@@ -149,10 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         BetweenCase{"empty_end_marker", "abc", "a", "", 0, false, ""},
         BetweenCase{"empty_start_marker", "abc;d", "", ";", 0, false, "abc"},
         BetweenCase{"empty_source", "", "a", "b", 0, false, ""},
-        BetweenCase{"start_position_one", "a<1>b<2>", "<", ">", 1, false, "1"},
-        BetweenCase{"start_position_negative", "a<1>b<2>", "<", ">", -5, false, "1"},
-        BetweenCase{"start_position_after_first", "a<1>b<2>", "<", ">", 3, false, "2"},
-        BetweenCase{"start_position_past_end", "a<1>", "<", ">", 9, false, ""},
+        BetweenCase{"start_offset_on_the_first_marker", "a<1>b<2>", "<", ">", 1, false, "1"},
+        BetweenCase{"start_offset_not_found", "a<1>b<2>", "<", ">", kNotFound, false, ""},
+        BetweenCase{"start_offset_after_first", "a<1>b<2>", "<", ">", 2, false, "2"},
+        BetweenCase{"start_offset_past_end", "a<1>", "<", ">", 8, false, ""},
         BetweenCase{"double_byte_value", cat({"n='", kZhong, kZhong, "'"}), "n='", "'", 0, false,
                     cat({kZhong, kZhong})}),
     [](const auto& info) { return std::string(info.param.name); });

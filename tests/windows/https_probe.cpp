@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
   tamberlo::HttpClient client(cookies);
   tamberlo::HttpRequest request;
   request.url = argv[1];
-  request.proxy = "";
   const tamberlo::HttpResult result = client.send(request);
   if (result.answered()) {
     std::cout << "answered " << result.status << "\n";

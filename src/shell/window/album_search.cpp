@@ -10,7 +10,7 @@ namespace tamberlo {
 namespace {
 
 bool row_matches(const AlbumListModel& albums, const std::string& keyword, int row) {
-  return find_text(albums.album(row).name, keyword, 1, true) > 0;
+  return find_text(albums.album(row).name, keyword, 0, true) != kNotFound;
 }
 
 }  // namespace
