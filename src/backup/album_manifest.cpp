@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backup/bounded_json.h"
+#include "backup/json_lines.h"
 #include "catalogue/album_protocol.h"
 #include "download/download_plan.h"
 #include "files/guarded_write.h"
@@ -159,21 +160,10 @@ std::string album_manifest_json(const AlbumManifest& data) {
       {"album_page", data.album_page},
       {"downloaded_at", data.downloaded_at},
   };
-  // One line per field of the album and one per photo: readable, and a long album stays short.
-  // A name the service sent with bytes that are no text still gives a file every reader takes.
-  const auto text = [](const ordered& value) {
-    return value.dump(-1, ' ', false, ordered::error_handler_t::replace);
-  };
-  std::string out = "{\n";
-  for (const auto& [key, value] : head.items()) {
-    out += "  " + text(key) + ": " + text(value) + ",\n";
-  }
-  out += "  \"photos\": [";
-  for (std::size_t at = 0; at < data.photos.size(); ++at) {
-    out += (at == 0 ? "\n    " : ",\n    ") + text(photo_json(data.photos[at]));
-  }
-  out += data.photos.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  std::vector<ordered> photos;
+  photos.reserve(data.photos.size());
+  for (const AlbumManifestPhoto& photo : data.photos) photos.push_back(photo_json(photo));
+  return json_lines(head, "photos", photos);
 }
 
 Outcome<AlbumManifest> parse_album_manifest(std::string_view text) {

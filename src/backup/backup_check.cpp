@@ -172,7 +172,7 @@ std::vector<AlbumPlan> plan_check(const fs::path& folder, const ServiceHosts& ho
   return plans;
 }
 
-// The photo read once, in pieces: its size, digest and structure all from the same pass.
+// What a photo that could not be read is found to be.
 PhotoFault fault_of(ReadFailure failed) {
   switch (failed) {
     case ReadFailure::missing:
@@ -187,6 +187,7 @@ PhotoFault fault_of(ReadFailure failed) {
   return PhotoFault::unreadable;
 }
 
+// The photo read once, in pieces: its size, digest and structure all from the same pass.
 class PhotoReading {
  public:
   PhotoReading(const ExpectedPhoto& expected, std::atomic<std::uintmax_t>& bytes_read,

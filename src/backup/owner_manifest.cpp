@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backup/bounded_json.h"
+#include "backup/json_lines.h"
 #include "files/guarded_write.h"
 
 namespace tamberlo {
@@ -95,16 +96,10 @@ void OwnerManifest::put_in_service_order() {
 
 std::string owner_manifest_json(const OwnerManifest& manifest) {
   // One line per album, as album.json has one per photo.
-  const auto text = [](const ordered& value) {
-    return value.dump(-1, ' ', false, ordered::error_handler_t::replace);
-  };
-  std::string out = "{\n  \"format\": " + std::to_string(manifest.format) +
-                    ",\n  \"owner\": " + text(manifest.owner) + ",\n  \"albums\": [";
-  for (std::size_t at = 0; at < manifest.albums.size(); ++at) {
-    out += (at == 0 ? "\n    " : ",\n    ") + text(album_json(manifest.albums[at]));
-  }
-  out += manifest.albums.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  std::vector<ordered> albums;
+  albums.reserve(manifest.albums.size());
+  for (const OwnerAlbum& album : manifest.albums) albums.push_back(album_json(album));
+  return json_lines({{"format", manifest.format}, {"owner", manifest.owner}}, "albums", albums);
 }
 
 Outcome<OwnerManifest> parse_owner_manifest(std::string_view text) {

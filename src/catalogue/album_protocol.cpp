@@ -60,26 +60,32 @@ Text album_page_address(const ServiceHosts& hosts, std::string_view account,
   return web_root(hosts) + Text(account) + "/#m=1&aid=" + Text(album_id) + "&p=1";
 }
 
-// The fixed values of both forms are the service's own pages' values; they go out unchanged,
-// escapes included, and the owner's account is no part of the call.
-Text album_data_call_catalogue(const ServiceHosts& hosts, std::string_view album_id) {
-  return web_root(hosts) +
-         "photo/qelvannu/dwr/call/plaincall/AlbumBean.getAlbumData.dwr?callCount=1"
+namespace {
+
+// The remote call getAlbumData as one of the service's own pages makes it: `page` is that
+// page's path, `album_parameter` the album id's typed parameter and `middle` the fixed values
+// between it and the last. They go out unchanged, escapes included, and the owner's account is
+// no part of the call.
+Text album_data_call(const ServiceHosts& hosts, std::string_view page,
+                     std::string_view album_parameter, std::string_view middle) {
+  return web_root(hosts) + "photo/" + Text(page) +
+         "/dwr/call/plaincall/AlbumBean.getAlbumData.dwr?callCount=1"
          "&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
-         "&c0-methodName=getAlbumData&c0-id=0&c0-param0=number%3A" +
-         Text(album_id) +
-         "&c0-param1=string%3A&c0-param2=string%3Afromblog&c0-param3=string%3A24881696"
-         "&c0-param4=boolean%3Afalse&batchId=530377";
+         "&c0-methodName=getAlbumData&c0-id=0&c0-param0=" +
+         Text(album_parameter) + Text(middle) + "&c0-param4=boolean%3Afalse&batchId=530377";
+}
+
+}  // namespace
+
+Text album_data_call_catalogue(const ServiceHosts& hosts, std::string_view album_id) {
+  return album_data_call(
+      hosts, "qelvannu", "number%3A" + Text(album_id),
+      "&c0-param1=string%3A&c0-param2=string%3Afromblog&c0-param3=string%3A24881696");
 }
 
 Text album_data_call_download(const ServiceHosts& hosts, std::string_view album_id) {
-  return web_root(hosts) +
-         "photo/mop4481/dwr/call/plaincall/AlbumBean.getAlbumData.dwr?callCount=1"
-         "&scriptSessionId=%24%7BscriptSessionId%7D187&c0-scriptName=AlbumBean"
-         "&c0-methodName=getAlbumData&c0-id=0&c0-param0=string%3A" +
-         Text(album_id) +
-         "&c0-param1=string%3A&c0-param2=string%3A&c0-param3=number%3A24881696"
-         "&c0-param4=boolean%3Afalse&batchId=530377";
+  return album_data_call(hosts, "mop4481", "string%3A" + Text(album_id),
+                         "&c0-param1=string%3A&c0-param2=string%3A&c0-param3=number%3A24881696");
 }
 
 Text album_list_address(std::string_view home_page_text) {

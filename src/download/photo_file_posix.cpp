@@ -16,6 +16,7 @@
 #include "download/part_files.h"
 #include "download/photo_file.h"
 #include "download/temporary_photo_file.h"
+#include "files/disk_file_posix.h"
 
 namespace tamberlo {
 namespace {
@@ -73,16 +74,7 @@ TemporaryPhotoFile::~TemporaryPhotoFile() {
 bool TemporaryPhotoFile::append(std::string_view bytes) {
   const int descriptor = handle_->descriptor;
   if (descriptor < 0) return false;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error_ = last_error();
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+  return tamberlo::write_all(descriptor, bytes, error_);
 }
 
 bool TemporaryPhotoFile::finish() {

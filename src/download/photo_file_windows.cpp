@@ -13,6 +13,7 @@
 #include "download/part_files.h"
 #include "download/photo_file.h"
 #include "download/temporary_photo_file.h"
+#include "files/disk_file_windows.h"
 #include "text/windows_path.h"
 
 namespace tamberlo {
@@ -75,17 +76,7 @@ TemporaryPhotoFile::~TemporaryPhotoFile() {
 bool TemporaryPhotoFile::append(std::string_view bytes) {
   const HANDLE file = handle_->file;
   if (file == INVALID_HANDLE_VALUE) return false;
-  while (!bytes.empty()) {
-    // WriteFile takes at most 4 GiB a call.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-      error_ = last_error();
-      return false;
-    }
-    bytes.remove_prefix(written);
-  }
-  return true;
+  return tamberlo::write_all(file, bytes, error_);
 }
 
 bool TemporaryPhotoFile::finish() {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "files/disk_file_posix.h"
 #include "files/guarded_write.h"
 
 namespace tamberlo {
@@ -15,19 +16,6 @@ namespace {
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
 constexpr mode_t kRecordMode = 0666;
-
-bool write_all(int descriptor, std::string_view bytes, std::error_code& error) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error = last_error();
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -17,19 +17,6 @@ namespace {
 
 std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
 
-bool write_all(HANDLE file, std::string_view bytes, std::error_code& error) {
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-      error = last_error();
-      return false;
-    }
-    bytes.remove_prefix(written);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_link(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/pacing.h"
+#include "catalogue/service_hosts.h"
 #include "http/transfer_gate.h"
 #include "shell/covers/cover_cache.h"
 #include "shell/covers/cover_queue.h"
