@@ -41,7 +41,7 @@ class HttpClientService : public testing::Test {
     service_->clear_received();
     client_.set_proxy(service_->proxy_url());
     // The login may go to the service's domains, as a front end gives them.
-    client_.set_cookie_domains({"163.com", "126.net"});
+    test::set_cookie_domains(client_, {"163.com", "126.net"});
   }
 
   std::vector<std::string> cookie_lines_received() const {
