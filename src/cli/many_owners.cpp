@@ -77,7 +77,7 @@ std::optional<std::vector<std::string>> owners_to_back_up(const CliOptions& opti
 }  // namespace
 
 int run_download(const CliOptions& options, CommandSession& session, CommandIo& io) {
-  // One owner: the run, its output and its exit status as they have always been.
+  // One owner: the run, its output and its exit status are that owner's own.
   if (!options.owners_file && options.addresses.size() <= 1) {
     return download_owner(options, session, io, nullptr);
   }

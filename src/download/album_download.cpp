@@ -226,7 +226,7 @@ class AlbumRun final {
   }
 
   Text album_data(const Text& album_name) {
-    const RequestRoute route{context_.http, context_.gate, context_.connection};
+    const RequestRoute route = context_.route();
     for (int attempt = 1; attempt <= kAlbumDataAttempts; ++attempt) {
       if (!context_.gate.pass()) return cancel();
       Text data = fetch_album_data(context_.hosts, album_, route);

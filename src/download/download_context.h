@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "catalogue/download_requests.h"
 #include "catalogue/service_hosts.h"
 
 namespace tamberlo {
@@ -40,6 +41,9 @@ struct DownloadContext {
   // The temporary files of the photos being written, so that the clean-up of leftovers in an
   // album folder never takes one; null: the batch (or the album) keeps its own.
   PartFiles* part_files = nullptr;
+
+  // The way every request of the album goes: this client, gate and connection.
+  RequestRoute route() const { return {http, gate, connection}; }
 };
 
 }  // namespace tamberlo

@@ -17,7 +17,7 @@
 namespace tamberlo {
 
 // The pause after every photo request, and the one before a photo is asked for again (times
-// the attempts so far): how the image hosts have always been asked.
+// the attempts so far): the pace the image hosts are asked at.
 inline constexpr std::chrono::milliseconds kPhotoWait{100};
 inline constexpr std::chrono::milliseconds kPhotoRetryWait{500};
 

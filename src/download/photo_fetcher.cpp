@@ -14,7 +14,7 @@ PhotoFetcher::PhotoFetcher(DownloadContext& context, int attempts)
 
 FetchedPhoto PhotoFetcher::fetch(const Text& path, const std::filesystem::path& folder) {
   FetchedPhoto fetched;
-  const RequestRoute route{context_.http, context_.gate, context_.connection};
+  const RequestRoute route = context_.route();
   for (int attempt = 1; attempt <= attempts_; ++attempt) {
     if (attempt > 1 && !context_.pacing.wait(kPhotoRetryWait * (attempt - 1))) break;
     if (!context_.gate.pass()) break;

@@ -6,7 +6,7 @@ class QLayout;
 class QVBoxLayout;
 class QWidget;
 
-// Box layouts written with the places the window has always given its controls (x, y, width,
+// Box layouts written with the places the window gives its controls (x, y, width,
 // height inside the parent at the starting size). The gaps between places become the layouts'
 // spacing, so at the starting size every control stands at its place; from there the layout
 // takes over: the stretching controls take what the window gains or loses, the rest keep their
