@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "text/outcome.h"
 
@@ -36,6 +38,19 @@ KeptFileOutcome<std::string> read_kept_file(const std::filesystem::path& file,
 // The document; a failure's reason (UTF-8): not JSON, too large, too deep, too many values.
 Outcome<nlohmann::json> parse_bounded_json(std::string_view text, const JsonBounds& bounds);
 
+// The JSON library turns any number into any arithmetic type by a plain cast: a fraction would
+// be cut and a value out of range gives a wrong number or undefined behaviour. A whole-number
+// field therefore takes only a whole number it can hold.
+template <typename T>
+bool json_number_fits(const nlohmann::json& value) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (value.is_number_unsigned()) return std::in_range<T>(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return std::in_range<T>(value.get<std::int64_t>());
+    return !value.is_number();  // a fraction; anything else fails the conversion below
+  }
+  return true;
+}
+
 // The field of the object into value. A field missing or of the wrong kind makes the whole
 // file unusable (problem says which): a damaged description must not pass for a whole one.
 // The readers chain these over many fields and turn the first problem into their failure.
@@ -45,6 +60,10 @@ bool take_json_field(const nlohmann::json& object, const char* key, T& value,
   const auto found = object.find(key);
   if (found == object.end()) {
     problem = std::string("缺少“") + key + "”";
+    return false;
+  }
+  if (!json_number_fits<T>(*found)) {
+    problem = std::string("“") + key + "”不是可用的整数";
     return false;
   }
   try {

@@ -11,6 +11,13 @@ bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; 
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Letters the script engines read as themselves after a backslash but RE2 gives a meaning of
+// its own: \C (one byte, which would split a character), \A and \z (text anchors), \Q...\E
+// (quoting) and \p, \P (Unicode classes).
+bool is_literal_escape(char c) {
+  return c == 'C' || c == 'A' || c == 'z' || c == 'Q' || c == 'E' || c == 'p' || c == 'P';
+}
+
 }  // namespace
 
 std::string to_re2_pattern(std::string_view pattern) {
@@ -36,7 +43,9 @@ std::string to_re2_pattern(std::string_view pattern) {
       continue;
     }
     // An escaped non-ASCII character is that character; RE2 would refuse the escape.
-    if (static_cast<unsigned char>(escaped) < 0x80) out.push_back('\\');
+    if (static_cast<unsigned char>(escaped) < 0x80 && !is_literal_escape(escaped)) {
+      out.push_back('\\');
+    }
     out.push_back(escaped);
     ++i;
   }

@@ -106,6 +106,11 @@ TEST(AlbumManifestTest, WhatIsNoAlbumData) {
       {without("name"), "缺少“name”"},
       {with("format", 2), "格式版本 2 无法识别"},
       {with("listed_count", "many"), "“listed_count”的类型不对"},
+      // Numbers a planted file may hold that no cast can take safely.
+      {with("listed_count", 8.8e64), "“listed_count”不是可用的整数"},
+      {with("listed_count", 1.5), "“listed_count”不是可用的整数"},
+      {with("listed_count", 18446744073709551615ull), "“listed_count”不是可用的整数"},
+      {with("format", -1e300), "“format”不是可用的整数"},
       {with("photos", json::object()), "“photos”不是列表"},
       {photo_without_digest.dump(), "缺少“sha256”"},
   };

@@ -86,6 +86,10 @@ TEST(OwnerManifestTest, WhatIsNoManifest) {
   without_folder["albums"][0].erase("folder");
   json bad_place = json::parse(whole);
   bad_place["albums"][0]["place"] = "first";
+  json huge_place = json::parse(whole);
+  huge_place["albums"][0]["place"] = 8.8e64;
+  json place_beyond_int = json::parse(whole);
+  place_beyond_int["albums"][0]["place"] = 10'000'000'000ll;
   const struct {
     std::string text;
     const char* problem;
@@ -98,6 +102,8 @@ TEST(OwnerManifestTest, WhatIsNoManifest) {
       {twice.dump(), "相册 1002 出现两次"},
       {without_folder.dump(), "缺少“folder”"},
       {bad_place.dump(), "“place”的类型不对"},
+      {huge_place.dump(), "“place”不是可用的整数"},
+      {place_beyond_int.dump(), "“place”不是可用的整数"},
       {std::string(100000, '[') + std::string(100000, ']'), "嵌套过深"},
   };
   for (const auto& c : cases) {

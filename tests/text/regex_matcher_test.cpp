@@ -157,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {"\xD6\xD0"}},
         FlagCase{"control_escape", "\\cI", "a\tb", false, true, true, {"\t"}},
+        // The script engines read these escapes as the letter itself; none may match a lone
+        // byte of a Chinese character, an anchor or a Unicode class.
+        FlagCase{"escaped_letters_are_literal",
+                 "\\C|\\A|\\z|\\Q|\\E|\\p|\\P",
+                 "\xD6\xD0"
+                 "CAzQEpP",
+                 true,
+                 true,
+                 true,
+                 {"C", "A", "z", "Q", "E", "p", "P"}},
         FlagCase{"chinese_class",
                  "[\xD6\xD0\xCE\xC4]+",
                  "a\xD6\xD0\xCE\xC4z",
