@@ -7,11 +7,8 @@
 
 namespace tamberlo {
 
-PlainFileReader::PlainFileReader() = default;
-PlainFileReader::~PlainFileReader() { close(); }
-
 ReadOutcome<std::size_t> PlainFileReader::read(char* buffer, std::size_t capacity) {
-  if (handle_ == -1) {
+  if (!file_.is_open()) {
     return failure(ReadFailure::failed,
                    std::make_error_code(std::errc::bad_file_descriptor).message());
   }

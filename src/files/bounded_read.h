@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "files/file_handle.h"
 #include "text/outcome.h"
 
 // A file read bounded before a byte is read: only a regular file, never a FIFO (which would
@@ -44,25 +45,20 @@ ReadOutcome<std::string> read_plain_file(const std::filesystem::path& file,
 // the file (a photo of hundreds of megabytes).
 class PlainFileReader final {
  public:
-  PlainFileReader();
-  ~PlainFileReader();
-  PlainFileReader(const PlainFileReader&) = delete;
-  PlainFileReader& operator=(const PlainFileReader&) = delete;
-
   // Done when the file is open and held at most max_bytes when it was opened.
   ReadOutcome<void> open(const std::filesystem::path& file, std::uintmax_t max_bytes,
                          FileLinks links = FileLinks::refuse);
   // Up to `capacity` bytes: their count, 0 at the end; too_large once the file has grown
   // beyond max_bytes since it was opened.
   ReadOutcome<std::size_t> read(char* buffer, std::size_t capacity);
-  void close();
+  void close() { file_.close(); }
   // The file's size when it was opened (also when it was too large to be read).
   std::uintmax_t size() const { return size_; }
 
  private:
   ReadOutcome<std::size_t> read_from_system(char* buffer, std::size_t capacity);
 
-  std::intptr_t handle_ = -1;  // the descriptor, or Windows' HANDLE
+  FileHandle file_;
   std::uintmax_t max_bytes_ = 0;
   std::uintmax_t taken_ = 0;
   std::uintmax_t size_ = 0;

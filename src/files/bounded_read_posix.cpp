@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "files/bounded_read.h"
 
@@ -23,15 +24,15 @@ ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::
   close();
   size_ = 0;
   const int no_follow = links == FileLinks::refuse ? O_NOFOLLOW : 0;
-  const int descriptor = ::open(file.c_str(), O_RDONLY | no_follow | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
+  FileHandle opened(::open(file.c_str(), O_RDONLY | no_follow | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.is_open()) {
     if (errno == ENOENT) return failure(ReadFailure::missing);
     if (errno == ELOOP || errno == ENXIO) return failure(ReadFailure::not_regular);
     return system_failure();
   }
   struct stat status {};
   ReadOutcome<void> outcome;
-  if (::fstat(descriptor, &status) != 0) {
+  if (::fstat(static_cast<int>(opened.get()), &status) != 0) {
     outcome = system_failure();
   } else if (!S_ISREG(status.st_mode)) {
     outcome = failure(ReadFailure::not_regular);
@@ -39,11 +40,8 @@ ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::
     size_ = static_cast<std::uintmax_t>(status.st_size);
     if (size_ > max_bytes) outcome = failure(ReadFailure::too_large);
   }
-  if (!outcome) {
-    ::close(descriptor);
-    return outcome;
-  }
-  handle_ = descriptor;
+  if (!outcome) return outcome;
+  file_ = std::move(opened);
   max_bytes_ = max_bytes;
   taken_ = 0;
   return outcome;
@@ -51,15 +49,10 @@ ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::
 
 ReadOutcome<std::size_t> PlainFileReader::read_from_system(char* buffer, std::size_t capacity) {
   for (;;) {
-    const ssize_t got = ::read(static_cast<int>(handle_), buffer, capacity);
+    const ssize_t got = ::read(static_cast<int>(file_.get()), buffer, capacity);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) return system_failure();
   }
-}
-
-void PlainFileReader::close() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  handle_ = -1;
 }
 
 }  // namespace tamberlo

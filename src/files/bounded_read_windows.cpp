@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "files/bounded_read.h"
 #include "files/disk_file_windows.h"
@@ -42,7 +43,8 @@ ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::
   HANDLE handle =
       CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                   OPEN_EXISTING, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  FileHandle opened(reinterpret_cast<std::intptr_t>(handle));
+  if (!opened.is_open()) {
     if (is_missing(GetLastError())) return failure(ReadFailure::missing);
     return system_failure();
   }
@@ -56,11 +58,8 @@ ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::
     size_ = static_cast<std::uintmax_t>(size.QuadPart);
     if (size_ > max_bytes) outcome = failure(ReadFailure::too_large);
   }
-  if (!outcome) {
-    CloseHandle(handle);
-    return outcome;
-  }
-  handle_ = reinterpret_cast<std::intptr_t>(handle);
+  if (!outcome) return outcome;
+  file_ = std::move(opened);
   max_bytes_ = max_bytes;
   taken_ = 0;
   return outcome;
@@ -69,15 +68,10 @@ ReadOutcome<void> PlainFileReader::open(const std::filesystem::path& file, std::
 ReadOutcome<std::size_t> PlainFileReader::read_from_system(char* buffer, std::size_t capacity) {
   DWORD got = 0;
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
-  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, chunk, &got, nullptr)) {
+  if (!ReadFile(reinterpret_cast<HANDLE>(file_.get()), buffer, chunk, &got, nullptr)) {
     return system_failure();
   }
   return static_cast<std::size_t>(got);
-}
-
-void PlainFileReader::close() {
-  if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-  handle_ = -1;
 }
 
 }  // namespace tamberlo

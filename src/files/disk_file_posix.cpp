@@ -5,7 +5,14 @@
 
 #include <cerrno>
 
+#include "files/file_handle.h"
+
 namespace tamberlo {
+
+void FileHandle::close() {
+  if (handle_ != kNone) ::close(static_cast<int>(handle_));
+  handle_ = kNone;
+}
 
 bool write_all(int descriptor, std::string_view bytes, std::error_code& error) {
   while (!bytes.empty()) {

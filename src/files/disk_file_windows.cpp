@@ -3,7 +3,14 @@
 
 #include <algorithm>
 
+#include "files/file_handle.h"
+
 namespace tamberlo {
+
+void FileHandle::close() {
+  if (handle_ != kNone) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = kNone;
+}
 
 bool is_plain_disk_file(HANDLE file) {
   if (GetFileType(file) != FILE_TYPE_DISK) return false;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "files/bounded_read.h"
+#include "files/file_handle.h"
 
 // Writing the files a backup keeps beside its photos (the record of saved photos, album.json,
 // owner.json, the pages and thumbnails) so that nothing planted in the folder can make a run
@@ -53,20 +54,15 @@ bool replace_file_refusing_links(const std::filesystem::path& file, std::string_
 // A regular file lines are appended to; a symlink or anything but a regular file is refused.
 class AppendOnlyFile final {
  public:
-  AppendOnlyFile();
-  ~AppendOnlyFile();
-  AppendOnlyFile(const AppendOnlyFile&) = delete;
-  AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
-
   // The file must exist already.
   bool open(const std::filesystem::path& file, std::error_code& error);
-  bool is_open() const;
+  bool is_open() const { return file_.is_open(); }
   // Every byte handed to the system before it returns, in one write where it can.
   bool append(std::string_view bytes, std::error_code& error);
-  void close();
+  void close() { file_.close(); }
 
  private:
-  int descriptor_ = -1;
+  FileHandle file_;
 };
 
 }  // namespace tamberlo

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "files/disk_file_posix.h"
 #include "files/guarded_write.h"
@@ -57,40 +58,29 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
   return written;
 }
 
-AppendOnlyFile::AppendOnlyFile() = default;
-AppendOnlyFile::~AppendOnlyFile() { close(); }
-
 bool AppendOnlyFile::open(const std::filesystem::path& file, std::error_code& error) {
   close();
-  const int descriptor =
-      ::open(file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
+  FileHandle opened(
+      ::open(file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!opened.is_open()) {
     error = last_error();
     return false;
   }
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+  if (::fstat(static_cast<int>(opened.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
     error = std::make_error_code(std::errc::invalid_argument);
-    ::close(descriptor);
     return false;
   }
-  descriptor_ = descriptor;
+  file_ = std::move(opened);
   return true;
 }
 
-bool AppendOnlyFile::is_open() const { return descriptor_ >= 0; }
-
 bool AppendOnlyFile::append(std::string_view bytes, std::error_code& error) {
-  if (descriptor_ < 0) {
+  if (!file_.is_open()) {
     error = std::make_error_code(std::errc::bad_file_descriptor);
     return false;
   }
-  return write_all(descriptor_, bytes, error);
-}
-
-void AppendOnlyFile::close() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-  descriptor_ = -1;
+  return write_all(static_cast<int>(file_.get()), bytes, error);
 }
 
 }  // namespace tamberlo

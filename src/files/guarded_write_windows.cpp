@@ -2,11 +2,10 @@
 // The bookkeeping files' dealings with Windows: the twin of guarded_write_posix.cpp. A symlink or
 // junction (a reparse point) is never followed, only a disk file is read, and a new file is
 // created only where no name stands.
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "files/disk_file_windows.h"
 #include "files/guarded_write.h"
@@ -63,47 +62,31 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
   return written;
 }
 
-AppendOnlyFile::AppendOnlyFile() = default;
-AppendOnlyFile::~AppendOnlyFile() { close(); }
-
 bool AppendOnlyFile::open(const std::filesystem::path& file, std::error_code& error) {
   close();
   // Append access only: every write lands at the end, as O_APPEND does.
   HANDLE handle = CreateFileW(extended_length_path(file).c_str(), FILE_APPEND_DATA,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  FileHandle opened(reinterpret_cast<std::intptr_t>(handle));
+  if (!opened.is_open()) {
     error = last_error();
     return false;
   }
   if (!is_plain_disk_file(handle)) {
     error = std::make_error_code(std::errc::invalid_argument);
-    CloseHandle(handle);
     return false;
   }
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_APPEND);
-  if (descriptor < 0) {
-    error = std::make_error_code(std::errc::too_many_files_open);
-    CloseHandle(handle);
-    return false;
-  }
-  descriptor_ = descriptor;
+  file_ = std::move(opened);
   return true;
 }
 
-bool AppendOnlyFile::is_open() const { return descriptor_ >= 0; }
-
 bool AppendOnlyFile::append(std::string_view bytes, std::error_code& error) {
-  if (descriptor_ < 0) {
+  if (!file_.is_open()) {
     error = std::make_error_code(std::errc::bad_file_descriptor);
     return false;
   }
-  return write_all(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_)), bytes, error);
-}
-
-void AppendOnlyFile::close() {
-  if (descriptor_ >= 0) _close(descriptor_);
-  descriptor_ = -1;
+  return write_all(reinterpret_cast<HANDLE>(file_.get()), bytes, error);
 }
 
 }  // namespace tamberlo
