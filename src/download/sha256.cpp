@@ -25,18 +25,6 @@ Outcome<std::string> sha256_of_file(const std::filesystem::path& file) {
   return hasher.finish();
 }
 
-std::string lowercase_hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (const char byte : bytes) {
-    const auto value = static_cast<unsigned char>(byte);
-    text += kDigits[value >> 4];
-    text += kDigits[value & 0x0F];
-  }
-  return text;
-}
-
 bool is_sha256_hex(std::string_view text) {
   return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }

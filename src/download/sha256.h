@@ -42,9 +42,6 @@ Outcome<std::string> sha256_of_file(const std::filesystem::path& file);
 // The reason finish() gives when the system would not start the hash.
 inline constexpr char kSha256NotStarted[] = "SHA-256 cannot be started";
 
-// Bytes as two lowercase hex digits each, as finish() gives a digest.
-std::string lowercase_hex(std::string_view bytes);
-
 // 64 lowercase hex digits, as finish() gives them.
 bool is_sha256_hex(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include "download/sha256.h"
+#include "text/hex_text.h"
 
 namespace tamberlo {
 

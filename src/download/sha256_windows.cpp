@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "download/sha256.h"
+#include "text/hex_text.h"
 
 namespace tamberlo {
 namespace {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 
+#include "text/hex_text.h"
 #include "text/text.h"
 
 namespace tamberlo {
@@ -70,19 +71,7 @@ std::string wire_url(std::string_view url) {
 }
 
 std::string escape_unsafe_bytes(std::string_view url) {
-  std::string address;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : url) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7F) {
-      address += '%';
-      address += kHex[byte >> 4];
-      address += kHex[byte & 0x0F];
-    } else {
-      address += c;
-    }
-  }
-  return address;
+  return percent_encode(url, [](unsigned char byte) { return byte > 0x20 && byte < 0x7F; });
 }
 
 }  // namespace tamberlo
