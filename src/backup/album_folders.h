@@ -16,7 +16,7 @@
 namespace tamberlo {
 
 struct AlbumFolder {
-  std::string name;                 // the folder's name in the owner folder (UTF-8)
+  std::string name;                         // the folder's name in the owner folder (UTF-8)
   KeptFileOutcome<AlbumManifest> manifest;  // its album.json as read
 };
 

@@ -22,7 +22,8 @@ using ordered = nlohmann::ordered_json;
 std::string utf8(const Text& gbk_text) { return gbk_to_utf8(gbk_text); }
 
 // A photo entry is about ten values; two million values is an album of 150 000 photos.
-constexpr JsonBounds kAlbumManifestBounds{kAlbumManifestMaxBytes, 8, 2'000'000};
+constexpr KeptDocumentShape kAlbumManifestShape{
+    {kAlbumManifestMaxBytes, 8, 2'000'000}, kAlbumManifestFormat, "photos"};
 
 // What the service told of the photo, and when it stopped naming it: only when there is any.
 void add_service_facts(const AlbumManifestPhoto& photo, ordered& entry) {
@@ -32,6 +33,16 @@ void add_service_facts(const AlbumManifestPhoto& photo, ordered& entry) {
     entry["height"] = photo.height;
   }
   if (!photo.last_seen.empty()) entry["last_seen"] = photo.last_seen;
+}
+
+// The album's own fields after "format", in the order they are written, handed to `use` (the
+// writer or the reader): one list for both.
+template <typename Data, typename Use>
+auto with_head_fields(Data& data, Use use) {
+  return use(required_field("owner", data.owner), required_field("album_id", data.album_id),
+             required_field("name", data.name), required_field("listed_count", data.listed_count),
+             required_field("album_page", data.album_page),
+             required_field("downloaded_at", data.downloaded_at));
 }
 
 ordered photo_json(const AlbumManifestPhoto& photo) {
@@ -57,14 +68,11 @@ bool parse_photo(const json& entry, AlbumManifestPhoto& photo, std::string& prob
     return false;
   }
   long long number = 0;
-  if (!take_json_field(entry, "number", number, problem) ||
-      !take_optional_json_field(entry, "path", photo.path, problem) ||
-      !take_optional_json_field(entry, "source", photo.source, problem) ||
-      !take_optional_json_field(entry, "failed", photo.failed, problem) ||
-      !take_optional_json_field(entry, "description", photo.description, problem) ||
-      !take_optional_json_field(entry, "width", photo.width, problem) ||
-      !take_optional_json_field(entry, "height", photo.height, problem) ||
-      !take_optional_json_field(entry, "last_seen", photo.last_seen, problem)) {
+  if (!take_json_fields(
+          entry, problem, required_field("number", number), optional_field("path", photo.path),
+          optional_field("source", photo.source), optional_field("failed", photo.failed),
+          optional_field("description", photo.description), optional_field("width", photo.width),
+          optional_field("height", photo.height), optional_field("last_seen", photo.last_seen))) {
     return false;
   }
   // Numbers name page elements and files: one out of an int's range is no number of ours.
@@ -73,10 +81,10 @@ bool parse_photo(const json& entry, AlbumManifestPhoto& photo, std::string& prob
     return false;
   }
   photo.number = static_cast<int>(number);
-  if (photo.failed) return take_optional_json_field(entry, "reason", photo.reason, problem);
-  if (!take_json_field(entry, "file", photo.file, problem) ||
-      !take_json_field(entry, "size", photo.size, problem) ||
-      !take_json_field(entry, "sha256", photo.sha256, problem)) {
+  if (photo.failed) return take_json_fields(entry, problem, optional_field("reason", photo.reason));
+  if (!take_json_fields(entry, problem, required_field("file", photo.file),
+                        required_field("size", photo.size),
+                        required_field("sha256", photo.sha256))) {
     return false;
   }
   // Read as a name in the album folder by every reader: nothing that climbs out of it.
@@ -151,15 +159,9 @@ AlbumManifest album_manifest_of(const DownloadPlan& plan, const AlbumReport& rep
 }
 
 std::string album_manifest_json(const AlbumManifest& data) {
-  const ordered head = {
-      {"format", data.format},
-      {"owner", data.owner},
-      {"album_id", data.album_id},
-      {"name", data.name},
-      {"listed_count", data.listed_count},
-      {"album_page", data.album_page},
-      {"downloaded_at", data.downloaded_at},
-  };
+  const ordered head = with_head_fields(data, [&](const auto&... fields) {
+    return json_of_fields(required_field("format", data.format), fields...);
+  });
   std::vector<ordered> photos;
   photos.reserve(data.photos.size());
   for (const AlbumManifestPhoto& photo : data.photos) photos.push_back(photo_json(photo));
@@ -167,33 +169,14 @@ std::string album_manifest_json(const AlbumManifest& data) {
 }
 
 Outcome<AlbumManifest> parse_album_manifest(std::string_view text) {
-  const Outcome<json> parsed = parse_bounded_json(text, kAlbumManifestBounds);
-  if (!parsed) return parsed.failure();
-  const json& document = *parsed;
-  if (!document.is_object()) {
-    return failure("不是 JSON");
-  }
+  const Outcome<json> document = parse_kept_document(text, kAlbumManifestShape);
+  if (!document) return document.failure();
   AlbumManifest data;
   std::string problem;
-  if (!take_json_field(document, "format", data.format, problem))
-    return failure(std::move(problem));
-  if (data.format != kAlbumManifestFormat) {
-    return failure("格式版本 " + std::to_string(data.format) + " 无法识别");
-  }
-  json photos;
-  if (!take_json_field(document, "owner", data.owner, problem) ||
-      !take_json_field(document, "album_id", data.album_id, problem) ||
-      !take_json_field(document, "name", data.name, problem) ||
-      !take_json_field(document, "listed_count", data.listed_count, problem) ||
-      !take_json_field(document, "album_page", data.album_page, problem) ||
-      !take_json_field(document, "downloaded_at", data.downloaded_at, problem) ||
-      !take_json_field(document, "photos", photos, problem)) {
-    return failure(std::move(problem));
-  }
-  if (!photos.is_array()) {
-    return failure("“photos”不是列表");
-  }
-  for (const json& entry : photos) {
+  const bool read = with_head_fields(
+      data, [&](const auto&... fields) { return take_json_fields(*document, problem, fields...); });
+  if (!read) return failure(std::move(problem));
+  for (const json& entry : document->at("photos")) {
     AlbumManifestPhoto photo;
     if (!parse_photo(entry, photo, problem)) return failure(std::move(problem));
     data.photos.push_back(std::move(photo));
@@ -203,19 +186,12 @@ Outcome<AlbumManifest> parse_album_manifest(std::string_view text) {
 
 WriteOutcome write_album_manifest(const std::filesystem::path& album_folder,
                                   const AlbumManifest& data) {
-  std::error_code error;
-  if (replace_plain_file(album_folder / kAlbumManifestName, album_manifest_json(data), error))
-    return {};
-  return write_failure(error);
+  return write_kept_file(album_folder / kAlbumManifestName, album_manifest_json(data));
 }
 
 KeptFileOutcome<AlbumManifest> read_album_manifest(const std::filesystem::path& album_folder) {
-  const KeptFileOutcome<std::string> content =
-      read_kept_file(album_folder / kAlbumManifestName, kAlbumManifestMaxBytes);
-  if (!content) return content.failure();
-  Outcome<AlbumManifest> data = parse_album_manifest(*content);
-  if (!data) return failure(KeptFileFailure::unusable, data.reason());
-  return std::move(data).value();
+  return read_kept_document(album_folder / kAlbumManifestName, kAlbumManifestMaxBytes,
+                            parse_album_manifest);
 }
 
 }  // namespace tamberlo

@@ -51,8 +51,8 @@ struct AlbumCheck {
   // location of several owners was checked ("demo/春游3").
   Utf8Text name;
   AlbumFault fault = AlbumFault::none;
-  bool from_record = false;  // no usable album.json: checked against the saved-photo record
-  Utf8Text data_problem;     // why album.json could not be used, or empty
+  bool from_record = false;     // no usable album.json: checked against the saved-photo record
+  Utf8Text data_problem;        // why album.json could not be used, or empty
   bool record_damaged = false;  // and the record of saved photos could not be read either
   int photos_checked = 0;
   int photos_failed_at_download = 0;
@@ -74,7 +74,7 @@ enum class CheckVerdict {
 
 struct BackupCheck {
   bool is_backup = false;  // the folder, or a folder in it, has an album manifest or a record
-  bool stopped = false;            // asked to stop before every photo was read
+  bool stopped = false;    // asked to stop before every photo was read
   std::vector<AlbumCheck> albums;  // by owner, then by folder name
   int photos_checked = 0;
   std::uintmax_t bytes_checked = 0;

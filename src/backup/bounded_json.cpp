@@ -2,6 +2,7 @@
 #include "backup/bounded_json.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <system_error>
 
 #include "files/guarded_write.h"
@@ -57,6 +58,30 @@ Outcome<json> parse_bounded_json(std::string_view text, const JsonBounds& bounds
   } catch (const json::exception&) {
     return failure("不是 JSON");
   }
+}
+
+Outcome<json> parse_kept_document(std::string_view text, const KeptDocumentShape& shape) {
+  Outcome<json> document = parse_bounded_json(text, shape.bounds);
+  if (!document) return document;
+  if (!document->is_object()) return failure("不是 JSON");
+  int format = 0;
+  std::string problem;
+  if (!take_json_fields(*document, problem, required_field("format", format))) {
+    return failure(std::move(problem));
+  }
+  if (format != shape.format) {
+    return failure("格式版本 " + std::to_string(format) + " 无法识别");
+  }
+  const auto list = document->find(shape.list_key);
+  if (list == document->end()) return failure(std::string("缺少“") + shape.list_key + "”");
+  if (!list->is_array()) return failure(std::string("“") + shape.list_key + "”不是列表");
+  return document;
+}
+
+WriteOutcome write_kept_file(const std::filesystem::path& file, std::string_view content) {
+  std::error_code error;
+  if (replace_plain_file(file, content, error)) return {};
+  return write_failure(error);
 }
 
 }  // namespace tamberlo

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "files/guarded_write.h"
 #include "text/outcome.h"
 
 // The JSON files a backup keeps (album.json, owner.json) are read back years later from a disk
@@ -51,35 +52,85 @@ bool json_number_fits(const nlohmann::json& value) {
   return true;
 }
 
-// The field of the object into value. A field missing or of the wrong kind makes the whole
-// file unusable (problem says which): a damaged description must not pass for a whole one.
-// The readers chain these over many fields and turn the first problem into their failure.
+// One field of an object to read: its key, where its value goes, and whether the object may
+// leave it out (the value then stays as it is).
 template <typename T>
-bool take_json_field(const nlohmann::json& object, const char* key, T& value,
+struct JsonField {
+  const char* key;
+  T& value;
+  bool optional;
+};
+template <typename T>
+JsonField<T> required_field(const char* key, T& value) {
+  return {key, value, false};
+}
+template <typename T>
+JsonField<T> optional_field(const char* key, T& value) {
+  return {key, value, true};
+}
+
+template <typename T>
+bool take_json_field(const nlohmann::json& object, const JsonField<T>& field,
                      std::string& problem) {
-  const auto found = object.find(key);
+  const auto found = object.find(field.key);
   if (found == object.end()) {
-    problem = std::string("缺少“") + key + "”";
+    if (field.optional) return true;
+    problem = std::string("缺少“") + field.key + "”";
     return false;
   }
   if (!json_number_fits<T>(*found)) {
-    problem = std::string("“") + key + "”不是可用的整数";
+    problem = std::string("“") + field.key + "”不是可用的整数";
     return false;
   }
   try {
-    value = found->get<T>();
+    field.value = found->template get<T>();
   } catch (const nlohmann::json::exception&) {
-    problem = std::string("“") + key + "”的类型不对";
+    problem = std::string("“") + field.key + "”的类型不对";
     return false;
   }
   return true;
 }
 
-// The same for a field that may be left out: absent leaves value as it is.
-template <typename T>
-bool take_optional_json_field(const nlohmann::json& object, const char* key, T& value,
-                              std::string& problem) {
-  return !object.contains(key) || take_json_field(object, key, value, problem);
+// The fields of the object in turn. The first one missing or of the wrong kind stops the rest
+// and says why in problem: a damaged description must not pass for a whole one.
+template <typename... T>
+bool take_json_fields(const nlohmann::json& object, std::string& problem,
+                      const JsonField<T>&... fields) {
+  return (take_json_field(object, fields, problem) && ...);
 }
+
+// The fields as an object, in their order: how a field list that a reader takes is written.
+template <typename... T>
+nlohmann::ordered_json json_of_fields(const JsonField<T>&... fields) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  ((object[fields.key] = fields.value), ...);
+  return object;
+}
+
+// What a reader knows of the kept document it reads: the bounds, the format version it
+// understands, and the key of the document's list (of photos, of albums).
+struct KeptDocumentShape {
+  JsonBounds bounds;
+  int format = 0;
+  const char* list_key = "";
+};
+
+// The document, once it is an object of the shape's format with a list under its list key.
+Outcome<nlohmann::json> parse_kept_document(std::string_view text, const KeptDocumentShape& shape);
+
+// The kept file read and taken apart by parse: none stays missing, anything else wrong with it
+// makes it unusable.
+template <typename T>
+KeptFileOutcome<T> read_kept_document(const std::filesystem::path& file, std::uintmax_t max_bytes,
+                                      Outcome<T> (*parse)(std::string_view text)) {
+  const KeptFileOutcome<std::string> content = read_kept_file(file, max_bytes);
+  if (!content) return content.failure();
+  Outcome<T> document = parse(*content);
+  if (!document) return failure(KeptFileFailure::unusable, document.reason());
+  return std::move(document).value();
+}
+
+// Replaces the kept file whole (written under another name and moved in place).
+WriteOutcome write_kept_file(const std::filesystem::path& file, std::string_view content);
 
 }  // namespace tamberlo

@@ -15,7 +15,8 @@ using nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 // An album entry holds about fifteen values; a million values is an owner of 60 000 albums.
-constexpr JsonBounds kOwnerManifestBounds{kOwnerManifestMaxBytes, 8, 2'000'000};
+constexpr KeptDocumentShape kOwnerManifestShape{
+    {kOwnerManifestMaxBytes, 8, 2'000'000}, kOwnerManifestFormat, "albums"};
 
 ordered changes_json(const AlbumChanges& changes) {
   ordered entry = ordered::object();
@@ -26,19 +27,25 @@ ordered changes_json(const AlbumChanges& changes) {
   return entry;
 }
 
+// An album entry's fields in the order they are written, handed to `use` (the writer or the
+// reader): one list for both, so a field added is read back. An entry is nothing without its id
+// and folder.
+template <typename Album, typename Use>
+auto with_album_fields(Album& album, Use use) {
+  return use(required_field("album_id", album.album_id), optional_field("name", album.name),
+             optional_field("listed_count", album.listed_count),
+             required_field("folder", album.folder), optional_field("place", album.place),
+             optional_field("first_seen", album.first_seen),
+             optional_field("last_seen", album.last_seen),
+             optional_field("missing_since", album.missing_since),
+             optional_field("last_backup", album.last_backup));
+}
+
 ordered album_json(const OwnerAlbum& album) {
-  return {
-      {"album_id", album.album_id},
-      {"name", album.name},
-      {"listed_count", album.listed_count},
-      {"folder", album.folder},
-      {"place", album.place},
-      {"first_seen", album.first_seen},
-      {"last_seen", album.last_seen},
-      {"missing_since", album.missing_since},
-      {"last_backup", album.last_backup},
-      {"last_changes", changes_json(album.last_changes)},
-  };
+  ordered entry =
+      with_album_fields(album, [](const auto&... fields) { return json_of_fields(fields...); });
+  entry["last_changes"] = changes_json(album.last_changes);
+  return entry;
 }
 
 bool parse_changes(const json& entry, AlbumChanges& changes, std::string& problem) {
@@ -46,10 +53,10 @@ bool parse_changes(const json& entry, AlbumChanges& changes, std::string& proble
     problem = "“last_changes”不是对象";
     return false;
   }
-  return take_optional_json_field(entry, "first_backup", changes.first_backup, problem) &&
-         take_optional_json_field(entry, "photos_added", changes.photos_added, problem) &&
-         take_optional_json_field(entry, "photos_gone", changes.photos_gone, problem) &&
-         take_optional_json_field(entry, "renamed_from", changes.renamed_from, problem);
+  return take_json_fields(entry, problem, optional_field("first_backup", changes.first_backup),
+                          optional_field("photos_added", changes.photos_added),
+                          optional_field("photos_gone", changes.photos_gone),
+                          optional_field("renamed_from", changes.renamed_from));
 }
 
 bool parse_album(const json& entry, OwnerAlbum& album, std::string& problem) {
@@ -57,17 +64,9 @@ bool parse_album(const json& entry, OwnerAlbum& album, std::string& problem) {
     problem = "相册条目不是对象";
     return false;
   }
-  if (!take_json_field(entry, "album_id", album.album_id, problem) ||
-      !take_json_field(entry, "folder", album.folder, problem) ||
-      !take_optional_json_field(entry, "name", album.name, problem) ||
-      !take_optional_json_field(entry, "listed_count", album.listed_count, problem) ||
-      !take_optional_json_field(entry, "place", album.place, problem) ||
-      !take_optional_json_field(entry, "first_seen", album.first_seen, problem) ||
-      !take_optional_json_field(entry, "last_seen", album.last_seen, problem) ||
-      !take_optional_json_field(entry, "missing_since", album.missing_since, problem) ||
-      !take_optional_json_field(entry, "last_backup", album.last_backup, problem)) {
-    return false;
-  }
+  const bool read = with_album_fields(
+      album, [&](const auto&... fields) { return take_json_fields(entry, problem, fields...); });
+  if (!read) return false;
   const auto changes = entry.find("last_changes");
   return changes == entry.end() || parse_changes(*changes, album.last_changes, problem);
 }
@@ -103,27 +102,14 @@ std::string owner_manifest_json(const OwnerManifest& manifest) {
 }
 
 Outcome<OwnerManifest> parse_owner_manifest(std::string_view text) {
-  const Outcome<json> document = parse_bounded_json(text, kOwnerManifestBounds);
+  const Outcome<json> document = parse_kept_document(text, kOwnerManifestShape);
   if (!document) return document.failure();
-  if (!document->is_object()) {
-    return failure("不是 JSON");
-  }
   OwnerManifest manifest;
   std::string problem;
-  if (!take_json_field(*document, "format", manifest.format, problem))
-    return failure(std::move(problem));
-  if (manifest.format != kOwnerManifestFormat) {
-    return failure("格式版本 " + std::to_string(manifest.format) + " 无法识别");
-  }
-  json albums;
-  if (!take_json_field(*document, "owner", manifest.owner, problem) ||
-      !take_json_field(*document, "albums", albums, problem)) {
+  if (!take_json_fields(*document, problem, required_field("owner", manifest.owner))) {
     return failure(std::move(problem));
   }
-  if (!albums.is_array()) {
-    return failure("“albums”不是列表");
-  }
-  for (const json& entry : albums) {
+  for (const json& entry : document->at("albums")) {
     OwnerAlbum album;
     if (!parse_album(entry, album, problem)) return failure(std::move(problem));
     if (manifest.find(album.album_id) != nullptr) {
@@ -135,21 +121,13 @@ Outcome<OwnerManifest> parse_owner_manifest(std::string_view text) {
 }
 
 KeptFileOutcome<OwnerManifest> read_owner_manifest(const std::filesystem::path& owner_folder) {
-  const KeptFileOutcome<std::string> content =
-      read_kept_file(owner_folder / kOwnerManifestName, kOwnerManifestMaxBytes);
-  if (!content) return content.failure();
-  Outcome<OwnerManifest> manifest = parse_owner_manifest(*content);
-  if (!manifest) return failure(KeptFileFailure::unusable, manifest.reason());
-  return std::move(manifest).value();
+  return read_kept_document(owner_folder / kOwnerManifestName, kOwnerManifestMaxBytes,
+                            parse_owner_manifest);
 }
 
 WriteOutcome write_owner_manifest(const std::filesystem::path& owner_folder,
                                   const OwnerManifest& manifest) {
-  std::error_code error;
-  if (replace_plain_file(owner_folder / kOwnerManifestName, owner_manifest_json(manifest), error)) {
-    return {};
-  }
-  return write_failure(error);
+  return write_kept_file(owner_folder / kOwnerManifestName, owner_manifest_json(manifest));
 }
 
 Outcome<std::filesystem::path, std::error_code> set_aside_damaged_file(

@@ -128,9 +128,7 @@ void PhotoStructureWalk::field_complete() {
     return;
   }
   skip_ = length - 2;
-  step_ = skip_ > 0 ? Step::skip
-          : marker_ == kStartOfScan ? Step::scan
-                                    : Step::marker;
+  step_ = skip_ > 0 ? Step::skip : marker_ == kStartOfScan ? Step::scan : Step::marker;
 }
 
 PhotoStructure PhotoStructureWalk::result() const {

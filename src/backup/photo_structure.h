@@ -45,12 +45,12 @@ class PhotoStructureWalk final {
   std::string head_;     // the first bytes, until the format is known
   Format format_ = Format::undecided;
   Step step_ = Step::marker;
-  std::string field_;              // the bytes of the length (and type) gathered so far
-  std::size_t field_size_ = 0;     // how many bytes the field has
-  unsigned marker_ = 0;            // the JPEG segment being walked
-  bool last_chunk_ = false;        // the PNG chunk being passed over is the end chunk
-  std::uint64_t skip_ = 0;         // content bytes still to pass over
-  std::uint64_t scan_bytes_ = 0;   // JPEG: bytes after the scan header
+  std::string field_;             // the bytes of the length (and type) gathered so far
+  std::size_t field_size_ = 0;    // how many bytes the field has
+  unsigned marker_ = 0;           // the JPEG segment being walked
+  bool last_chunk_ = false;       // the PNG chunk being passed over is the end chunk
+  std::uint64_t skip_ = 0;        // content bytes still to pass over
+  std::uint64_t scan_bytes_ = 0;  // JPEG: bytes after the scan header
 };
 
 }  // namespace tamberlo
