@@ -22,18 +22,6 @@ class SleepingPacing final : public Pacing {
 };
 
 // Nobody looks at this download.
-class SilentObserver final : public DownloadObserver {
- public:
-  void log(const Text&) override {}
-  void batch_started(int) override {}
-  void album_started(int, const AlbumEntry&) override {}
-  void photos_found(int, int) override {}
-  void photo_started(int, int) override {}
-  void photo_saved(int, int, const std::filesystem::path&, std::uintmax_t) override {}
-  void photo_skipped(int, int, const std::filesystem::path&) override {}
-  void photo_failed(int, int, const Text&) override {}
-  void album_finished(int, const AlbumReport&) override {}
-  void batch_finished(const DownloadReport&) override {}
-};
+class SilentObserver final : public DownloadObserver {};
 
 }  // namespace tamberlo::bench

@@ -26,52 +26,8 @@ void TerminalAlbumListObserver::albums_listed(const std::vector<AlbumEntry>& alb
   output_.progress(state);
 }
 
-void TerminalDownloadObserver::log(const Text& text) { output_.log(text); }
-
-void TerminalDownloadObserver::batch_started(int /*albums_to_download*/) {
-  started_ = std::chrono::steady_clock::now();
-  show();
-}
-
-void TerminalDownloadObserver::album_started(int album, const AlbumEntry& /*entry*/) {
-  progress_.album_started(album);
-  show();
-}
-
-void TerminalDownloadObserver::photos_found(int album, int photos) {
-  progress_.photos_found(album, photos);
-  show();
-}
-
-void TerminalDownloadObserver::photo_skipped(int album, int /*photo*/,
-                                             const std::filesystem::path& /*file*/) {
-  progress_.photo_skipped(album);
-  show();
-}
-
-void TerminalDownloadObserver::photo_saved(int album, int /*photo*/,
-                                           const std::filesystem::path& /*file*/,
-                                           std::uintmax_t bytes) {
-  progress_.photo_saved(album, bytes);
-  show();
-}
-
-void TerminalDownloadObserver::photo_failed(int album, int /*photo*/, const Text& /*reason*/) {
-  progress_.photo_failed(album);
-  show();
-}
-
-void TerminalDownloadObserver::album_finished(int album, const AlbumReport& report) {
-  progress_.album_finished(album, report);
-  show();
-}
-
-// The log's last lines already say what the window's closing message says: printed once.
-void TerminalDownloadObserver::batch_finished(const DownloadReport&) {}
-
 void TerminalDownloadObserver::show() {
-  output_.progress(
-      batch_progress_state(progress_, std::chrono::steady_clock::now() - started_));
+  output_.progress(batch_progress_state(progress_, std::chrono::steady_clock::now() - started_));
 }
 
 }  // namespace tamberlo::cli

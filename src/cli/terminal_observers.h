@@ -32,17 +32,37 @@ class TerminalDownloadObserver final : public DownloadObserver {
  public:
   TerminalDownloadObserver(TerminalOutput& output, const DownloadPlan& plan)
       : output_(output), progress_(plan) {}
-  void log(const Text& text) override;
-  void batch_started(int albums_to_download) override;
-  void album_started(int album, const AlbumEntry& entry) override;
-  void photos_found(int album, int photos) override;
-  void photo_started(int, int) override {}
-  void photo_saved(int album, int photo, const std::filesystem::path& file,
-                   std::uintmax_t bytes) override;
-  void photo_skipped(int album, int photo, const std::filesystem::path& file) override;
-  void photo_failed(int album, int photo, const Text& reason) override;
-  void album_finished(int album, const AlbumReport& report) override;
-  void batch_finished(const DownloadReport& report) override;
+  void log(const Text& text) override { output_.log(text); }
+  void batch_started(int) override {
+    started_ = std::chrono::steady_clock::now();
+    show();
+  }
+  void album_started(int album, const AlbumEntry&) override {
+    progress_.album_started(album);
+    show();
+  }
+  void photos_found(int album, int photos) override {
+    progress_.photos_found(album, photos);
+    show();
+  }
+  void photo_saved(int album, int, const std::filesystem::path&, std::uintmax_t bytes) override {
+    progress_.photo_saved(album, bytes);
+    show();
+  }
+  void photo_skipped(int album, int, const std::filesystem::path&) override {
+    progress_.photo_skipped(album);
+    show();
+  }
+  void photo_failed(int album, int, const Text&) override {
+    progress_.photo_failed(album);
+    show();
+  }
+  void album_finished(int album, const AlbumReport& report) override {
+    progress_.album_finished(album, report);
+    show();
+  }
+  // batch_finished shows nothing: the log's last lines already say what the window's closing
+  // message says.
 
  private:
   void show();

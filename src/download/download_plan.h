@@ -114,26 +114,27 @@ struct DownloadReport {
 // operation log shows them, each a whole line or more. `album` numbers the albums being downloaded,
 // from 1, in the plan's order. With one album at a time every event comes from the thread that runs
 // the batch; with several, the albums' events interleave and come from their workers' threads,
-// but one at a time, never two at once, and each album's in the order above.
+// but one at a time, never two at once, and each album's in the order above. An observer
+// overrides the events it shows; SerialObserver passes every one on.
 class DownloadObserver {
  public:
   virtual ~DownloadObserver() = default;
-  virtual void log(const Text& text) = 0;
-  virtual void batch_started(int albums_to_download) = 0;
-  virtual void album_started(int album, const AlbumEntry& entry) = 0;
+  virtual void log(const Text& /*text*/) {}
+  virtual void batch_started(int /*albums_to_download*/) {}
+  virtual void album_started(int /*album*/, const AlbumEntry& /*entry*/) {}
   // The number of photos the album data names: the album's progress runs over these, whatever
   // count the album list gave.
-  virtual void photos_found(int album, int photos) = 0;
-  virtual void photo_started(int album, int photo) = 0;
+  virtual void photos_found(int /*album*/, int /*photos*/) {}
+  virtual void photo_started(int /*album*/, int /*photo*/) {}
   // The photo is in place under its name, with this many bytes.
-  virtual void photo_saved(int album, int photo, const std::filesystem::path& file,
-                           std::uintmax_t bytes) = 0;
+  virtual void photo_saved(int /*album*/, int /*photo*/, const std::filesystem::path& /*file*/,
+                           std::uintmax_t /*bytes*/) {}
   // Saved by an earlier run and still whole on the disk: not asked for again.
-  virtual void photo_skipped(int album, int photo, const std::filesystem::path& file) = 0;
-  virtual void photo_failed(int album, int photo, const Text& reason) = 0;
+  virtual void photo_skipped(int /*album*/, int /*photo*/, const std::filesystem::path& /*file*/) {}
+  virtual void photo_failed(int /*album*/, int /*photo*/, const Text& /*reason*/) {}
   // Also for an album that failed (report.failed()): its folder or its data could not be had.
-  virtual void album_finished(int album, const AlbumReport& report) = 0;
-  virtual void batch_finished(const DownloadReport& report) = 0;
+  virtual void album_finished(int /*album*/, const AlbumReport& /*report*/) {}
+  virtual void batch_finished(const DownloadReport& /*report*/) {}
 };
 
 }  // namespace tamberlo

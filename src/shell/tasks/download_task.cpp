@@ -54,7 +54,6 @@ class PostingDownloadObserver final : public DownloadObserver {
   void photos_found(int album, int photos) override {
     thread_.post([task = &task_, album, photos] { task->photos_found(album, photos); });
   }
-  void photo_started(int, int) override {}
   void photo_saved(int album, int, const std::filesystem::path&, std::uintmax_t) override {
     thread_.post(
         [task = &task_, album] { task->photo_done(album, DownloadTask::PhotoDone::saved); });
