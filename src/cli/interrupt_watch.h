@@ -20,8 +20,6 @@ class InterruptWatch final {
   // construct it in main before any other thread exists.
   InterruptWatch();
   ~InterruptWatch();
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
 
   // Called once, on the watch's thread, at the first interruption. A second interruption
   // while the first is being handled ends the process at once, and so does one that comes

@@ -24,8 +24,6 @@ class PhotoWriter final {
   PhotoWriter();
   // Waits for the photos handed over so far; their temporary files go with their futures.
   ~PhotoWriter();
-  PhotoWriter(const PhotoWriter&) = delete;
-  PhotoWriter& operator=(const PhotoWriter&) = delete;
 
   std::future<StagedPhoto> stage(IncomingPhoto photo);
 

@@ -2,6 +2,7 @@
 #include "http/transfer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -165,36 +166,36 @@ int on_progress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_
   return 0;
 }
 
+// libcurl's codes as the user is told of them; a code not named here is `other`.
+struct CodeMeaning {
+  CURLcode code;
+  TransferError error;
+};
+constexpr CodeMeaning kCodeMeanings[] = {
+    {CURLE_URL_MALFORMAT, TransferError::bad_address},
+    {CURLE_UNSUPPORTED_PROTOCOL, TransferError::refused_scheme},
+    {CURLE_COULDNT_RESOLVE_HOST, TransferError::cannot_resolve},
+    {CURLE_COULDNT_RESOLVE_PROXY, TransferError::cannot_resolve},
+    {CURLE_COULDNT_CONNECT, TransferError::connection_refused},
+    {CURLE_OPERATION_TIMEDOUT, TransferError::timed_out},
+    {CURLE_FILESIZE_EXCEEDED, TransferError::too_large},
+    {CURLE_TOO_MANY_REDIRECTS, TransferError::too_many_redirects},
+    {CURLE_PARTIAL_FILE, TransferError::connection_lost},
+    {CURLE_GOT_NOTHING, TransferError::connection_lost},
+    {CURLE_RECV_ERROR, TransferError::connection_lost},
+    {CURLE_SEND_ERROR, TransferError::connection_lost},
+    {CURLE_HTTP2, TransferError::connection_lost},
+    {CURLE_HTTP2_STREAM, TransferError::connection_lost},
+    {CURLE_WEIRD_SERVER_REPLY, TransferError::connection_lost},
+};
+
 TransferError error_of(CURLcode code, const Exchange& exchange) {
   if (exchange.over_limit) return TransferError::too_large;
   if (exchange.stopped_by != TransferError::none) return exchange.stopped_by;
-  switch (code) {
-    case CURLE_URL_MALFORMAT:
-      return TransferError::bad_address;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return TransferError::refused_scheme;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return TransferError::cannot_resolve;
-    case CURLE_COULDNT_CONNECT:
-      return TransferError::connection_refused;
-    case CURLE_OPERATION_TIMEDOUT:
-      return TransferError::timed_out;
-    case CURLE_FILESIZE_EXCEEDED:
-      return TransferError::too_large;
-    case CURLE_TOO_MANY_REDIRECTS:
-      return TransferError::too_many_redirects;
-    case CURLE_PARTIAL_FILE:
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_WEIRD_SERVER_REPLY:
-      return TransferError::connection_lost;
-    default:
-      return TransferError::other;
-  }
+  const auto meaning =
+      std::find_if(std::begin(kCodeMeanings), std::end(kCodeMeanings),
+                   [code](const CodeMeaning& known) { return known.code == code; });
+  return meaning == std::end(kCodeMeanings) ? TransferError::other : meaning->error;
 }
 
 HttpResult failed(TransferError error, std::string detail = {}) {

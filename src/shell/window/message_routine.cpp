@@ -10,14 +10,8 @@ namespace tamberlo {
 namespace {
 
 QMessageBox::Icon icon_of(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::warning:
-      return QMessageBox::Warning;
-    case MessageKind::question:
-      return QMessageBox::Question;
-    case MessageKind::information:
-      break;
-  }
+  if (kind == MessageKind::warning) return QMessageBox::Warning;
+  if (kind == MessageKind::question) return QMessageBox::Question;
   return QMessageBox::Information;
 }
 
