@@ -42,11 +42,9 @@ tamberlo::HttpClient& http_client() {
 int run_child(const std::string& kind, const std::string& proxy) {
   http_client().set_proxy(proxy);
   if (kind == "endless-photo") {
-    tamberlo::HttpRequest request =
-        tamberlo::object_form("http://img.ph.126.net/photo/bench/9001/1.jpg",
-                              tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench",
-                              tamberlo::service_header_defaults())
-            .request;
+    tamberlo::HttpRequest request = tamberlo::object_get(
+        "http://img.ph.126.net/photo/bench/9001/1.jpg", tamberlo::service_header_defaults());
+    request.header_lines.insert(request.header_lines.begin(), "Cookie: NTES_SESS=bench");
     request.cookie_scope = tamberlo::CookieScope::service_domains;
     const tamberlo::HttpResult result = http_client().send(std::move(request));
     return result.body.empty() && result.failure.error == tamberlo::TransferError::too_large ? 0

@@ -49,9 +49,10 @@ double fetch_in_object_form(const std::vector<std::string>& urls, const std::str
   http_client().set_proxy(proxy);
   const Clock::time_point start = Clock::now();
   for (const std::string& url : urls) {
-    const tamberlo::HttpResult result = http_client().send(
-        tamberlo::object_form(url, tamberlo::HttpMethod::get, {}, {}, "NTES_SESS=bench", kDefaults)
-            .request);
+    tamberlo::HttpRequest request = tamberlo::object_get(url, kDefaults);
+    // The login goes first, in the request's own lines, as the download's cookie text does.
+    request.header_lines.insert(request.header_lines.begin(), "Cookie: NTES_SESS=bench");
+    const tamberlo::HttpResult result = http_client().send(std::move(request));
     if (result.status != 200 || result.body.size() < photo_size) {
       std::fprintf(stderr, "bench_http: %s answered %d with %zu bytes\n", url.c_str(),
                    result.status, result.body.size());

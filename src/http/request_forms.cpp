@@ -19,7 +19,9 @@ using std::chrono::milliseconds;
 // holding a request for ever.
 constexpr milliseconds kInternetConnectTimeout{60000};
 constexpr milliseconds kInternetIdleTimeout{60000};
-constexpr long long kObjectTimeoutMs = 15000;
+constexpr milliseconds kObjectTimeout{15000};
+
+enum class HeaderForm { internet, object };
 
 // A caller's line of the same name suppresses a default; the test is a plain byte search over
 // the whole block, so "x-referer:" counts as "Referer:" but "content-type:" does not count.
@@ -27,6 +29,25 @@ void append_unless_present(Text& block, std::string_view name, std::string_view 
   if (contains_text(block, name)) return;
   block += "\r\n";
   block += line;
+}
+
+// The caller's header block with the default lines it lacks appended; the object form adds the
+// default agent line, which the internet form sends as the connection's agent instead.
+Text complete_headers(const Text& headers, const Text& url, HeaderForm form,
+                      const HeaderDefaults& defaults) {
+  Text block = headers;
+  if (block.empty()) {
+    block = "Accept: */*";
+  } else {
+    append_unless_present(block, "Accept:", "Accept: */*");
+  }
+  if (defaults.refer_to_own_address) append_unless_present(block, "Referer:", "Referer: " + url);
+  append_unless_present(block, "Accept-Language:", "Accept-Language: " + defaults.language);
+  if (form == HeaderForm::object) {
+    append_unless_present(block, "User-Agent:", "User-Agent: " + defaults.agent);
+  }
+  append_unless_present(block, "Content-Type:", "Content-Type: application/x-www-form-urlencoded");
+  return block;
 }
 
 // The value of the caller's first "User-Agent:" (any case), up to the end of its line.
@@ -90,24 +111,6 @@ std::vector<std::string> object_lines(const std::vector<NamedHeader>& headers) {
 
 }  // namespace
 
-Text complete_headers(const Text& headers, const Text& url, HeaderForm form, const Text& cookies,
-                      const HeaderDefaults& defaults) {
-  Text block = headers;
-  if (block.empty()) {
-    block = "Accept: */*";
-  } else {
-    append_unless_present(block, "Accept:", "Accept: */*");
-  }
-  if (defaults.refer_to_own_address) append_unless_present(block, "Referer:", "Referer: " + url);
-  append_unless_present(block, "Accept-Language:", "Accept-Language: " + defaults.language);
-  if (form == HeaderForm::object) {
-    append_unless_present(block, "User-Agent:", "User-Agent: " + defaults.agent);
-  }
-  append_unless_present(block, "Content-Type:", "Content-Type: application/x-www-form-urlencoded");
-  if (form == HeaderForm::internet && !cookies.empty()) block += "\r\nCookie: " + cookies;
-  return block;
-}
-
 Text header_name(std::string_view line) {
   const std::size_t colon = find_text(line, ":");
   if (colon == kNotFound) return {};
@@ -120,62 +123,37 @@ Text header_value(std::string_view line) {
   return trim_text(line.substr(colon + 1));
 }
 
-std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method, const Text& headers,
-                                           const Bytes& body,
-                                           const std::optional<Text>& cookie_text,
-                                           const HeaderDefaults& defaults) {
+HttpRequest internet_get(const Text& url, const HeaderDefaults& defaults, const Text& headers) {
   const bool secure = to_lower_ascii(std::string_view(url).substr(0, 5)) == "https";
   const Text host = url_host(url, false);
   const int port = url_port(url);
-  if (!plausible_host(host) || port < 1 || port > 65535) return std::nullopt;
+  // An address no connection could be opened to fails as a bad address, with nothing sent.
+  if (!plausible_host(host) || port < 1 || port > 65535) return HttpRequest{};
 
-  FormedRequest formed;
-  HttpRequest& request = formed.request;
+  HttpRequest request;
   request.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
                 escape_unsafe_bytes(url_path(url));
-  request.method = method;
   request.user_agent = agent_for(headers, defaults);
   request.connect_timeout = kInternetConnectTimeout;
   request.idle_timeout = kInternetIdleTimeout;
-  request.cookies = cookie_text ? CookiePolicy::own_lines_only : CookiePolicy::per_address;
-  formed.completed_headers =
-      complete_headers(headers, url, HeaderForm::internet, cookie_text.value_or(Text{}), defaults);
-  request.header_lines = internet_lines(formed.completed_headers);
-  if (method != HttpMethod::get) request.body = body;
-  return formed;
-}
-
-FormedRequest object_form(const Text& url, HttpMethod method, const Text& headers,
-                          const Bytes& body, const Text& cookie_text,
-                          const HeaderDefaults& defaults, int timeout_s) {
-  FormedRequest formed;
-  HttpRequest& request = formed.request;
-  request.url = wire_url(url);
-  request.method = method;
-  if (timeout_s != -1) {
-    const milliseconds limit{timeout_s >= 1 ? timeout_s * 1000LL : kObjectTimeoutMs};
-    request.connect_timeout = limit;
-    request.idle_timeout = limit;
-  }
-  formed.completed_headers = complete_headers(headers, url, HeaderForm::object, Text{}, defaults);
-  std::vector<NamedHeader> named;
-  if (!cookie_text.empty()) set_header(named, "Cookie", cookie_text);
-  for (const Text& piece : split_text(formed.completed_headers, "\r\n")) {
-    if (!piece.empty()) set_header(named, header_name(piece), header_value(piece));
-  }
-  request.header_lines = object_lines(named);
-  if (!body.empty()) request.body = body;
-  return formed;
-}
-
-HttpRequest internet_get(const Text& url, const HeaderDefaults& defaults, const Text& headers) {
-  auto formed = internet_form(url, HttpMethod::get, headers, Bytes{}, std::nullopt, defaults);
-  // An address no connection could be opened to fails as a bad address, with nothing sent.
-  return formed ? std::move(formed->request) : HttpRequest{};
+  request.cookies = CookiePolicy::per_address;
+  request.header_lines =
+      internet_lines(complete_headers(headers, url, HeaderForm::internet, defaults));
+  return request;
 }
 
 HttpRequest object_get(const Text& url, const HeaderDefaults& defaults) {
-  return object_form(url, HttpMethod::get, Text{}, Bytes{}, Text{}, defaults).request;
+  HttpRequest request;
+  request.url = wire_url(url);
+  request.connect_timeout = kObjectTimeout;
+  request.idle_timeout = kObjectTimeout;
+  std::vector<NamedHeader> named;
+  for (const Text& piece :
+       split_text(complete_headers(Text{}, url, HeaderForm::object, defaults), "\r\n")) {
+    if (!piece.empty()) set_header(named, header_name(piece), header_value(piece));
+  }
+  request.header_lines = object_lines(named);
+  return request;
 }
 
 }  // namespace tamberlo

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "http/http_request.h"
@@ -9,10 +8,8 @@
 
 // The two shapes the program's requests take on the wire: the embedded browser's library form
 // (pages, album lists, the remote call, the update page) and the request-object form (covers,
-// album data, photos). Each is built here once, as a request value the client sends.
+// album data, photos). Each is built here once, as a GET request value the client sends.
 namespace tamberlo {
-
-enum class HeaderForm { internet, object };
 
 // What the service spoken to expects of a request whose header block does not say: the caller
 // hands them in (the catalogue holds the album service's).
@@ -23,44 +20,22 @@ struct HeaderDefaults {
   bool refer_to_own_address = true;
 };
 
-// The caller's header block with the default lines it lacks appended. The internet form adds
-// "Cookie: " + cookies when cookies is not empty; the object form adds the default agent line
-// and ignores cookies.
-Text complete_headers(const Text& headers, const Text& url, HeaderForm form, const Text& cookies,
-                      const HeaderDefaults& defaults);
-
 // The trimmed halves of one header line around its first ":"; both empty without a ":".
 Text header_name(std::string_view line);
 Text header_value(std::string_view line);
 
-struct FormedRequest {
-  HttpRequest request;
-  Text completed_headers;  // the caller's block with the defaults it lacked
-};
-
-// The browser library's form: the completed block goes out line by line (empty and nameless
-// lines left out), the agent travels once, taken from the block's first User-Agent line (the
-// default agent when it has none); only
-// POST and HEAD carry the body; the connection and idle time-outs are a minute. Without a
-// cookie text the client's store sends and keeps the cookies of every hop; with one (even an
-// empty one) the block's Cookie line is all the request carries. The address is rebuilt from
-// its host, port and object as the library splits them (url_host, url_port, url_path); nullopt
-// when no connection could be opened to that host and port.
-std::optional<FormedRequest> internet_form(const Text& url, HttpMethod method, const Text& headers,
-                                           const Bytes& body,
-                                           const std::optional<Text>& cookie_text,
-                                           const HeaderDefaults& defaults);
-
-// The request object's form: the cookie text as a Cookie header first, then the completed block
-// set header by header (a later line of a name replaces an earlier one, nameless lines are left
-// out); any verb carries a body that is not empty; each time-out is timeout_s seconds, 15 for
-// 0 and below, libcurl's own for -1. No cookie is kept.
-FormedRequest object_form(const Text& url, HttpMethod method, const Text& headers,
-                          const Bytes& body, const Text& cookie_text,
-                          const HeaderDefaults& defaults, int timeout_s = 0);
-
-// A plain GET of each form, as the program's own callers send them.
+// A GET in the browser library's form. The caller's header block goes out line by line (empty
+// and nameless lines left out), followed by the Accept, Referer, Accept-Language and
+// Content-Type defaults it lacks; the agent travels once, taken from the block's first
+// User-Agent line (the default agent when it has none). The connection and idle time-outs are a
+// minute; the client's store sends and keeps the cookies of every hop. The address is rebuilt
+// from its host, port and object as the library splits them (url_host, url_port, url_path); an
+// empty request (which fails as a bad address, with nothing sent) when no connection could be
+// opened to that host and port.
 HttpRequest internet_get(const Text& url, const HeaderDefaults& defaults, const Text& headers = {});
+
+// A GET in the request object's form: the Accept, Referer, Accept-Language, User-Agent and
+// Content-Type defaults set header by header; each time-out is 15 seconds. No cookie is kept.
 HttpRequest object_get(const Text& url, const HeaderDefaults& defaults);
 
 }  // namespace tamberlo

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "http/request_forms.h"
 
@@ -14,12 +16,11 @@ constexpr const char* kTypeLine = "Content-Type: application/x-www-form-urlencod
 // What a service hands the forms when its requests leave these lines out.
 const HeaderDefaults kDefaults{"Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)", "zh-cn", true};
 
+// A caller's header block, and the lines the browser library's form sends for it.
 struct CompletionCase {
   const char* name;
   const char* headers;
-  HeaderForm form;
-  const char* cookies;
-  std::string expected;
+  std::string expected;  // "\r\n"-joined
 };
 
 void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
@@ -28,7 +29,7 @@ class HttpHeaderCompletion : public testing::TestWithParam<CompletionCase> {};
 
 TEST_P(HttpHeaderCompletion, AppendsOnlyTheDefaultsTheBlockLacks) {
   const CompletionCase& c = GetParam();
-  EXPECT_EQ(complete_headers(c.headers, kUrl, c.form, c.cookies, kDefaults), c.expected);
+  EXPECT_EQ(internet_get(kUrl, kDefaults, c.headers).header_lines, split_text(c.expected, "\r\n"));
 }
 
 const std::string kDefaultsAfterAccept =
@@ -37,43 +38,30 @@ const std::string kDefaultsAfterAccept =
 INSTANTIATE_TEST_SUITE_P(
     Http, HttpHeaderCompletion,
     testing::Values(
-        CompletionCase{"internet_empty", "", HeaderForm::internet, "",
-                       "Accept: */*" + kDefaultsAfterAccept},
-        CompletionCase{"internet_with_cookies", "", HeaderForm::internet, "a=1; b=2",
-                       "Accept: */*" + kDefaultsAfterAccept + "\r\nCookie: a=1; b=2"},
-        CompletionCase{"object_empty", "", HeaderForm::object, "a=1",
-                       std::string("Accept: */*\r\nReferer: ") + kUrl +
-                           "\r\nAccept-Language: zh-cn\r\n" + kAgentLine + "\r\n" + kTypeLine},
-        CompletionCase{"own_referer_kept", "Referer: http://other/", HeaderForm::internet, "",
+        CompletionCase{"internet_empty", "", "Accept: */*" + kDefaultsAfterAccept},
+        CompletionCase{"own_referer_kept", "Referer: http://other/",
                        std::string("Referer: http://other/\r\nAccept: */*\r\nAccept-Language: "
                                    "zh-cn\r\n") +
                            kTypeLine},
         CompletionCase{"lower_case_referer_gets_a_second", "referer: http://other/",
-                       HeaderForm::internet, "",
                        "referer: http://other/\r\nAccept: */*" + kDefaultsAfterAccept},
         CompletionCase{
-            "x_referer_counts_as_referer", "X-Referer: r", HeaderForm::internet, "",
+            "x_referer_counts_as_referer", "X-Referer: r",
             std::string("X-Referer: r\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n") + kTypeLine},
-        CompletionCase{"own_agent_suppresses_default", "User-Agent: Own", HeaderForm::object, "",
-                       "User-Agent: Own\r\nAccept: */*" + kDefaultsAfterAccept},
-        CompletionCase{"lower_case_agent_gets_default_too", "user-agent: Own", HeaderForm::object,
-                       "",
-                       std::string("user-agent: Own\r\nAccept: */*\r\nReferer: ") + kUrl +
-                           "\r\nAccept-Language: zh-cn\r\n" + kAgentLine + "\r\n" + kTypeLine},
         CompletionCase{"lower_case_content_type_gets_default_too", "content-type: text/plain",
-                       HeaderForm::internet, "",
                        "content-type: text/plain\r\nAccept: */*" + kDefaultsAfterAccept},
-        CompletionCase{"trailing_line_break_leaves_an_empty_line", "Host: a\r\n",
-                       HeaderForm::internet, "",
-                       "Host: a\r\n\r\nAccept: */*" + kDefaultsAfterAccept},
-        CompletionCase{"cookie_line_added_beside_callers_own", "Cookie: z=9", HeaderForm::internet,
-                       "a=1",
-                       "Cookie: z=9\r\nAccept: */*" + kDefaultsAfterAccept + "\r\nCookie: a=1"},
+        CompletionCase{"trailing_line_break_sends_no_empty_line", "Host: a\r\n",
+                       "Host: a\r\nAccept: */*" + kDefaultsAfterAccept},
         CompletionCase{"complete_block_unchanged",
                        "Accept: a\r\nReferer: r\r\nAccept-Language: en\r\nContent-Type: t\r\n",
-                       HeaderForm::internet, "",
-                       "Accept: a\r\nReferer: r\r\nAccept-Language: en\r\nContent-Type: t\r\n"}),
+                       "Accept: a\r\nReferer: r\r\nAccept-Language: en\r\nContent-Type: t"}),
     [](const testing::TestParamInfo<CompletionCase>& info) { return info.param.name; });
+
+TEST(HttpObjectHeaders, SetsEveryDefaultWithTheAgentBeforeTheType) {
+  EXPECT_EQ(object_get(kUrl, kDefaults).header_lines,
+            (std::vector<std::string>{"Accept: */*", std::string("Referer: ") + kUrl,
+                                      "Accept-Language: zh-cn", kAgentLine, kTypeLine}));
+}
 
 TEST(HttpHeaderLine, SplitsAtTheFirstColonAndTrims) {
   const std::tuple<const char*, const char*, const char*> cases[] = {

@@ -66,7 +66,6 @@ struct FailureCase {
   TransferError expected;
   std::size_t body_limit = 0;  // 0: the default
   TransferLimits limits{};
-  int timeout_s = 0;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -79,9 +78,7 @@ TEST_P(TransportFailures, EachFailureSaysWhatWentWrong) {
   test::set_transfer_limits(test::http_client(), c.limits);
   for (const bool object : {true, false}) {
     const std::string url = "http://photo.163.com" + c.path;
-    const HttpResult r = send(object ? object_form(url, HttpMethod::get, {}, Bytes{}, Text{},
-                                                   test::header_defaults(), c.timeout_s)
-                                           .request
+    const HttpResult r = send(object ? object_get(url, test::header_defaults())
                                      : internet_get(url, test::header_defaults()));
     EXPECT_EQ(r.body, "") << (object ? "object" : "internet");
     EXPECT_EQ(r.failure.error, c.expected)
@@ -188,16 +185,12 @@ TEST_F(HostileAnswers, LoginCookiesStayWithTheServicesHosts) {
       {"http://elsewhere.example/_test/cookies", CookieScope::any_host, "NTES_SESS=secret"},
   };
   for (const Case& c : cases) {
-    HttpRequest r = object_form(c.url, HttpMethod::get, {}, Bytes{}, "NTES_SESS=secret",
-                                test::header_defaults())
-                        .request;
+    HttpRequest r = test::object_get_with_cookies(c.url, "NTES_SESS=secret");
     r.cookie_scope = c.scope;
     EXPECT_EQ(send(r).body, c.expected) << c.url;
 
-    HttpRequest page = internet_form(c.url, HttpMethod::get, "Cookie: NTES_SESS=secret", Bytes{},
-                                     Text{}, test::header_defaults())
-                           .value()
-                           .request;
+    HttpRequest page = internet_get(c.url, test::header_defaults(), "Cookie: NTES_SESS=secret");
+    page.cookies = CookiePolicy::own_lines_only;
     page.cookie_scope = c.scope;
     EXPECT_EQ(send(page).body, c.expected) << "internet form " << c.url;
   }
@@ -237,9 +230,7 @@ TEST_F(HostileAnswers, ControlCharactersNeverReachAHeaderLine) {
   EXPECT_EQ(cookies.find_first_of("\r\n"), Text::npos) << cookies;
   EXPECT_NE(cookies.find("y=2"), Text::npos);
 
-  send(object_form("http://photo.163.com/_test/echo", HttpMethod::get, {}, Bytes{},
-                   "a=1\r\nInjected: yes", test::header_defaults())
-           .request);
+  send(test::object_get_with_cookies("http://photo.163.com/_test/echo", "a=1\r\nInjected: yes"));
   const auto received = service_->received();
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received.back().header("Injected"), "");

@@ -61,12 +61,6 @@ class HttpService : public testing::Test {
     return test::http_client().send(std::move(request));
   }
 
-  static FormedRequest internet(const std::string& url, HttpMethod method = HttpMethod::get,
-                                const Text& headers = {}, const Bytes& body = {},
-                                const std::optional<Text>& cookies = std::nullopt) {
-    return internet_form(url, method, headers, body, cookies, test::header_defaults()).value();
-  }
-
   // The cookies the final answer set, "; "-joined.
   static Text answer_cookies(const HttpResult& result) {
     return collect_answer_cookies(result.header_lines());
@@ -91,14 +85,13 @@ std::unique_ptr<SampleService> HttpService::service_;
 
 TEST_F(HttpService, InternetFormSendsTheCompletedBlockAndOneAgent) {
   const std::string url = std::string(kWeb) + "/_test/echo";
-  FormedRequest r = internet(url);
-  const HttpResult result = send(r.request);
+  const HttpRequest r = internet_get(url, test::header_defaults());
+  const HttpResult result = send(r);
   const Bytes& body = result.body;
 
-  const std::string completed = "Accept: */*\r\nReferer: " + url +
-                                "\r\nAccept-Language: zh-cn\r\n"
-                                "Content-Type: application/x-www-form-urlencoded";
-  EXPECT_EQ(r.completed_headers, completed);
+  EXPECT_EQ(r.header_lines,
+            (std::vector<std::string>{"Accept: */*", "Referer: " + url, "Accept-Language: zh-cn",
+                                      "Content-Type: application/x-www-form-urlencoded"}));
   EXPECT_EQ(body.rfind("GET " + url + " HTTP/1.1\r\n", 0), 0u) << body;
   const ReceivedRequest sent = last_received();
   EXPECT_EQ(sent.header("Accept"), "*/*");
@@ -119,21 +112,19 @@ TEST_F(HttpService, InternetFormTakesTheCallersAgentOnce) {
       {"X-A: b\r\nuser-agent:  Lower  ", "Lower"},
   };
   for (const auto& [headers, agent] : cases) {
-    FormedRequest r = internet(std::string(kWeb) + "/_test/echo", HttpMethod::get, headers);
-    send(r.request);
+    const HttpRequest r =
+        internet_get(std::string(kWeb) + "/_test/echo", test::header_defaults(), headers);
+    send(r);
     const ReceivedRequest sent = last_received();
     EXPECT_EQ(sent.header("User-Agent"), agent) << headers;
     EXPECT_EQ(count_named(sent, "User-Agent"), 1) << headers;
-    EXPECT_EQ(r.completed_headers.rfind(headers, 0), 0u) << "the caller's line stays in the block";
+    EXPECT_EQ(r.header_lines.front(), "X-A: b") << "the caller's other line leads the block";
   }
 }
 
-TEST_F(HttpService, ObjectFormSendsCookieFirstThenTheBlockInOrder) {
+TEST_F(HttpService, ObjectFormSendsItsBlockInOrder) {
   const std::string url = std::string(kWeb) + "/_test/echo";
-  const HttpResult result =
-      send(object_form(url, HttpMethod::get, "X-First: 1\r\nno colon line\r\n", Bytes{}, "a=1; b=2",
-                       test::header_defaults())
-               .request);
+  const HttpResult result = send(object_get(url, test::header_defaults()));
 
   EXPECT_EQ(result.status, 200);
   std::vector<std::string> names;
@@ -142,10 +133,9 @@ TEST_F(HttpService, ObjectFormSendsCookieFirstThenTheBlockInOrder) {
       names.push_back(name);
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Cookie", "X-First", "Accept", "Referer",
-                                             "Accept-Language", "User-Agent", "Content-Type"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Accept", "Referer", "Accept-Language", "User-Agent",
+                                             "Content-Type"}));
   const ReceivedRequest sent = last_received();
-  EXPECT_EQ(sent.header("Cookie"), "a=1; b=2");
   EXPECT_EQ(sent.header("User-Agent"), kAgent);
   EXPECT_EQ(sent.header("Referer"), url);
   // The header lines come apart from the status line.
@@ -153,48 +143,38 @@ TEST_F(HttpService, ObjectFormSendsCookieFirstThenTheBlockInOrder) {
   EXPECT_NE(result.header_lines().find("Content-Type: text/plain\r\n"), std::string::npos);
 }
 
-TEST_F(HttpService, ObjectFormSendsEachHeaderNameOnce) {
-  send(object_form(std::string(kWeb) + "/_test/echo", HttpMethod::get,
-                   "user-agent: Own\r\nX-Twice: 1\r\nX-Twice: 2", Bytes{}, Text{},
-                   test::header_defaults())
-           .request);
-  const ReceivedRequest sent = last_received();
-  EXPECT_EQ(count_named(sent, "User-Agent"), 1);
-  EXPECT_EQ(count_named(sent, "X-Twice"), 1);
-  EXPECT_EQ(sent.header("X-Twice"), "2");
-}
-
 TEST_F(HttpService, BodiesByVerb) {
   const std::string url = std::string(kWeb) + "/_test/echo";
   {
-    FormedRequest r = internet(url, HttpMethod::post, {}, "x=1&y=2");
-    send(r.request);
+    EXPECT_EQ(test::post_form(url, "x=1&y=2").status, 200);
     EXPECT_EQ(last_received().method, "POST");
     EXPECT_EQ(last_received().body, "x=1&y=2");
-    EXPECT_EQ(r.request.body, Bytes("x=1&y=2")) << "the request carries the bytes sent";
   }
   {
-    FormedRequest r = internet(url, HttpMethod::get, {}, "ignored");
-    send(r.request);
+    const HttpRequest r = internet_get(url, test::header_defaults());
+    send(r);
     EXPECT_EQ(last_received().method, "GET");
     EXPECT_EQ(last_received().body, "");
-    EXPECT_FALSE(r.request.body.has_value());
+    EXPECT_FALSE(r.body.has_value());
   }
   {
-    send(object_form(url, HttpMethod::post, {}, std::string("\0\x01\xFFzero", 7), Text{},
-                     test::header_defaults())
-             .request);
+    HttpRequest r = object_get(url, test::header_defaults());
+    r.method = HttpMethod::post;
+    r.body = std::string("\0\x01\xFFzero", 7);
+    send(r);
     EXPECT_EQ(last_received().body, std::string("\0\x01\xFFzero", 7));
   }
   {
-    send(object_form(url, HttpMethod::get, {}, "a GET body", Text{}, test::header_defaults())
-             .request);
+    HttpRequest r = object_get(url, test::header_defaults());
+    r.body = "a GET body";
+    send(r);
     EXPECT_EQ(last_received().method, "GET");
     EXPECT_EQ(last_received().body, "a GET body");
   }
   {
-    const HttpResult head = send(
-        object_form(url, HttpMethod::head, {}, Bytes{}, Text{}, test::header_defaults()).request);
+    HttpRequest r = object_get(url, test::header_defaults());
+    r.method = HttpMethod::head;
+    const HttpResult head = send(r);
     EXPECT_EQ(last_received().method, "HEAD");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.body, "");
@@ -219,9 +199,12 @@ TEST_F(HttpService, WithoutCallerCookiesTheProcessStoreSendsAndKeeps) {
   EXPECT_EQ(last_received().header("Cookie"), "NTES_SESS=abc");
   EXPECT_EQ(answer_cookies(set), "s=1");
 
-  FormedRequest echo = internet(std::string(kWeb) + "/_test/cookies");
-  EXPECT_EQ(send(echo.request).body, "NTES_SESS=abc; s=1");
-  EXPECT_FALSE(contains_text(echo.completed_headers, "Cookie:")) << echo.completed_headers;
+  const HttpRequest echo =
+      internet_get(std::string(kWeb) + "/_test/cookies", test::header_defaults());
+  EXPECT_EQ(send(echo).body, "NTES_SESS=abc; s=1");
+  for (const std::string& line : echo.header_lines) {
+    EXPECT_FALSE(contains_text(line, "Cookie:")) << line;
+  }
   EXPECT_EQ(test::cookie_store().document_cookie("http://photo.163.com/"), "s=1");
 
   // Another host of the service gets none of them.
@@ -257,14 +240,14 @@ TEST_F(HttpService, SuppliedCookiesEvenEmptySwitchTheProcessStoreOff) {
   test::cookie_store().store_from_header("http://photo.163.com/", "s=1");
 
   const HttpResult empty =
-      send(internet(set_cookie_url(kWeb, "fresh=2"), HttpMethod::get, {}, {}, Text{}).request);
+      send(test::internet_get_with_cookies(set_cookie_url(kWeb, "fresh=2"), Text{}));
   EXPECT_EQ(count_named(last_received(), "Cookie"), 0);
   EXPECT_EQ(merged("", empty), "fresh=2");
   EXPECT_EQ(test::cookie_store().cookie_header_for("http://photo.163.com/"), "s=1");
 
   const Text own_cookies = "a=1; b = 2; old=deleted";
   const HttpResult own =
-      send(internet(set_cookie_url(kWeb, "a=9"), HttpMethod::get, {}, {}, own_cookies).request);
+      send(test::internet_get_with_cookies(set_cookie_url(kWeb, "a=9"), own_cookies));
   EXPECT_EQ(last_received().header("Cookie"), "a=1; b = 2; old=deleted");
   EXPECT_EQ(merged(own_cookies, own), "a=9; b=2");
   EXPECT_EQ(answer_cookies(own), "a=9");
@@ -272,9 +255,7 @@ TEST_F(HttpService, SuppliedCookiesEvenEmptySwitchTheProcessStoreOff) {
 
 TEST_F(HttpService, ObjectFormMergesAndKeepsNothingItself) {
   const auto connection = make_connection();
-  HttpRequest first = object_form(set_cookie_url(kWeb, "b=2; Path=/"), HttpMethod::get, {}, Bytes{},
-                                  "a=1", test::header_defaults())
-                          .request;
+  HttpRequest first = test::object_get_with_cookies(set_cookie_url(kWeb, "b=2; Path=/"), "a=1");
   first.connection = connection;
   const HttpResult first_result = send(first);
   EXPECT_EQ(last_received().header("Cookie"), "a=1");
@@ -321,11 +302,11 @@ TEST_F(HttpService, RedirectHopsKeepBrowserCookiesAndPostTurnsIntoGet) {
   test::cookie_store().store_from_header("http://photo.163.com/", "before=1");
   EXPECT_EQ(send(internet_get(setter, test::header_defaults())).body, "before=1");
 
-  const Bytes body = send(internet(std::string(kWeb) + "/_test/redirect?to=" +
-                                       encoded(std::string(kWeb) + "/_test/echo"),
-                                   HttpMethod::post, {}, "form=1")
-                              .request)
-                         .body;
+  const Bytes body =
+      test::post_form(
+          std::string(kWeb) + "/_test/redirect?to=" + encoded(std::string(kWeb) + "/_test/echo"),
+          "form=1")
+          .body;
   EXPECT_EQ(body.rfind("GET ", 0), 0u) << body;
   EXPECT_EQ(last_received().body, "");
 }
@@ -336,10 +317,8 @@ TEST_F(HttpService, CallerCookiesDoNotFollowARedirectToAnotherHost) {
       {"http://s1.ph.126.net/_test/cookies", ""},
   };
   for (const auto& [target, expected] : cases) {
-    const HttpResult result =
-        send(object_form(std::string(kWeb) + "/_test/redirect?to=" + encoded(target),
-                         HttpMethod::get, {}, Bytes{}, "a=1", test::header_defaults())
-                 .request);
+    const HttpResult result = send(test::object_get_with_cookies(
+        std::string(kWeb) + "/_test/redirect?to=" + encoded(target), "a=1"));
     EXPECT_EQ(result.body, expected) << target;
     EXPECT_EQ(result.status, 200);
   }
@@ -388,9 +367,9 @@ TEST_F(HttpService, AddressesWithoutSchemeAreHttpAndOtherSchemesFail) {
 
 TEST_F(HttpService, InternetFormOfAnAddressWithoutHostSendsNothing) {
   const std::string url = "http://photo.163.com?x=1";
-  EXPECT_FALSE(internet_form(url, HttpMethod::post, "X-A: 1", "t", Text("a=1;  a=2"),
-                             test::header_defaults())
-                   .has_value());
+  const HttpRequest formed = internet_get(url, test::header_defaults(), "X-A: 1");
+  EXPECT_EQ(formed.url, "");
+  EXPECT_TRUE(formed.header_lines.empty());
   const HttpResult result = send(internet_get(url, test::header_defaults()));
   EXPECT_EQ(result.body, "");
   EXPECT_EQ(result.headers, "");
@@ -399,26 +378,28 @@ TEST_F(HttpService, InternetFormOfAnAddressWithoutHostSendsNothing) {
 }
 
 TEST_F(HttpService, TimeoutFailsAStalledAnswerButNotAMovingOne) {
-  const HttpResult stalled =
-      send(object_form(std::string(kWeb) + "/_test/slow?ms=4000", HttpMethod::get, {}, Bytes{},
-                       Text{}, test::header_defaults(), 1)
-               .request);
+  // A second to connect and a second without a byte at most.
+  const auto within_a_second = [](const std::string& url) {
+    HttpRequest request = object_get(url, test::header_defaults());
+    request.connect_timeout = std::chrono::seconds(1);
+    request.idle_timeout = std::chrono::seconds(1);
+    return request;
+  };
+  const HttpResult stalled = send(within_a_second(std::string(kWeb) + "/_test/slow?ms=4000"));
   EXPECT_EQ(stalled.body, "");
   EXPECT_EQ(stalled.status, 0);
 
   // Twelve pieces 250 ms apart: three seconds in all, never a second without a byte.
   const HttpResult moving =
-      send(object_form(std::string(kWeb) + "/_test/trickle?bytes=1200&chunk=100&ms=250",
-                       HttpMethod::get, {}, Bytes{}, Text{}, test::header_defaults(), 1)
-               .request);
+      send(within_a_second(std::string(kWeb) + "/_test/trickle?bytes=1200&chunk=100&ms=250"));
   EXPECT_EQ(moving.body, std::string(1200, 'a'));
   EXPECT_EQ(moving.status, 200);
 }
 
 TEST_F(HttpService, TheClientsProxyCarriesEveryRequest) {
-  EXPECT_EQ(send(object_get(std::string(kWeb) + "/_test/status?code=202", test::header_defaults()))
-                .body,
-            "status 202");
+  EXPECT_EQ(
+      send(object_get(std::string(kWeb) + "/_test/status?code=202", test::header_defaults())).body,
+      "status 202");
   EXPECT_EQ(
       send(internet_get(std::string(kWeb) + "/_test/status?code=203", test::header_defaults()))
           .body,
@@ -442,28 +423,23 @@ TEST_F(HttpService, NoAnswerGivesEmptyResultsAndStillCleansTheCookieText) {
   };
   for (const auto& [url, proxy] : failures) {
     test::http_client().set_proxy(proxy);
-    const HttpResult object = send(object_form(url, HttpMethod::get, {}, Bytes{},
-                                               "a=1; a=2; x=deleted", test::header_defaults())
-                                       .request);
+    const HttpResult object = send(test::object_get_with_cookies(url, "a=1; a=2; x=deleted"));
     EXPECT_EQ(object.body, "") << url;
     EXPECT_EQ(object.status, 0);
     EXPECT_EQ(object.headers, "");
     EXPECT_EQ(answer_cookies(object), "");
     EXPECT_EQ(merged("a=1; a=2; x=deleted", object), "a=1");
 
-    FormedRequest i = internet(url, HttpMethod::get, {}, {}, Text("b=1;  b=1"));
-    const HttpResult page = send(i.request);
+    const HttpResult page = send(test::internet_get_with_cookies(url, "b=1;  b=1"));
     EXPECT_EQ(page.body, "") << url;
     EXPECT_EQ(page.headers, "");
     EXPECT_EQ(merged("b=1;  b=1", page), "b=1");
-    EXPECT_TRUE(contains_text(i.completed_headers, "Cookie: b=1;  b=1"))
-        << "the block was completed";
   }
 }
 
 TEST_F(HttpService, LongHeaderBlocksKeepTheirCookies) {
   const std::string url = std::string(kWeb) + "/_test/big-header?n=40000";
-  const HttpResult own = send(internet(url, HttpMethod::get, {}, {}, Text{}).request);
+  const HttpResult own = send(test::internet_get_with_cookies(url, Text{}));
   EXPECT_EQ(own.body, "big-header");
   EXPECT_GT(own.headers.size(), 40000u);
   EXPECT_EQ(answer_cookies(own), "big=1");
@@ -497,11 +473,8 @@ TEST_F(HttpService, RequestsFromSeveralThreadsAtOnce) {
         const std::string n = std::to_string(1000 + t * 100 + i);
         const std::string url = std::string(kWeb) + "/_test/bytes?n=" + n;
         const Text cookies = "t=" + std::to_string(t);
-        const HttpResult result =
-            send(i % 2 == 0 ? object_form(url, HttpMethod::get, {}, Bytes{}, cookies,
-                                          test::header_defaults())
-                                  .request
-                            : internet(url, HttpMethod::get, {}, {}, cookies).request);
+        const HttpResult result = send(i % 2 == 0 ? test::object_get_with_cookies(url, cookies)
+                                                  : test::internet_get_with_cookies(url, cookies));
         if (result.body.size() == std::stoul(n) && merged(cookies, result) == cookies) ++good;
       }
       return good;
@@ -528,9 +501,8 @@ TEST_F(HttpService, PausedTransferStandsStillUntilResumed) {
 TEST_F(HttpService, CancelStopsATransferInFlightAndAPausedOne) {
   for (const bool paused_first : {false, true}) {
     TransferGate gate;
-    HttpRequest r = object_form(std::string(kWeb) + "/_test/trickle?bytes=100000&chunk=100&ms=20",
-                                HttpMethod::get, {}, Bytes{}, "c=1", test::header_defaults())
-                        .request;
+    HttpRequest r = test::object_get_with_cookies(
+        std::string(kWeb) + "/_test/trickle?bytes=100000&chunk=100&ms=20", "c=1");
     r.gate = &gate;
     auto running = std::async(std::launch::async, [&r] { return send(r); });
     for (int wait = 0; wait < 1000 && service_->received().empty(); ++wait) {

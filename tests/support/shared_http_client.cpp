@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/shared_http_client.h"
 
-#include <optional>
 #include <utility>
 
 #include "catalogue/album_protocol.h"
@@ -53,9 +52,28 @@ void set_cookie_domains(HttpClient& client, std::vector<std::string> domains) {
 
 HeaderDefaults header_defaults() { return service_header_defaults(); }
 
+HttpRequest object_get_with_cookies(const std::string& url, const Text& cookies) {
+  HttpRequest request = object_get(url, header_defaults());
+  if (!cookies.empty())
+    request.header_lines.insert(request.header_lines.begin(), "Cookie: " + cookies);
+  return request;
+}
+
+HttpRequest internet_get_with_cookies(const std::string& url, const Text& cookies) {
+  HttpRequest request = internet_get(url, header_defaults());
+  request.cookies = CookiePolicy::own_lines_only;
+  if (!cookies.empty()) request.header_lines.push_back("Cookie: " + cookies);
+  return request;
+}
+
 HttpResult post_form(const std::string& url, const Bytes& body) {
-  auto formed = internet_form(url, HttpMethod::post, Text{}, body, std::nullopt, header_defaults());
-  return http_client().send(formed ? std::move(formed->request) : HttpRequest{});
+  HttpRequest request = internet_get(url, header_defaults());
+  // An address no connection could be opened to stays the empty request that fails unsent.
+  if (!request.url.empty()) {
+    request.method = HttpMethod::post;
+    request.body = body;
+  }
+  return http_client().send(std::move(request));
 }
 
 }  // namespace tamberlo::test

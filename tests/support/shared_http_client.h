@@ -28,6 +28,12 @@ void set_cookie_domains(HttpClient& client, std::vector<std::string> domains);
 // form requests themselves.
 HeaderDefaults header_defaults();
 
+// A GET of each form carrying a caller's cookie text in place of the client store's cookies: the
+// object form's as its first line, the browser library's as its last line (with the store
+// neither sending nor keeping any, even for an empty text).
+HttpRequest object_get_with_cookies(const std::string& url, const Text& cookies);
+HttpRequest internet_get_with_cookies(const std::string& url, const Text& cookies);
+
 // What a form in the browser's page sends: a POST of the body in the browser library's form
 // through http_client(), with cookie_store() sending and keeping the cookies.
 HttpResult post_form(const std::string& url, const Bytes& body);
