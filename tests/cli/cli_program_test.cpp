@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -102,9 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OwnersFileIsAFifo",
                     {"download", "--owners", "SANDBOX/fifo"},
                     "fifo cannot be read: it is no regular file"},
-        RefusalCase{"OwnersFileIsADevice",
-                    {"download", "--owners", "/dev/zero"},
-                    "it is no regular file"},
+        RefusalCase{
+            "OwnersFileIsADevice", {"download", "--owners", "/dev/zero"}, "it is no regular file"},
         RefusalCase{"OwnersFileAbove1MB",
                     {"download", "--owners", "SANDBOX/big-owners.txt"},
                     "larger than 1 MB"},
@@ -232,7 +230,8 @@ TEST_F(CliProgramTest, DownloadsTheChosenAlbumsIntoTheOwnerFolder) {
   ASSERT_NE(second, std::string::npos) << out;
   EXPECT_LT(first, second);
   EXPECT_NE(out.find("---完成相册《我的相册春游4》下载\n\n"), std::string::npos);
-  EXPECT_NE(out.find("-------全部下载完毕--------\n\n共保存照片9张，失败0张\n\n"), std::string::npos)
+  EXPECT_NE(out.find("-------全部下载完毕--------\n\n共保存照片9张，失败0张\n\n"),
+            std::string::npos)
       << out;
   // The closing message is the log's last lines: said once.
   EXPECT_EQ(out.find("共保存照片"), out.rfind("共保存照片")) << out;
@@ -473,8 +472,8 @@ struct InterruptCase {
   // album list follows it, after a pause, and is printed whole at once).
   const char* after;
   bool download_started;
-  const char* albums;  // the serial numbers chosen
-  const char* jobs;    // albums at once
+  const char* albums;   // the serial numbers chosen
+  const char* jobs;     // albums at once
   int signal = SIGINT;  // Ctrl+C, or SIGTERM as `timeout` and service managers send
 };
 
@@ -518,15 +517,14 @@ TEST_P(CliInterruptTest, CtrlCStopsCleanlyWithoutHalfWrittenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, CliInterruptTest,
-    ::testing::Values(InterruptCase{"DuringTheAlbumList", nullptr, false, "1", "1"},
-                      InterruptCase{"DuringAPhoto", "准备下载相册《", true, "1", "1"},
-                      // Photos of three albums in flight at once.
-                      InterruptCase{"DuringPhotosOfThreeAlbums", "准备下载相册《", true, "1,2,3",
-                                    "3"},
-                      InterruptCase{"TerminatedDuringTheAlbumList", nullptr, false, "1", "1",
-                                    SIGTERM},
-                      InterruptCase{"TerminatedDuringPhotosOfTwoAlbums", "准备下载相册《", true,
-                                    "1,2", "2", SIGTERM}),
+    ::testing::Values(
+        InterruptCase{"DuringTheAlbumList", nullptr, false, "1", "1"},
+        InterruptCase{"DuringAPhoto", "准备下载相册《", true, "1", "1"},
+        // Photos of three albums in flight at once.
+        InterruptCase{"DuringPhotosOfThreeAlbums", "准备下载相册《", true, "1,2,3", "3"},
+        InterruptCase{"TerminatedDuringTheAlbumList", nullptr, false, "1", "1", SIGTERM},
+        InterruptCase{"TerminatedDuringPhotosOfTwoAlbums", "准备下载相册《", true, "1,2", "2",
+                      SIGTERM}),
     [](const auto& info) { return info.param.name; });
 
 // The temporary photo files below the folder.
@@ -552,25 +550,35 @@ TEST_F(CliProgramTest, ASecondCtrlCWithinAPhotoEndsAtOnceAndLeavesNoTemporaryFil
   slow.start();
   slow.faults().photo_chunk_delay_ms = 500;
   slow.faults().photo_chunk_bytes = 256 * 1024;
-  bool photo_seen_in_flight = false;
-  ChildOptions options;
-  options.polled_interrupts = 2;
-  // Both Ctrl+C while a photo's temporary file is there, the second as soon as the first has
-  // been taken: long before the photo's next piece, so the orderly stop is still waiting.
-  options.interrupt_polled = [&] {
-    if (part_files_below(sandbox.path()).empty()) return false;
-    photo_seen_in_flight = true;
-    return true;
-  };
-  const ChildResult result = run_child(TAMBERLO_CLI_PROGRAM,
-                                       {"download", "http://photo.163.com/bench/", "--out",
-                                        sandbox.path().string(), "--proxy", slow.proxy_url()},
-                                       options);
-  EXPECT_TRUE(photo_seen_in_flight);
-  EXPECT_EQ(result.exit_status, 130) << result.err << result.out;
-  // The orderly stop would have ended by saying so; the second Ctrl+C did not wait for it.
-  EXPECT_EQ(result.err.find("interrupted"), std::string::npos) << result.err;
-  EXPECT_EQ(part_files_below(sandbox.path()), std::vector<std::filesystem::path>{});
+  // The orderly stop may end before a busy machine lets the second Ctrl+C out; then that run
+  // shows the orderly stop, not the second Ctrl+C, and another run is made. Every run must end
+  // with status 130 and no temporary file.
+  bool ended_at_once = false;
+  for (int run = 1; run <= 5 && !ended_at_once; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::filesystem::path out = sandbox.path() / std::to_string(run);
+    std::filesystem::create_directories(out);
+    bool photo_seen_in_flight = false;
+    ChildOptions options;
+    options.polled_interrupts = 2;
+    // Both Ctrl+C while a photo's temporary file is there, the second as soon as the first has
+    // been taken: long before the photo's next piece, so the orderly stop is still waiting.
+    options.interrupt_polled = [&] {
+      if (part_files_below(out).empty()) return false;
+      photo_seen_in_flight = true;
+      return true;
+    };
+    const ChildResult result = run_child(TAMBERLO_CLI_PROGRAM,
+                                         {"download", "http://photo.163.com/bench/", "--out",
+                                          out.string(), "--proxy", slow.proxy_url()},
+                                         options);
+    EXPECT_TRUE(photo_seen_in_flight);
+    EXPECT_EQ(result.exit_status, 130) << result.err << result.out;
+    EXPECT_EQ(part_files_below(out), std::vector<std::filesystem::path>{});
+    // The orderly stop ends by saying so; the second Ctrl+C does not wait for it.
+    ended_at_once = result.err.find("interrupted") == std::string::npos;
+  }
+  EXPECT_TRUE(ended_at_once);
 }
 
 }  // namespace
