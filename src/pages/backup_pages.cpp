@@ -106,8 +106,8 @@ bool photo_tile(const AlbumManifestPhoto& photo, const fs::path& folder,
       [[fallthrough]];
     case ThumbnailState::refused:
       // The browser is not asked to decode what was refused here: the tile tells why instead.
-      result.thumbnail_problems.push_back("第" + std::to_string(photo.number) + "张：" +
-                                          update->problem);
+      result.thumbnail_problems.push_back(
+          {"第" + std::to_string(photo.number) + "张：" + update->problem});
       tile.photo_url = address;
       tile.reason = update->problem;
       break;
@@ -243,13 +243,13 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given, const std::ato
     folders.push_back(it->path());
   }
   if (error) {
-    report.problems.push_back(utf8_from_path(owner_folder) + " 无法读取：" + error.message());
+    report.problems.push_back({utf8_from_path(owner_folder) + " 无法读取：" + error.message()});
     return report;
   }
   std::sort(folders.begin(), folders.end());
 
   std::string problem;
-  if (!write_shared_files(owner_folder, problem)) report.problems.push_back(problem);
+  if (!write_shared_files(owner_folder, problem)) report.problems.push_back({problem});
 
   OwnerPageContent owner;
   std::vector<std::string> card_folders;
@@ -275,7 +275,7 @@ PagesReport make_backup_pages(const fs::path& owner_folder_given, const std::ato
 
   problem.clear();
   report.owner_page_written = write_if_changed(report.owner_page, owner_page_html(owner), problem);
-  if (!report.owner_page_written) report.problems.push_back(problem);
+  if (!report.owner_page_written) report.problems.push_back({problem});
   return report;
 }
 

@@ -37,7 +37,7 @@ struct AlbumPages {
   int photos_not_jpeg = 0;  // no thumbnail: the grid shows the photo itself, scaled by the browser
   // Every JPEG photo shown without a thumbnail ("第N张：why"): damaged, beyond what a thumbnail
   // may cost, or its thumbnail could not be written. The page tells it on the photo's tile.
-  std::vector<std::string> thumbnail_problems;
+  std::vector<Utf8Text> thumbnail_problems;
   // Those whose thumbnail could not be written: the pages are not whole.
   int thumbnails_not_written = 0;
 };
@@ -45,9 +45,9 @@ struct AlbumPages {
 struct PagesReport {
   std::filesystem::path owner_page;  // the owner folder's index.html
   bool owner_page_written = false;
-  std::vector<AlbumPages> albums;     // every album folder (and folder without a record), by name
-  std::vector<std::string> problems;  // the owner folder's own: unreadable, style not written...
-  bool stopped = false;               // the stop request came before the pages were whole
+  std::vector<AlbumPages> albums;  // every album folder (and folder without a record), by name
+  std::vector<Utf8Text> problems;  // the owner folder's own: unreadable, style not written...
+  bool stopped = false;            // the stop request came before the pages were whole
 
   // Every album folder has its page, the owner's page is in place and nothing went wrong.
   bool complete() const;

@@ -34,8 +34,8 @@ Text pages_log_lines(const PagesReport& report) {
   if (report.owner_page_written) {
     lines += gbk("相册浏览页：") + path_text(report.owner_page) + "\r\n";
   }
-  for (const std::string& problem : report.problems) {
-    lines += gbk("相册浏览页未能完成：") + utf8_to_gbk(problem) + "\r\n";
+  for (const Utf8Text& problem : report.problems) {
+    lines += gbk("相册浏览页未能完成：") + utf8_to_gbk(problem.bytes) + "\r\n";
   }
   for (const AlbumPages& album : report.albums) {
     // A folder without an album manifest is one an older version saved, or no album: not a fault.
@@ -47,9 +47,9 @@ Text pages_log_lines(const PagesReport& report) {
              utf8_to_gbk(album.problem.bytes) + gbk("）") + "\r\n";
   }
   for (const AlbumPages& album : report.albums) {
-    for (const std::string& problem : album.thumbnail_problems) {
+    for (const Utf8Text& problem : album.thumbnail_problems) {
       lines += gbk("没有缩略图：《") + utf8_to_gbk(album.name.bytes) + gbk("》") +
-               utf8_to_gbk(problem) + "\r\n";
+               utf8_to_gbk(problem.bytes) + "\r\n";
     }
   }
   if (const Text missing = pages_missing(report); !missing.empty()) lines += missing + "\r\n";
