@@ -5,9 +5,12 @@
 #   scripts/fuzz.sh [SECONDS]   build build-fuzz/ with clang's libFuzzer and run each target for
 #                               SECONDS (default 20) over a scratch copy of its seed corpus plus
 #                               the inputs that once broke it (fuzz/regressions/TARGET/)
-#   scripts/fuzz.sh --runs N    the same, but each target runs N inputs from a fixed seed: the
-#                               same build finds the same, so the test command's result does
-#                               not depend on luck (CTest's fuzz_readers runs it so)
+#   scripts/fuzz.sh --runs N    the same, but each target runs N inputs from a fixed seed, so
+#                               the test command's fuzzing takes a bounded time (CTest's
+#                               fuzz_readers runs it so); which inputs a run reaches still
+#                               depends on the machine (the order the folders list the seeds
+#                               in, the addresses the program is loaded at), so a new machine
+#                               may find what another did not
 #   scripts/fuzz.sh --build     only build build-fuzz/
 #   scripts/fuzz.sh --replay    only replay seeds and kept inputs through plain drivers built with
 #                               the normal compiler in build-fuzz-replay/
