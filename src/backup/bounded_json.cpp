@@ -79,9 +79,7 @@ Outcome<json> parse_kept_document(std::string_view text, const KeptDocumentShape
 }
 
 WriteOutcome write_kept_file(const std::filesystem::path& file, std::string_view content) {
-  std::error_code error;
-  if (replace_plain_file(file, content, error)) return {};
-  return write_failure(error);
+  return replace_plain_file(file, content);
 }
 
 }  // namespace tamberlo

@@ -150,27 +150,26 @@ SavedRecordWriter::SavedRecordWriter(const std::filesystem::path& folder,
   for (const SavedPhotoEntry& entry : as_read.entries) rewrite_ += saved_record_line(entry);
 }
 
-bool SavedRecordWriter::open(std::error_code& error) {
+WriteOutcome SavedRecordWriter::open() {
   // Written whole beside it, then put in its place: a crash leaves the old or the new, and a
   // record is never without its first line.
   if (must_rewrite_) {
-    if (!replace_plain_file(path_, rewrite_, error)) return false;
+    if (WriteOutcome replaced = replace_plain_file(path_, rewrite_); !replaced) return replaced;
     must_rewrite_ = false;
   }
-  return file_.open(path_, error);
+  return file_.open(path_);
 }
 
 WriteOutcome SavedRecordWriter::append(const SavedPhotoEntry& entry) {
   const std::string line = saved_record_line(entry);
   if (line.empty()) return write_failure(std::make_error_code(std::errc::invalid_argument));
-  std::error_code error;
-  if (!file_.is_open() && !open(error)) return write_failure(error);
-  // Handed over at once: a run killed after this photo still finds it recorded.
-  if (!file_.append(line, error)) {
-    file_.close();
-    return write_failure(error);
+  if (!file_.is_open()) {
+    if (WriteOutcome opened = open(); !opened) return opened;
   }
-  return {};
+  // Handed over at once: a run killed after this photo still finds it recorded.
+  WriteOutcome appended = file_.append(line);
+  if (!appended) file_.close();
+  return appended;
 }
 
 }  // namespace tamberlo

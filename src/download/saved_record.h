@@ -64,7 +64,7 @@ class SavedRecordWriter final {
   WriteOutcome append(const SavedPhotoEntry& entry);
 
  private:
-  bool open(std::error_code& error);
+  WriteOutcome open();
 
   std::filesystem::path path_;
   std::string rewrite_;  // the record's new content, when it must be replaced first

@@ -5,33 +5,29 @@
 
 namespace tamberlo {
 
-bool make_plain_folder(const std::filesystem::path& folder, std::error_code& error) {
-  if (is_link(folder)) {
-    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return false;
-  }
-  if (std::filesystem::create_directory(folder, error)) return true;
+WriteOutcome make_plain_folder(const std::filesystem::path& folder) {
+  const auto link_refused = [] {
+    return write_failure(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+  };
+  if (is_link(folder)) return link_refused();
+  std::error_code error;
+  if (std::filesystem::create_directory(folder, error)) return {};
   if (error == std::errc::file_exists) error = std::make_error_code(std::errc::not_a_directory);
-  if (error) return false;
+  if (error) return write_failure(error);
   // Something stands there already: a folder made meanwhile, or a file.
-  if (is_link(folder)) {
-    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return false;
-  }
+  if (is_link(folder)) return link_refused();
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, error))) {
-    if (!error) error = std::make_error_code(std::errc::not_a_directory);
-    return false;
+    return write_failure(error ? error : std::make_error_code(std::errc::not_a_directory));
   }
-  return true;
+  return {};
 }
 
-bool replace_file_refusing_links(const std::filesystem::path& file, std::string_view content,
-                                 std::error_code& error, FileFlush flush) {
+WriteOutcome replace_file_refusing_links(const std::filesystem::path& file,
+                                         std::string_view content, FileFlush flush) {
   if (is_link(file) || is_link(file.parent_path())) {
-    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return false;
+    return write_failure(std::make_error_code(std::errc::too_many_symbolic_link_levels));
   }
-  return replace_plain_file(file, content, error, flush);
+  return replace_plain_file(file, content, flush);
 }
 
 }  // namespace tamberlo

@@ -32,7 +32,7 @@ bool is_link(const std::filesystem::path& path);
 // Makes the folder unless a real folder is there already. A symlink under its name is refused
 // with std::errc::too_many_symbolic_link_levels and left as it is, anything else that is no
 // folder with std::errc::not_a_directory: nothing is ever written through a planted link.
-bool make_plain_folder(const std::filesystem::path& folder, std::error_code& error);
+WriteOutcome make_plain_folder(const std::filesystem::path& folder);
 
 // Whether replace_plain_file waits for the bytes to reach the disk before the rename. A file
 // that can be made again (a thumbnail) is not worth the wait.
@@ -41,24 +41,24 @@ enum class FileFlush { before_rename, none };
 // Puts a file of exactly this content at `file`, replacing what is there: written whole and
 // flushed under the name with ".new" appended (created exclusively, never through a symlink
 // planted there), then moved in place, so a crash leaves the old or the new file.
-bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
-                        std::error_code& error, FileFlush flush = FileFlush::before_rename);
+WriteOutcome replace_plain_file(const std::filesystem::path& file, std::string_view content,
+                                FileFlush flush = FileFlush::before_rename);
 
 // replace_plain_file for what Tamberlo writes inside a backup beside the photos (pages,
 // thumbnails): a symlink standing under the file's name, or the folder it goes in being one, is
 // refused with std::errc::too_many_symbolic_link_levels and left as it is.
-bool replace_file_refusing_links(const std::filesystem::path& file, std::string_view content,
-                                 std::error_code& error,
-                                 FileFlush flush = FileFlush::before_rename);
+WriteOutcome replace_file_refusing_links(const std::filesystem::path& file,
+                                         std::string_view content,
+                                         FileFlush flush = FileFlush::before_rename);
 
 // A regular file lines are appended to; a symlink or anything but a regular file is refused.
 class AppendOnlyFile final {
  public:
   // The file must exist already.
-  bool open(const std::filesystem::path& file, std::error_code& error);
+  WriteOutcome open(const std::filesystem::path& file);
   bool is_open() const { return file_.is_open(); }
   // Every byte handed to the system before it returns, in one write where it can.
-  bool append(std::string_view bytes, std::error_code& error);
+  WriteOutcome append(std::string_view bytes);
   void close() { file_.close(); }
 
  private:

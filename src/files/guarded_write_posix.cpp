@@ -25,8 +25,8 @@ bool is_link(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
-                        std::error_code& error, FileFlush flush) {
+WriteOutcome replace_plain_file(const std::filesystem::path& file, std::string_view content,
+                                FileFlush flush) {
   const std::string fresh = file.string() + ".new";
   int descriptor = -1;
   for (int attempt = 0; attempt < 2 && descriptor < 0; ++attempt) {
@@ -36,10 +36,8 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
     // never what it points at), the file is made afresh.
     if (descriptor < 0 && errno == EEXIST && attempt == 0) ::unlink(fresh.c_str());
   }
-  if (descriptor < 0) {
-    error = last_error();
-    return false;
-  }
+  if (descriptor < 0) return write_failure(last_error());
+  std::error_code error;
   bool written = write_all(descriptor, content, error);
   if (written && flush == FileFlush::before_rename && ::fsync(descriptor) != 0 && errno != EINVAL &&
       errno != EROFS) {
@@ -54,33 +52,29 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
     error = last_error();
     written = false;
   }
-  if (!written) ::unlink(fresh.c_str());
-  return written;
+  if (written) return {};
+  ::unlink(fresh.c_str());
+  return write_failure(error);
 }
 
-bool AppendOnlyFile::open(const std::filesystem::path& file, std::error_code& error) {
+WriteOutcome AppendOnlyFile::open(const std::filesystem::path& file) {
   close();
   FileHandle opened(
       ::open(file.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!opened.is_open()) {
-    error = last_error();
-    return false;
-  }
+  if (!opened.is_open()) return write_failure(last_error());
   struct stat status {};
   if (::fstat(static_cast<int>(opened.get()), &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = std::make_error_code(std::errc::invalid_argument);
-    return false;
+    return write_failure(std::make_error_code(std::errc::invalid_argument));
   }
   file_ = std::move(opened);
-  return true;
+  return {};
 }
 
-bool AppendOnlyFile::append(std::string_view bytes, std::error_code& error) {
-  if (!file_.is_open()) {
-    error = std::make_error_code(std::errc::bad_file_descriptor);
-    return false;
-  }
-  return write_all(static_cast<int>(file_.get()), bytes, error);
+WriteOutcome AppendOnlyFile::append(std::string_view bytes) {
+  if (!file_.is_open()) return write_failure(std::make_error_code(std::errc::bad_file_descriptor));
+  std::error_code error;
+  if (!write_all(static_cast<int>(file_.get()), bytes, error)) return write_failure(error);
+  return {};
 }
 
 }  // namespace tamberlo

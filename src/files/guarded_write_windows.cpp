@@ -23,8 +23,8 @@ bool is_link(const std::filesystem::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-bool replace_plain_file(const std::filesystem::path& file, std::string_view content,
-                        std::error_code& error, FileFlush flush) {
+WriteOutcome replace_plain_file(const std::filesystem::path& file, std::string_view content,
+                                FileFlush flush) {
   std::filesystem::path fresh_path = file;
   fresh_path += L".new";
   const std::wstring fresh = extended_length_path(fresh_path);
@@ -40,10 +40,8 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
       DeleteFileW(fresh.c_str());
     }
   }
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = last_error();
-    return false;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return write_failure(last_error());
+  std::error_code error;
   bool written = write_all(handle, content, error);
   if (written && flush == FileFlush::before_rename && !FlushFileBuffers(handle)) {
     error = last_error();
@@ -58,35 +56,31 @@ bool replace_plain_file(const std::filesystem::path& file, std::string_view cont
     error = last_error();
     written = false;
   }
-  if (!written) DeleteFileW(fresh.c_str());
-  return written;
+  if (written) return {};
+  DeleteFileW(fresh.c_str());
+  return write_failure(error);
 }
 
-bool AppendOnlyFile::open(const std::filesystem::path& file, std::error_code& error) {
+WriteOutcome AppendOnlyFile::open(const std::filesystem::path& file) {
   close();
   // Append access only: every write lands at the end, as O_APPEND does.
   HANDLE handle = CreateFileW(extended_length_path(file).c_str(), FILE_APPEND_DATA,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   FileHandle opened(reinterpret_cast<std::intptr_t>(handle));
-  if (!opened.is_open()) {
-    error = last_error();
-    return false;
-  }
+  if (!opened.is_open()) return write_failure(last_error());
   if (!is_plain_disk_file(handle)) {
-    error = std::make_error_code(std::errc::invalid_argument);
-    return false;
+    return write_failure(std::make_error_code(std::errc::invalid_argument));
   }
   file_ = std::move(opened);
-  return true;
+  return {};
 }
 
-bool AppendOnlyFile::append(std::string_view bytes, std::error_code& error) {
-  if (!file_.is_open()) {
-    error = std::make_error_code(std::errc::bad_file_descriptor);
-    return false;
-  }
-  return write_all(reinterpret_cast<HANDLE>(file_.get()), bytes, error);
+WriteOutcome AppendOnlyFile::append(std::string_view bytes) {
+  if (!file_.is_open()) return write_failure(std::make_error_code(std::errc::bad_file_descriptor));
+  std::error_code error;
+  if (!write_all(reinterpret_cast<HANDLE>(file_.get()), bytes, error)) return write_failure(error);
+  return {};
 }
 
 }  // namespace tamberlo

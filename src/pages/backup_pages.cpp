@@ -35,9 +35,9 @@ bool stop_raised(const std::atomic<bool>* stop) { return stop != nullptr && stop
 bool write_if_changed(const fs::path& file, std::string_view content, std::string& problem) {
   const ReadOutcome<std::string> existing = read_plain_file(file, content.size() + 1);
   if (existing && *existing == content) return true;
-  std::error_code error;
-  if (replace_file_refusing_links(file, content, error)) return true;
-  problem = write_problem(file, error);
+  const WriteOutcome written = replace_file_refusing_links(file, content);
+  if (written) return true;
+  problem = write_problem(file, written.kind());
   return false;
 }
 

@@ -47,22 +47,18 @@ bool at_least_as_new(const fs::path& thumbnail, fs::file_time_type photo_time) {
 // Not flushed: a thumbnail is made again at will, and the wait for the disk would cost more
 // than making it. One a crash left empty is made again on the next run.
 bool write_thumbnails(const ThumbnailPaths& paths, const Thumbnails& made, std::string& problem) {
-  std::error_code error;
   for (const fs::path& folder : {paths.folder, paths.sharp_folder}) {
-    if (!make_plain_folder(folder, error)) {
-      problem = write_problem(folder, error);
+    if (const WriteOutcome made_folder = make_plain_folder(folder); !made_folder) {
+      problem = write_problem(folder, made_folder.kind());
       return false;
     }
   }
-  if (!replace_file_refusing_links(paths.sharp, made.sharp, error, FileFlush::none)) {
-    problem = write_problem(paths.sharp, error);
-    return false;
-  }
-  if (!replace_file_refusing_links(paths.normal, made.normal, error, FileFlush::none)) {
-    problem = write_problem(paths.normal, error);
-    return false;
-  }
-  return true;
+  const auto write = [&problem](const fs::path& file, const std::string& content) {
+    const WriteOutcome written = replace_file_refusing_links(file, content, FileFlush::none);
+    if (!written) problem = write_problem(file, written.kind());
+    return written.ok();
+  };
+  return write(paths.sharp, made.sharp) && write(paths.normal, made.normal);
 }
 
 }  // namespace

@@ -274,7 +274,8 @@ TEST(PartFiles, LeftoversGoInAFolderBeyondMaxPath) {
   std::filesystem::create_directories(deep, error);
   ASSERT_FALSE(error) << error.message();
   const std::filesystem::path leftover = deep / ".tamberlo-photo-Ab3xYz.part";
-  ASSERT_TRUE(replace_plain_file(leftover, "half a photo", error)) << error.message();
+  const WriteOutcome planted = replace_plain_file(leftover, "half a photo");
+  ASSERT_TRUE(planted.ok()) << planted.reason();
 
   EXPECT_EQ(PartFiles().remove_leftovers(deep), 1);
   const ReadOutcome<std::string> gone = read_plain_file(leftover, 100);
