@@ -29,6 +29,7 @@
 #include "catalogue/album_protocol.h"
 #include "catalogue/catalogue_requests.h"
 #include "download/album_download.h"
+#include "download/part_files.h"
 #include "http/http_client.h"
 #include "http/request_forms.h"
 #include "http/transfer_gate.h"
@@ -80,7 +81,9 @@ DownloadTime download_once(int photos, bool waits) {
   SleepingPacing pacing(waits);
   SilentObserver observer;
   TransferGate gate;
+  PartFiles part_files;
   DownloadContext context{observer, bench_http_client(), gate, pacing};
+  context.part_files = &part_files;
   DownloadPlan plan;
   plan.save_root = save.path();
   plan.owner_account = "bench";

@@ -330,12 +330,7 @@ class AlbumRun final {
 
 AlbumReport download_album(const AlbumEntry& album, int number, const DownloadPlan& plan,
                            DownloadContext& context) {
-  if (context.part_files != nullptr) return AlbumRun(album, plan, context).run(number);
-  // Without the downloader's own, the album keeps its temporary files to itself.
-  PartFiles part_files;
-  DownloadContext own = context;
-  own.part_files = &part_files;
-  return AlbumRun(album, plan, own).run(number);
+  return AlbumRun(album, plan, context).run(number);
 }
 
 }  // namespace tamberlo

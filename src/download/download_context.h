@@ -39,7 +39,7 @@ struct DownloadContext {
   // Where the service is asked.
   ServiceHosts hosts = {};
   // The temporary files of the photos being written, so that the clean-up of leftovers in an
-  // album folder never takes one; null: the batch (or the album) keeps its own.
+  // album folder never takes one; null: the batch keeps its own (download_album needs one).
   PartFiles* part_files = nullptr;
 
   // The way every request of the album goes: this client, gate and connection.

@@ -313,6 +313,7 @@ TEST_P(CancelledDownload, LeavesNoPartialOrTemporaryFile) {
   // The front end stops while photo 2 is being fetched: the pause after it reports that.
   DecidingPacing stopping([this] { return photo_requests().size() < 2; });
   DownloadContext stopping_context{observer, test::http_client(), gate, stopping};
+  stopping_context.part_files = &part_files;
   DownloadContext& used = GetParam() == StopBy::pause_refused ? stopping_context : context;
   AlbumReport result;
   std::thread worker([&] { result = download_album(plan.albums.at(0), 1, plan, used); });

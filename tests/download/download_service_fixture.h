@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "download/download_batch.h"
+#include "download/part_files.h"
 #include "http/cookie_store.h"
 #include "http/http_client.h"
 #include "http/transfer_gate.h"
@@ -24,7 +25,10 @@ namespace tamberlo::testing {
 class DownloadServiceTest : public ::testing::Test {
  protected:
   // Each test starts without cookies, its browser cookie text empty.
-  DownloadServiceTest() { test::cookie_store().clear(); }
+  DownloadServiceTest() {
+    test::cookie_store().clear();
+    context.part_files = &part_files;
+  }
 
   // Starts the service with these owners; the first owner's account becomes the plan's.
   void start(std::vector<sample::Owner> owners);
@@ -45,6 +49,7 @@ class DownloadServiceTest : public ::testing::Test {
   InstantPacing pacing;
   TransferGate gate;
   DownloadPlan plan;
+  PartFiles part_files;
   DownloadContext context{observer, test::http_client(), gate, pacing};
 };
 
