@@ -90,13 +90,17 @@ struct PhotoFacts {
 // One per photo entry, in the order of photo_entries.
 std::vector<PhotoFacts> photo_facts(std::string_view album_data);
 
+// The status with which an image host says it lacks a picture: the picture is then asked for
+// once on the alternate host.
+inline constexpr int kAskAlternateHostStatus = 404;
+
 // The first cover address; empty when the path could lead the request to another host.
 Text cover_address(const ServiceHosts& hosts, std::string_view cover_path);
-// After a 404.
+// After kAskAlternateHostStatus.
 Text alternate_cover_address(const ServiceHosts& hosts, std::string_view cover_address);
 Text photo_path(std::string_view photo_entry);  // the entry without its first byte
 Text photo_address(const ServiceHosts& hosts, std::string_view photo_path);  // primary image host
-// After a 404.
+// After kAskAlternateHostStatus.
 Text alternate_photo_address(const ServiceHosts& hosts, std::string_view photo_path);
 // The photo path an address on either image host was made of (as a backup records where a
 // photo came from); empty for any other address.

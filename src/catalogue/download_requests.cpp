@@ -12,8 +12,6 @@
 namespace tamberlo {
 namespace {
 
-constexpr int kAlternateHostStatus = 404;
-
 // An error page is no album data, so only a successful answer counts.
 Text fetch_album_text(const Text& url, const RequestRoute& route) {
   Answer answer = fetch_answer(url, AnswerKind::page, route);
@@ -56,7 +54,7 @@ SourcedAnswer fetch_photo_answer(const ServiceHosts& hosts, const Text& photo_pa
                                  const RequestRoute& route, BodySink& sink) {
   SourcedAnswer fetched{{}, photo_address(hosts, photo_path)};
   fetched.answer = fetch_answer(fetched.source, AnswerKind::picture, route, &sink);
-  if (fetched.answer.status == kAlternateHostStatus && !route.gate.cancelled()) {
+  if (fetched.answer.status == kAskAlternateHostStatus && !route.gate.cancelled()) {
     fetched.source = alternate_photo_address(hosts, photo_path);
     fetched.answer = fetch_answer(fetched.source, AnswerKind::picture, route, &sink);
   }
