@@ -30,13 +30,19 @@ namespace fs = std::filesystem;
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Photos per folder under `root`, folder names relative to it (UTF-8).
+// The photos in each album folder. The thumbnails' hidden folders are passed over: the pages
+// are made after the batch, and may be coming while the test looks.
 std::map<std::string, int> photos_by_folder(const fs::path& root) {
   std::map<std::string, int> photos;
   if (!fs::exists(root)) return photos;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+  for (auto entry = fs::recursive_directory_iterator(root); entry != fs::end(entry); ++entry) {
+    if (entry->is_directory() && entry->path().filename().string().starts_with(".")) {
+      entry.disable_recursion_pending();
+      continue;
+    }
     // The album folder's record of saved photos is no photo.
-    if (entry.is_regular_file() && entry.path().extension() == ".jpg") {
-      ++photos[fs::relative(entry.path().parent_path(), root).string()];
+    if (entry->is_regular_file() && entry->path().extension() == ".jpg") {
+      ++photos[fs::relative(entry->path().parent_path(), root).string()];
     }
   }
   return photos;
@@ -155,8 +161,7 @@ TEST_P(DownloadRunTest, TickedAlbumsLandOnDiskAndTheWindowTellsHowItWent) {
   EXPECT_EQ(log.find("准备下载相册《家人相册》"), std::string::npos) << log;
   EXPECT_NE(log.find("相册《家人相册》未取得访问权限，已跳过\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(std::string("-------下载结束，未能全部保存--------\r\n\r\n") +
-                     story.totals_in_log +
-                     "\r\n\r\n"),
+                     story.totals_in_log + "\r\n\r\n"),
             std::string::npos)
       << log;
   if (story.photos_refused) {
@@ -213,7 +218,8 @@ TEST_F(DownloadRunTest, ASecondBackupKeepsEachAlbumInItsFirstFolder) {
   tick_only({"1001"});
   press(page().download);
   ASSERT_TRUE(QTest::qWaitFor([&] { return messages.texts().size() == 2; }, 60000));
-  EXPECT_EQ(messages.texts().back(), utf8("全部下载完毕\r\n共保存照片1张，失败0张，已跳过已保存的照片5张"));
+  EXPECT_EQ(messages.texts().back(),
+            utf8("全部下载完毕\r\n共保存照片1张，失败0张，已跳过已保存的照片5张"));
   // One folder for the album, the first run's, its thumbnails beside.
   EXPECT_EQ(photos_by_folder(root / "demo")["春游5"], 6);
   std::vector<std::string> folders;
@@ -222,12 +228,15 @@ TEST_F(DownloadRunTest, ASecondBackupKeepsEachAlbumInItsFirstFolder) {
   }
   EXPECT_EQ(folders, std::vector<std::string>{"春游5"});
   const auto requests = owner_changed->received();
-  EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
-                          [&](const auto& r) { return r.host == owner_changed->hosts().primary_image; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(requests.begin(), requests.end(),
+                    [&](const auto& r) { return r.host == owner_changed->hosts().primary_image; }),
+      1);
   const std::string log = log_utf8(window);
-  EXPECT_NE(log.find("相册《秋游》（原《春游》）仍保存在文件夹《春游5》"), std::string::npos) << log;
-  EXPECT_GT(log.rfind("相册《秋游》：原名《春游》，新保存 1 张照片"), log.rfind("-------全部下载完毕--------"))
+  EXPECT_NE(log.find("相册《秋游》（原《春游》）仍保存在文件夹《春游5》"), std::string::npos)
+      << log;
+  EXPECT_GT(log.rfind("相册《秋游》：原名《春游》，新保存 1 张照片"),
+            log.rfind("-------全部下载完毕--------"))
       << log;
   EXPECT_TRUE(fs::is_regular_file(root / "demo" / "owner.json"));
 }
@@ -554,9 +563,8 @@ TEST_F(DownloadRunTest, SeveralAlbumsAtOnceEachWithItsStateAndTheBarOverTheWhole
   EXPECT_LE(service->most_photo_transfers_at_once(), 3);
   EXPECT_GE(service->most_photo_transfers_at_once(), 2);
   for (const char* id : {"1001", "1006", "1007"}) EXPECT_EQ(state(id), utf8("完成")) << id;
-  EXPECT_EQ(messages.texts(),
-            QStringList{utf8("下载结束，未能全部保存\r\n共保存照片15张，失败0张，"
-                             "1个相册未取得访问权限，已跳过")});
+  EXPECT_EQ(messages.texts(), QStringList{utf8("下载结束，未能全部保存\r\n共保存照片15张，失败0张，"
+                                               "1个相册未取得访问权限，已跳过")});
   // The whole batch: 5 + 3 + 7 photos, the last album's count as its data gave it.
   EXPECT_EQ(window.catalogue_page().progress->value(), 15);
   EXPECT_EQ(window.catalogue_page().progress->maximum(), 15);
